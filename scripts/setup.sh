@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every system package the build, the app and the tests need.
+# Idempotent: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Qt 6 (Quick, Multimedia, Sensors) and the QML modules the views import
+  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-multimedia-dev
+  qt6-sensors-dev qt6-5compat-dev qt6-shadertools-dev
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
+  qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
+  qml6-module-qttest qml6-module-qt-labs-settings qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtmultimedia qml6-module-qtsensors qml6-module-qtcore
+  # headless display for the run command and screenshot tests
+  xvfb xauth fonts-noto-color-emoji
+  # network namespaces for the sandboxed run and the network tests
+  iproute2 util-linux
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+fi

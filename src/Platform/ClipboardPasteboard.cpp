@@ -1,0 +1,9 @@
+#include "ClipboardPasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+void ClipboardPasteboard::setString(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}

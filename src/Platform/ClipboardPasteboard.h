@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Pasteboard.h"
+
+class ClipboardPasteboard final : public Pasteboard {
+public:
+    void setString(const QString& text) override;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "UrlOpener.h"
+
+class DesktopUrlOpener final : public UrlOpener {
+public:
+    void open(const QUrl& url) override;
+};

@@ -1,0 +1,6 @@
+#include "AudioEngineService.h"
+
+AudioEngineService::AudioEngineService(QObject* parent)
+    : QObject(parent)
+{
+}

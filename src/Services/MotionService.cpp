@@ -1,0 +1,219 @@
+#include "MotionService.h"
+
+#include "Console.h"
+#include "Haptics.h"
+#include "MotionMath.h"
+#include "Scheduler.h"
+
+#include <cmath>
+
+MotionService::MotionService(MotionSource& motionSource, Haptics& haptics, Scheduler& scheduler,
+                             QStringList launchArguments, QObject* parent)
+    : QObject(parent)
+    , motionSource_(motionSource)
+    , haptics_(haptics)
+    , scheduler_(scheduler)
+    , launchArguments_(std::move(launchArguments))
+    , mainThreadWakeup_(scheduler.makeWakeup(this, [this] { applyPendingSteps(); }))
+{
+    haptics_.prepare();
+}
+
+MotionService::~MotionService()
+{
+    // After this no handler runs, so the handler may use `this` freely.
+    motionSource_.stopDeviceMotionUpdates();
+    motionQueue_.sync([] {});
+}
+
+void MotionService::startUpdates()
+{
+    if (launchArguments_.contains(QStringLiteral("-demo")) && !demoMotion_) {
+        startDemoMotion();
+        return;
+    }
+    if (!motionSource_.isDeviceMotionAvailable()) {
+        printConsoleLine(QStringLiteral("Device motion is not available on this device/simulator."));
+        return;
+    }
+    motionSource_.startDeviceMotionUpdates(sampleInterval, motionQueue_,
+                                           [this](const DeviceMotion* motion, bool failed) {
+                                               handleSample(motion, failed);
+                                           });
+}
+
+void MotionService::stopUpdates()
+{
+    motionSource_.stopDeviceMotionUpdates();
+}
+
+void MotionService::handleSample(const DeviceMotion* motion, bool failed)
+{
+    if (!motion || failed)
+        return;
+
+    using namespace MotionMath;
+    const double pitchDegrees = motion->pitch * degreesPerRadian;
+    const double rollDegrees = motion->roll * degreesPerRadian;
+    const double yawDegrees = motion->yaw * degreesPerRadian;
+
+    double smoothedPitch;
+    double smoothedRoll;
+    {
+        std::lock_guard lock(filterMutex_);
+        internalSmoothedPitch_ = smooth(pitchDegrees, internalSmoothedPitch_);
+        internalSmoothedRoll_ = smooth(rollDegrees, internalSmoothedRoll_);
+        smoothedPitch = internalSmoothedPitch_;
+        smoothedRoll = internalSmoothedRoll_;
+    }
+
+    LockChange change;
+    {
+        std::lock_guard lock(targetsMutex_);
+        const double target = signedToeInTarget(internalSpeakerIsLeft_, internalTargetToeIn_);
+        change = lockChange(internalIsLocked_, std::abs(smoothedRoll - target),
+                            std::abs(smoothedPitch - internalTargetTilt_));
+        if (change != LockChange::None)
+            internalIsLocked_ = change == LockChange::Lock;
+    }
+
+    const bool publishAngles = ++uiUpdateCount_ % 2 == 0;
+    if (change == LockChange::None && !publishAngles)
+        return;
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (change != LockChange::None) {
+            pending_.hasLockChange = true;
+            pending_.lockValue = change == LockChange::Lock;
+            if (pending_.lockValue)
+                ++pending_.lockEngagements;
+        }
+        if (publishAngles) {
+            pending_.hasAngles = true;
+            pending_.pitch = roundToTenth(smoothedPitch);
+            pending_.roll = roundToTenth(smoothedRoll);
+            pending_.yaw = roundToTenth(yawDegrees);
+        }
+    }
+    mainThreadWakeup_->notify();
+}
+
+void MotionService::applyPendingSteps()
+{
+    PendingSteps steps;
+    {
+        std::lock_guard lock(pendingMutex_);
+        steps = std::exchange(pending_, PendingSteps{});
+    }
+    if (steps.hasLockChange) {
+        // A lock that came and went before this step still gets its feedback.
+        if (steps.lockEngagements > 0 && !steps.lockValue)
+            setLocked(true);
+        setLocked(steps.lockValue);
+        for (int i = 0; i < steps.lockEngagements; ++i) {
+            haptics_.success();
+            haptics_.lightImpact();
+        }
+    }
+    if (steps.hasAngles) {
+        double smoothedPitch;
+        double smoothedRoll;
+        {
+            std::lock_guard lock(filterMutex_);
+            smoothedPitch = internalSmoothedPitch_;
+            smoothedRoll = internalSmoothedRoll_;
+        }
+        auto assign = [this](double& field, double value, void (MotionService::*changed)()) {
+            if (field != value) {
+                field = value;
+                emit(this->*changed)();
+            }
+        };
+        assign(smoothedPitch_, smoothedPitch, &MotionService::smoothedPitchChanged);
+        assign(smoothedRoll_, smoothedRoll, &MotionService::smoothedRollChanged);
+        assign(pitch_, steps.pitch, &MotionService::pitchChanged);
+        assign(roll_, steps.roll, &MotionService::rollChanged);
+        assign(yaw_, steps.yaw, &MotionService::yawChanged);
+    }
+}
+
+void MotionService::setLocked(bool locked)
+{
+    if (isLocked_ == locked)
+        return;
+    isLocked_ = locked;
+    emit isLockedChanged();
+}
+
+void MotionService::startDemoMotion()
+{
+    demoMotion_ = scheduler_.scheduleRepeating(sampleInterval, this, [this, t = 0.0]() mutable {
+        t += sampleInterval;
+        const MotionMath::DemoAttitude attitude = MotionMath::demoAttitude(t);
+        roll_ = attitude.roll;
+        emit rollChanged();
+        pitch_ = attitude.pitch;
+        emit pitchChanged();
+        yaw_ = attitude.yaw;
+        emit yawChanged();
+        smoothedRoll_ = attitude.roll;
+        emit smoothedRollChanged();
+        smoothedPitch_ = attitude.pitch;
+        emit smoothedPitchChanged();
+
+        const bool locked = MotionMath::demoIsLocked(attitude, targetToeIn_, targetTilt_);
+        if (locked != isLocked_) {
+            setLocked(locked);
+            if (locked)
+                haptics_.success();
+        }
+    });
+}
+
+void MotionService::calibrateTilt()
+{
+    {
+        std::lock_guard lock(targetsMutex_);
+        internalTargetTilt_ = smoothedPitch_;
+    }
+    if (targetTilt_ != smoothedPitch_) {
+        targetTilt_ = smoothedPitch_;
+        emit targetTiltChanged();
+    }
+    haptics_.success();
+}
+
+void MotionService::toggleLock()
+{
+    const bool locked = !isLocked_;
+    {
+        std::lock_guard lock(targetsMutex_);
+        internalIsLocked_ = locked;
+    }
+    setLocked(locked);
+    haptics_.lightImpact();
+}
+
+void MotionService::updateSpeaker(const QString& speaker)
+{
+    {
+        std::lock_guard lock(targetsMutex_);
+        internalSpeakerIsLeft_ = speaker == QLatin1String("left");
+    }
+    if (activeSpeaker_ != speaker) {
+        activeSpeaker_ = speaker;
+        emit activeSpeakerChanged();
+    }
+}
+
+void MotionService::updateTargetToeIn(double value)
+{
+    {
+        std::lock_guard lock(targetsMutex_);
+        internalTargetToeIn_ = value;
+    }
+    if (targetToeIn_ != value) {
+        targetToeIn_ = value;
+        emit targetToeInChanged();
+    }
+}

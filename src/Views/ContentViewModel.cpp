@@ -1,0 +1,103 @@
+#include "ContentViewModel.h"
+
+#include "Console.h"
+#include "Haptics.h"
+#include "QaCapture.h"
+#include "Scheduler.h"
+
+#include <QVariantMap>
+
+#include <limits>
+
+ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
+    : QObject(parent)
+    , platform_(std::move(platform))
+    , options_(platform_.arguments)
+    , motionService_(std::make_unique<MotionService>(platform_.motionSource, platform_.haptics, platform_.scheduler,
+                                                     platform_.arguments))
+    , audioService_(std::make_unique<AudioEngineService>())
+    , networkService_(std::make_unique<NetworkSyncService>())
+    , selectedTab_(options_.initialTab())
+{
+}
+
+ContentViewModel::~ContentViewModel() = default;
+
+void ContentViewModel::setSelectedTab(qint64 tab)
+{
+    if (selectedTab_ == tab)
+        return;
+    selectedTab_ = tab;
+    emit selectedTabChanged();
+}
+
+ContentViewModel::Screen ContentViewModel::screenFor(qint64 tab)
+{
+    switch (tab) {
+    case 0: return Leveler;
+    case 1: return Room;
+    case 2: return Mix;
+    case 3: return Studio;
+    default: return Support;
+    }
+}
+
+qint64 ContentViewModel::nextDemoTab(qint64 tab)
+{
+    constexpr qint64 count = static_cast<qint64>(tabs.size());
+    // At the top of the range tab + 1 would overflow; 2^63 leaves 3 when divided by 5.
+    if (tab == std::numeric_limits<qint64>::max())
+        return (tab % count + 1) % count;
+    return (tab + 1) % count;
+}
+
+QVariantList ContentViewModel::tabsForView() const
+{
+    QVariantList rows;
+    for (const Tab& tab : tabs)
+        rows.append(QVariantMap{{QStringLiteral("icon"), QString::fromUtf8(tab.icon)},
+                                {QStringLiteral("label"), QString::fromUtf8(tab.label)}});
+    return rows;
+}
+
+void ContentViewModel::tapTab(int index)
+{
+    if (index == selectedTab_)
+        return;
+    platform_.haptics.lightImpact();
+    setSelectedTab(index);
+}
+
+void ContentViewModel::appear()
+{
+    if (const std::optional<QString> host = options_.host()) {
+        printConsoleLine(QStringLiteral("[VORN] conectando por argumento a ") + *host);
+        networkService_->connect(*host, 8080);
+    }
+
+    if (reconnectTimer_)
+        reconnectTimer_->invalidate();
+    reconnectTimer_ = platform_.scheduler.scheduleRepeating(reconnectInterval, this, [this] { reconnectTick(); });
+
+    if (options_.has(QStringLiteral("-vornShot")))
+        scheduleQAShot(platform_.scheduler, platform_.windowCapture, this, qaShotDelay);
+
+    if (options_.has(QStringLiteral("-demo"))) {
+        // Runs for the life of the process, like the view model itself.
+        platform_.scheduler.scheduleRepeating(demoRotationInterval, this,
+                                              [this] { setSelectedTab(nextDemoTab(selectedTab_)); });
+    }
+}
+
+void ContentViewModel::disappear()
+{
+    if (reconnectTimer_)
+        reconnectTimer_->invalidate();
+}
+
+void ContentViewModel::reconnectTick()
+{
+    if (networkService_->isConnected() || networkService_->isSearching())
+        return;
+    networkService_->autoDiscoverMacStudio();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "AudioEngineService.h"
+#include "LaunchOptions.h"
+#include "MotionService.h"
+#include "NetworkSyncService.h"
+
+#include <QObject>
+#include <QVariantList>
+
+#include <array>
+#include <memory>
+
+class Haptics;
+class MotionSource;
+class RepeatingTimer;
+class Scheduler;
+class WindowCapture;
+
+// The root view's logic: owns the three services, the tab table and the
+// selected tab, and runs the launch options and the reconnect timer.
+class ContentViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(MotionService* motionService READ motionService CONSTANT)
+    Q_PROPERTY(AudioEngineService* audioService READ audioService CONSTANT)
+    Q_PROPERTY(NetworkSyncService* networkService READ networkService CONSTANT)
+    Q_PROPERTY(qint64 selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(int screen READ screen NOTIFY selectedTabChanged)
+    Q_PROPERTY(QVariantList tabs READ tabsForView CONSTANT)
+
+public:
+    struct Platform {
+        Scheduler& scheduler;
+        Haptics& haptics;
+        MotionSource& motionSource;
+        WindowCapture& windowCapture;
+        QStringList arguments;
+    };
+
+    struct Tab {
+        const char* icon;
+        const char* label;
+    };
+    static constexpr std::array<Tab, 5> tabs{{
+        {"gyroscope", "Nivelador"},
+        {"waveform.path.ecg", "Sala"},
+        {"music.note.list", "Mezcla"},
+        {"desktopcomputer", "Estudio"},
+        {"heart.fill", "Apoyar"},
+    }};
+    enum Screen { Leveler, Room, Mix, Studio, Support };
+    Q_ENUM(Screen)
+
+    static constexpr double reconnectInterval = 10.0;
+    static constexpr double demoRotationInterval = 6.0;
+    static constexpr double qaShotDelay = 2.0;
+
+    explicit ContentViewModel(Platform platform, QObject* parent = nullptr);
+    ~ContentViewModel() override;
+
+    MotionService* motionService() const { return motionService_.get(); }
+    AudioEngineService* audioService() const { return audioService_.get(); }
+    NetworkSyncService* networkService() const { return networkService_.get(); }
+
+    qint64 selectedTab() const { return selectedTab_; }
+    void setSelectedTab(qint64 tab);
+    // 0–3 pick their own screen; every other tab shows the support screen.
+    static Screen screenFor(qint64 tab);
+    int screen() const { return screenFor(selectedTab_); }
+    // The tab after `tab` in the demo rotation, truncating remainder by 5.
+    static qint64 nextDemoTab(qint64 tab);
+
+    QVariantList tabsForView() const;
+
+    // A tap on tab item `index`: another item gets a light haptic and becomes
+    // selected; the selected one does nothing.
+    Q_INVOKABLE void tapTab(int index);
+
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void disappear();
+
+signals:
+    void selectedTabChanged();
+
+private:
+    void reconnectTick();
+
+    Platform platform_;
+    LaunchOptions options_;
+    std::unique_ptr<MotionService> motionService_;
+    std::unique_ptr<AudioEngineService> audioService_;
+    std::unique_ptr<NetworkSyncService> networkService_;
+    qint64 selectedTab_;
+    std::shared_ptr<RepeatingTimer> reconnectTimer_;
+};

@@ -1,0 +1,56 @@
+// Application entry: wires the platform backends to the shell and shows the
+// root view in one phone-sized window.
+
+#include "ClipboardPasteboard.h"
+#include "ContentViewModel.h"
+#include "EventLoopScheduler.h"
+#include "QuickWindowCapture.h"
+#include "ReplayMotionSource.h"
+#include "RotationSensorMotionSource.h"
+#include "SilentHaptics.h"
+#include "SystemProcessArguments.h"
+
+#include <QGuiApplication>
+#include <QQuickView>
+
+#include <memory>
+
+namespace {
+
+// VORN_MOTION_REPLAY names a file of recorded attitude samples to play
+// instead of the rotation sensor, for demonstrations and tests.
+std::unique_ptr<MotionSource> makeMotionSource()
+{
+    const QString replay = qEnvironmentVariable("VORN_MOTION_REPLAY");
+    if (!replay.isEmpty())
+        return std::make_unique<ReplayMotionSource>(replay);
+    return std::make_unique<RotationSensorMotionSource>();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("VORN Studio"));
+    QGuiApplication::setApplicationName(QStringLiteral("VornStudio"));
+
+    EventLoopScheduler scheduler;
+    SilentHaptics haptics;
+    QuickWindowCapture windowCapture;
+    const std::unique_ptr<MotionSource> motionSource = makeMotionSource();
+
+    ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, SystemProcessArguments().arguments()});
+
+    QQuickView window;
+    window.setTitle(QStringLiteral("VORN Studio"));
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    window.setColor(QColor::fromRgbF(0.0196f, 0.0196f, 0.0235f));
+    window.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
+    window.setSource(QUrl(QStringLiteral("qrc:/Views/ContentView.qml")));
+    if (window.status() != QQuickView::Ready)
+        return 1;
+    window.resize(390, 844);
+    window.show();
+    return QGuiApplication::exec();
+}
