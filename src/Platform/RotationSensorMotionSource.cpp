@@ -2,12 +2,39 @@
 
 #include "SerialQueue.h"
 
+#include <QAccelerometer>
 #include <QSensor>
 
 #include <cmath>
 #include <numbers>
 
-RotationSensorMotionSource::RotationSensorMotionSource() = default;
+namespace {
+
+// A rotation sensor backed by real hardware, or an empty identifier. Qt ships
+// a "dummy" accelerometer that reports a fixed attitude and a "generic"
+// rotation sensor computed from whatever accelerometer exists; on a machine
+// whose only accelerometer is the dummy, that rotation is no device motion.
+QByteArray hardwareRotationSensor()
+{
+    const auto isDummy = [](const QByteArray& id) { return id.startsWith("dummy."); };
+    const QList<QByteArray> accelerometers = QSensor::sensorsForType(QAccelerometer::sensorType);
+    const bool realAccelerometer = std::any_of(accelerometers.begin(), accelerometers.end(),
+                                               [&](const QByteArray& id) { return !isDummy(id); });
+    for (const QByteArray& id : QSensor::sensorsForType(QRotationSensor::sensorType)) {
+        if (isDummy(id) || (id.startsWith("generic.") && !realAccelerometer))
+            continue;
+        return id;
+    }
+    return {};
+}
+
+} // namespace
+
+RotationSensorMotionSource::RotationSensorMotionSource()
+    : sensorIdentifier_(hardwareRotationSensor())
+{
+    sensor_.setIdentifier(sensorIdentifier_);
+}
 
 RotationSensorMotionSource::~RotationSensorMotionSource()
 {
@@ -16,12 +43,14 @@ RotationSensorMotionSource::~RotationSensorMotionSource()
 
 bool RotationSensorMotionSource::isDeviceMotionAvailable() const
 {
-    return !QSensor::sensorsForType(QRotationSensor::sensorType).isEmpty();
+    return !sensorIdentifier_.isEmpty();
 }
 
 void RotationSensorMotionSource::startDeviceMotionUpdates(double intervalSeconds, SerialQueue& queue, Handler handler)
 {
     stopDeviceMotionUpdates();
+    if (sensorIdentifier_.isEmpty())
+        return;
     const unsigned generation = ++*generation_;
     sensor_.setDataRate(static_cast<int>(std::lround(1.0 / intervalSeconds)));
     readingConnection_ = QObject::connect(

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-// Device motion from Qt Sensors' rotation sensor, where a backend provides one.
+// Device motion from Qt Sensors' rotation sensor, where hardware backs one.
 // Readings arrive on the main thread in degrees and are handed to the queue in
 // radians.
 class RotationSensorMotionSource final : public MotionSource {
@@ -20,6 +20,7 @@ public:
     void stopDeviceMotionUpdates() override;
 
 private:
+    const QByteArray sensorIdentifier_;
     QRotationSensor sensor_;
     QMetaObject::Connection readingConnection_;
     // Bumped by every start and stop so that readings already queued under an
