@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command inside a private network namespace with loopback only, so that
-# the app's subnet sweep can never reach a real network. Without a display the
-# command gets a virtual one (Xvfb).
-#
-# The command also gets its own PID namespace (under a shell as PID 1, since
-# PID 1 ignores signals it has no handler for): when the sandbox ends, or its
-# parent dies, every process inside it (Xvfb included) goes with it.
+# Runs the app (or any command) where its subnet sweep can never reach a real
+# network: a loopback-only namespace. Without a display it gets a virtual one
+# (Xvfb).
 set -euo pipefail
+here=$(dirname "$0")
 
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
   XDG_RUNTIME_DIR=$(mktemp -d /tmp/vorn-xdg.XXXXXX)
@@ -19,8 +16,4 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   display=(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb)
 fi
 
-namespaces=(--net --pid --fork --kill-child --mount-proc)
-[[ $(id -u) -eq 0 ]] || namespaces=(--map-root-user "${namespaces[@]}")
-
-exec setpriv --pdeathsig KILL \
-  unshare "${namespaces[@]}" sh -c 'ip link set lo up && "$@"' sandboxed "${display[@]}" "$@"
+exec bash "$here/loopback-only.sh" "${display[@]}" "$@"

@@ -1,0 +1,279 @@
+// The HTTP session against real sockets on loopback, in a network namespace
+// of its own: what each transport outcome becomes for the studio link.
+
+#include "QtHttpSession.h"
+#include "StudioProtocol.h"
+#include "StudioServerProcess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Fetched {
+    HttpResult result;
+    bool completedOffMainThread = false;
+    std::chrono::milliseconds elapsed{};
+};
+
+Fetched fetch(HttpSession& session, const HttpRequest& request)
+{
+    std::promise<Fetched> promise;
+    auto future = promise.get_future();
+    const auto started = std::chrono::steady_clock::now();
+    QThread* mainThread = QCoreApplication::instance()->thread();
+    session.start(request, [&](const HttpResult& result) {
+        promise.set_value({result, QThread::currentThread() != mainThread,
+                           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)});
+    });
+    if (future.wait_for(20s) != std::future_status::ready)
+        throw std::runtime_error("no completion within 20 s");
+    return future.get();
+}
+
+HttpRequest get(const QString& url, double timeout = 2.0)
+{
+    HttpRequest request;
+    request.url = QUrl(url);
+    request.timeoutSeconds = timeout;
+    return request;
+}
+
+SyncFailure failureOf(const Fetched& fetched, const QString& host, qint64 port)
+{
+    const auto result = StudioProtocol::classifyNetworkInfoResponse(fetched.result, host, port, 0);
+    if (const auto* failure = std::get_if<SyncFailure>(&result))
+        return *failure;
+    return SyncFailure::transport("unexpected success");
+}
+
+class HttpSessionTest : public testing::Test {
+protected:
+    QtHttpSession session;
+};
+
+TEST_F(HttpSessionTest, RefusedPortBecomesConnectionRefused)
+{
+    const quint16 port = StudioServerProcess::freePort();
+    const Fetched fetched = fetch(session, get(QStringLiteral("http://127.0.0.1:%1/api/network-info").arg(port)));
+    ASSERT_TRUE(fetched.result.error);
+    EXPECT_EQ(fetched.result.error->code, UrlError::cannotConnectToHost);
+    EXPECT_EQ(failureOf(fetched, "127.0.0.1", port), SyncFailure::connectionRefused("127.0.0.1", port));
+    EXPECT_TRUE(fetched.completedOffMainThread);
+}
+
+TEST_F(HttpSessionTest, ListenerThatNeverAnswersTimesOutAtTheRequestTimeout)
+{
+    QTcpServer silent; // the kernel accepts; nobody ever reads or answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const Fetched fetched =
+        fetch(session, get(QStringLiteral("http://127.0.0.1:%1/api/network-info").arg(silent.serverPort()), 0.5));
+    ASSERT_TRUE(fetched.result.error);
+    EXPECT_EQ(fetched.result.error->code, UrlError::timedOut);
+    EXPECT_EQ(failureOf(fetched, "127.0.0.1", silent.serverPort()), SyncFailure::timeout("127.0.0.1", silent.serverPort()));
+    EXPECT_GE(fetched.elapsed, 500ms);
+}
+
+TEST_F(HttpSessionTest, NameThatDoesNotResolveBecomesHostNotFound)
+{
+    const Fetched fetched = fetch(session, get(QStringLiteral("http://studio-that-does-not-exist.invalid:8080/x")));
+    ASSERT_TRUE(fetched.result.error);
+    EXPECT_EQ(fetched.result.error->code, UrlError::cannotFindHost);
+    EXPECT_EQ(failureOf(fetched, "studio-that-does-not-exist.invalid", 8080),
+              SyncFailure::hostNotFound("studio-that-does-not-exist.invalid"));
+}
+
+TEST_F(HttpSessionTest, AddressWithoutARouteBecomesNetworkUnavailable)
+{
+    // This namespace has loopback only: nothing is sent.
+    const Fetched fetched = fetch(session, get(QStringLiteral("http://10.77.0.200:8080/api/network-info")));
+    ASSERT_TRUE(fetched.result.error);
+    EXPECT_EQ(fetched.result.error->code, UrlError::notConnectedToInternet);
+    EXPECT_EQ(failureOf(fetched, "10.77.0.200", 8080), SyncFailure::networkUnavailable());
+}
+
+TEST_F(HttpSessionTest, MalformedAndUnsupportedUrlsFailWithoutTraffic)
+{
+    EXPECT_EQ(fetch(session, get(QStringLiteral("http://:8080/x"))).result.error->code, UrlError::badURL);
+    EXPECT_EQ(fetch(session, get(QStringLiteral("ftp://127.0.0.1/x"))).result.error->code, UrlError::unsupportedURL);
+}
+
+TEST_F(HttpSessionTest, CancelReportsCancelledOnce)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::promise<HttpResult> promise;
+    std::atomic<int> completions{0};
+    auto task = session.start(get(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()), 3.0),
+                              [&](const HttpResult& result) {
+                                  if (completions++ == 0)
+                                      promise.set_value(result);
+                              });
+    std::this_thread::sleep_for(100ms);
+    task->cancel();
+    task->cancel();
+    auto future = promise.get_future();
+    ASSERT_EQ(future.wait_for(5s), std::future_status::ready);
+    const HttpResult result = future.get();
+    EXPECT_EQ(result.error->code, UrlError::cancelled);
+    EXPECT_EQ(classify(*result.error, "h", 1), SyncFailure::transport("cancelado [-999]"));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(completions.load(), 1);
+}
+
+int httpThreads()
+{
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "com.vorn.http")
+            ++count;
+    }
+    return count;
+}
+
+TEST(HttpSessionCreationTest, ThirtyTwoThreadsAtOnceCreateExactlyOneSession)
+{
+    const int before = httpThreads();
+    {
+        QtHttpSession session;
+        const quint16 port = StudioServerProcess::freePort();
+        std::atomic<bool> go{false};
+        std::atomic<int> completions{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 32; ++i)
+            threads.emplace_back([&] {
+                while (!go.load())
+                    std::this_thread::yield();
+                session.start(get(QStringLiteral("http://127.0.0.1:%1/").arg(port)),
+                              [&](const HttpResult&) { ++completions; });
+            });
+        go = true;
+        for (auto& thread : threads)
+            thread.join();
+        for (int waited = 0; waited < 500 && completions.load() < 32; ++waited)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(completions.load(), 32);
+        EXPECT_EQ(httpThreads() - before, 1);
+    }
+    for (int waited = 0; waited < 100 && httpThreads() != before; ++waited)
+        std::this_thread::sleep_for(10ms); // the OS thread leaves just after QThread::wait returns
+    EXPECT_EQ(httpThreads(), before) << "the session's thread ends with it";
+}
+
+class StudioServerTest : public HttpSessionTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isRunning()) << "reference studio server did not start"; }
+
+    StudioProtocol::ProbeResult probe(double timeout = 2.0)
+    {
+        const Fetched fetched = fetch(session, StudioProtocol::networkInfoRequest(server.baseUrl(), timeout));
+        return StudioProtocol::classifyNetworkInfoResponse(fetched.result, "127.0.0.1", server.port(), 0);
+    }
+    SyncFailure probeFailure(double timeout = 2.0)
+    {
+        const auto result = probe(timeout);
+        return std::holds_alternative<SyncFailure>(result) ? std::get<SyncFailure>(result)
+                                                           : SyncFailure::transport("unexpected success");
+    }
+    SyncFailure notStudio() const { return SyncFailure::notVornStudio("127.0.0.1", server.port()); }
+
+    StudioServerProcess server;
+};
+
+TEST_F(StudioServerTest, FullDescriptionIsRecognised)
+{
+    const auto result = probe();
+    ASSERT_TRUE(std::holds_alternative<ProbeOutcome>(result)) << std::get<SyncFailure>(result).message().toStdString();
+    const RemoteServerInfo& info = std::get<ProbeOutcome>(result).remote;
+    EXPECT_EQ(info.localIp, "127.0.0.1");
+    EXPECT_EQ(info.port, server.port());
+    EXPECT_EQ(info.serviceName, "VORN Studio Pro");
+    EXPECT_EQ(info.mdnsAdvertising, false);
+}
+
+TEST_F(StudioServerTest, AnswersThatAreNotTheStudioServer)
+{
+    struct Case {
+        QByteArray behaviour;
+        SyncFailure expected;
+    };
+    const Case cases[] = {
+        {R"({"route":"/api/network-info","status":404})", SyncFailure::httpStatus(404, "127.0.0.1", server.port())},
+        {R"({"route":"/api/network-info","body":""})", notStudio()},
+        {R"({"route":"/api/network-info","json":[{"localIp":"127.0.0.1"}]})", notStudio()},
+        {R"({"route":"/api/network-info","json":{"status":"ok"}})", notStudio()},
+        {R"({"route":"/api/network-info","body":"{\"localIp\":\"\u00ff\u00fe\"}","latin1":true})", notStudio()},
+        {R"({"route":"/api/network-info","mode":"close"})", SyncFailure::networkUnavailable()},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(server.setBehaviour(c.behaviour));
+        EXPECT_EQ(probeFailure(), c.expected) << c.behaviour.toStdString();
+    }
+}
+
+TEST_F(StudioServerTest, NullLocalIpIsStillTheStudioServer)
+{
+    ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/network-info","json":{"localIp":null}})"));
+    const auto result = probe();
+    ASSERT_TRUE(std::holds_alternative<ProbeOutcome>(result));
+    EXPECT_EQ(std::get<ProbeOutcome>(result).remote.summary(), "sin sensor activo");
+}
+
+TEST_F(StudioServerTest, DeeplyNestedJsonIsRejectedWithoutCrashing)
+{
+    const QByteArray nested = QByteArray(100000, '[') + QByteArray(100000, ']');
+    ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/network-info","body":")" + nested + R"("})"));
+    EXPECT_EQ(probeFailure(), notStudio());
+}
+
+TEST_F(StudioServerTest, HugeBodyIsRefusedAtTheCap)
+{
+    ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/network-info","mode":"huge"})"));
+    const Fetched fetched = fetch(session, StudioProtocol::networkInfoRequest(server.baseUrl(), 2.0));
+    ASSERT_TRUE(fetched.result.error);
+    EXPECT_EQ(fetched.result.error->code, UrlError::dataLengthExceedsMaximum);
+    EXPECT_TRUE(fetched.result.body.isEmpty());
+}
+
+TEST_F(StudioServerTest, DrippingBodyEndsAtTheWholeTransferLimit)
+{
+    ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/network-info","mode":"drip"})"));
+    const Fetched fetched = fetch(session, StudioProtocol::networkInfoRequest(server.baseUrl(), 2.0));
+    ASSERT_TRUE(fetched.result.error);
+    EXPECT_EQ(fetched.result.error->code, UrlError::timedOut);
+    EXPECT_GE(fetched.elapsed, 6s) << "each byte arrives within the idle limit";
+}
+
+TEST_F(StudioServerTest, AnswerThatIsNotHttpFailsLikeADroppedConnection)
+{
+    // Qt reads an unparsable answer up to the close and reports the close.
+    ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/network-info","mode":"garbage"})"));
+    EXPECT_EQ(probeFailure(), SyncFailure::networkUnavailable());
+}
+
+TEST_F(StudioServerTest, PostsCarryTheJsonBodyAndContentType)
+{
+    QString error;
+    const QByteArray body = *StudioProtocol::motionSampleBody(1.5, -2, 0.25, true, "left", &error);
+    const Fetched fetched =
+        fetch(session, StudioProtocol::jsonPost(server.baseUrl(), StudioProtocol::syncSensorPath, body, 1.0));
+    EXPECT_EQ(fetched.result.statusCode, 200);
+    const QJsonArray recorded = server.recorded();
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded[0].toObject().value("path").toString(), "/api/sync-sensor");
+    EXPECT_EQ(recorded[0].toObject().value("body").toString().toUtf8(), body);
+}
+
+} // namespace

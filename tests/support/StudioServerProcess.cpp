@@ -1,0 +1,72 @@
+#include "StudioServerProcess.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+StudioServerProcess::StudioServerProcess()
+    : port_(freePort())
+    , controlPort_(freePort())
+{
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(VORN_STUDIO_SERVER), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                    QStringLiteral("--port"), QString::number(port_), QStringLiteral("--control-port"),
+                    QString::number(controlPort_)});
+    QByteArray output;
+    QDeadlineTimer deadline(10000);
+    while (!output.contains("studio server on") && !deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
+        process_.waitForReadyRead(100);
+        output += process_.readAllStandardOutput();
+    }
+    ready_ = output.contains("studio server on");
+}
+
+StudioServerProcess::~StudioServerProcess()
+{
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+quint16 StudioServerProcess::freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QByteArray StudioServerProcess::control(const QByteArray& method, const QByteArray& path, const QByteArray& body)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, controlPort_);
+    if (!socket.waitForConnected(3000))
+        return {};
+    socket.write(method + ' ' + path + " HTTP/1.1\r\nHost: control\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    // The server closes the connection after its answer.
+    QByteArray answer;
+    QDeadlineTimer deadline(5000);
+    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        socket.waitForReadyRead(100);
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    const qsizetype split = answer.indexOf("\r\n\r\n");
+    return answer.startsWith("HTTP/1.1 200") && split >= 0 ? answer.mid(split + 4) : QByteArray();
+}
+
+bool StudioServerProcess::setBehaviour(const QByteArray& json)
+{
+    return !control("PUT", "/behaviour", json).isEmpty();
+}
+
+bool StudioServerProcess::resetBehaviour()
+{
+    return !control("DELETE", "/behaviour").isEmpty();
+}
+
+QJsonArray StudioServerProcess::recorded()
+{
+    return QJsonDocument::fromJson(control("GET", "/recorded")).array();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QProcess>
+#include <QString>
+
+// The reference studio server (tools/studio_server.py) on loopback, for the
+// lifetime of the object, with helpers to steer it through its control port.
+class StudioServerProcess {
+public:
+    StudioServerProcess();
+    ~StudioServerProcess();
+
+    bool isRunning() const { return process_.state() == QProcess::Running && ready_; }
+    quint16 port() const { return port_; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+    // PUT /behaviour with the given JSON object text; true on success.
+    bool setBehaviour(const QByteArray& json);
+    bool resetBehaviour();
+    QJsonArray recorded();
+
+    static quint16 freePort();
+
+private:
+    QByteArray control(const QByteArray& method, const QByteArray& path, const QByteArray& body = {});
+
+    QProcess process_;
+    quint16 port_;
+    quint16 controlPort_;
+    bool ready_ = false;
+};

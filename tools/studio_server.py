@@ -1,0 +1,258 @@
+#!/usr/bin/python3
+"""Reference VORN studio server for local runs and end-to-end tests.
+
+Speaks the phone's side of the studio protocol on --bind:--port:
+  GET  /api/network-info   the server's description (JSON)
+  POST /api/sync-sensor    a motion sample (recorded)
+  POST /api/save-profile   a calibration profile (recorded)
+
+A control listener on --bind:--control-port (off unless given) lets a test
+change how each route answers and read what was recorded:
+  PUT    /behaviour   {"route": "/api/network-info", "status": 404, "body": "...",
+                       "json": {...}, "delay": 1.5, "mode": "normal"}
+         modes: normal, silent (never answers), close (drops the connection),
+                garbage (answers without HTTP), huge (50 MB body), drip (1 byte/s)
+  DELETE /behaviour   every route back to normal
+  GET    /recorded    [{"path", "body", "time"}, ...]
+  DELETE /recorded
+
+It binds only to the address it is given. Every hold (silent, drip, delay) is
+bounded in time, so no request keeps the process busy forever.
+"""
+
+import argparse
+import json
+import socket
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+ROUTES = ("/api/network-info", "/api/sync-sensor", "/api/save-profile")
+MAX_HOLD_SECONDS = 120
+HUGE_BYTES = 50 * 1024 * 1024
+MAX_REQUEST_BODY = 1024 * 1024
+
+
+class Studio:
+    def __init__(self, address, port, name):
+        self.lock = threading.Lock()
+        self.address = address
+        self.port = port
+        self.name = name
+        self.behaviour = {}
+        self.recorded = []
+        self.last_sample_time = None
+        self.last_client = None
+
+    def description(self):
+        with self.lock:
+            active = self.last_sample_time is not None and time.time() - self.last_sample_time < 3.0
+            info = {
+                "localIp": self.address,
+                "port": self.port,
+                "mobileUrl": f"http://{self.address}:{self.port}/mobile",
+                "sensorActive": active,
+                "mdnsAdvertising": False,
+                "serviceName": self.name,
+            }
+            if self.last_client:
+                info["clientIp"] = self.last_client
+            if active:
+                info["connectedDevice"] = "iPhone"
+                info["lastSensorContact"] = self.last_sample_time
+            return info
+
+
+def make_api_handler(studio):
+    class ApiHandler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+        server_version = "VornStudioReference/1.0"
+
+        def log_message(self, fmt, *args):
+            sys.stderr.write("studio: " + (fmt % args) + "\n")
+
+        def do_GET(self):
+            self.serve(None)
+
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            if length < 0 or length > MAX_REQUEST_BODY:
+                self.answer(413, b'{"error":"too large"}')
+                return
+            self.serve(self.rfile.read(length))
+
+        def serve(self, body):
+            if self.path not in ROUTES or (body is None) != (self.path == "/api/network-info"):
+                self.answer(404, b'{"error":"not found"}')
+                return
+            with studio.lock:
+                behaviour = dict(studio.behaviour.get(self.path, {}))
+                studio.last_client = self.client_address[0]
+                if body is not None:
+                    studio.recorded.append({"path": self.path, "body": body.decode("utf-8", "replace"),
+                                            "time": time.time()})
+                    if self.path == "/api/sync-sensor":
+                        studio.last_sample_time = time.time()
+            time.sleep(min(float(behaviour.get("delay", 0)), MAX_HOLD_SECONDS))
+            mode = behaviour.get("mode", "normal")
+            if mode == "silent":
+                self.hold()
+            elif mode == "close":
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+            elif mode == "garbage":
+                self.wfile.write(b"\x00\x01 this is not HTTP\r\n\r\n")
+                self.close_connection = True
+            elif mode == "huge":
+                self.stream_huge()
+            elif mode == "drip":
+                self.drip()
+            else:
+                self.answer(int(behaviour.get("status", 200)), self.payload(behaviour))
+
+        def payload(self, behaviour):
+            if "body" in behaviour:
+                return behaviour["body"].encode("latin-1") if behaviour.get("latin1") else behaviour["body"].encode()
+            if "json" in behaviour:
+                return json.dumps(behaviour["json"]).encode()
+            if self.path == "/api/network-info":
+                return json.dumps(studio.description()).encode()
+            return b'{"ok":true}'
+
+        def answer(self, status, payload):
+            self.send_response(status)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(payload)))
+            self.end_headers()
+            self.wfile.write(payload)
+
+        def hold(self):
+            self.connection.settimeout(1.0)
+            deadline = time.time() + MAX_HOLD_SECONDS
+            while time.time() < deadline:
+                try:
+                    if not self.connection.recv(1):
+                        break  # the client gave up
+                except socket.timeout:
+                    continue
+                except OSError:
+                    break
+            self.close_connection = True
+
+        def stream_huge(self):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(HUGE_BYTES))
+            self.end_headers()
+            chunk = b"[" + b"1," * 32767 + b"1"
+            try:
+                sent = 0
+                while sent < HUGE_BYTES:
+                    piece = chunk[: HUGE_BYTES - sent]
+                    self.wfile.write(piece)
+                    sent += len(piece)
+            except OSError:
+                pass
+            self.close_connection = True
+
+        def drip(self):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.end_headers()
+            try:
+                for _ in range(MAX_HOLD_SECONDS):
+                    self.wfile.write(b" ")
+                    self.wfile.flush()
+                    time.sleep(1)
+            except OSError:
+                pass
+            self.close_connection = True
+
+    return ApiHandler
+
+
+def make_control_handler(studio):
+    class ControlHandler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, fmt, *args):
+            pass
+
+        def reply(self, status, value):
+            payload = json.dumps(value).encode()
+            self.send_response(status)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(payload)))
+            self.end_headers()
+            self.wfile.write(payload)
+
+        def body(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            return json.loads(self.rfile.read(length) or b"{}")
+
+        def do_PUT(self):
+            if self.path != "/behaviour":
+                return self.reply(404, {"error": "not found"})
+            try:
+                behaviour = self.body()
+                route = behaviour.pop("route")
+            except (ValueError, KeyError):
+                return self.reply(400, {"error": "expected a JSON object with a route"})
+            if route not in ROUTES:
+                return self.reply(400, {"error": "unknown route"})
+            with studio.lock:
+                studio.behaviour[route] = behaviour
+            self.reply(200, {"ok": True})
+
+        def do_GET(self):
+            if self.path != "/recorded":
+                return self.reply(404, {"error": "not found"})
+            with studio.lock:
+                self.reply(200, list(studio.recorded))
+
+        def do_DELETE(self):
+            with studio.lock:
+                if self.path == "/behaviour":
+                    studio.behaviour.clear()
+                elif self.path == "/recorded":
+                    studio.recorded.clear()
+                else:
+                    return self.reply(404, {"error": "not found"})
+            self.reply(200, {"ok": True})
+
+    return ControlHandler
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bind", required=True, help="the one address to listen on")
+    parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--control-port", type=int, default=0, help="0: no control listener")
+    parser.add_argument("--name", default="VORN Studio Pro")
+    args = parser.parse_args()
+
+    if ":" in args.bind:
+        Server.address_family = socket.AF_INET6
+    studio = Studio(args.bind, args.port, args.name)
+    api = Server((args.bind, args.port), make_api_handler(studio))
+    threads = [threading.Thread(target=api.serve_forever, daemon=True)]
+    if args.control_port:
+        control = Server((args.bind, args.control_port), make_control_handler(studio))
+        threads.append(threading.Thread(target=control.serve_forever, daemon=True))
+    for thread in threads:
+        thread.start()
+    print(f"studio server on {args.bind}:{args.port}", flush=True)
+    try:
+        threading.Event().wait()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
