@@ -9,6 +9,18 @@ namespace HostDiscovery {
 
 namespace {
 
+// Numerals of other scripts would fail to parse, and the host character set
+// would reject them anyway, so ASCII digits are the only numeric characters.
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAllDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
 // Decimal integer of ASCII digits with an optional sign; nothing on any other
 // character or on overflow.
 std::optional<qint64> parseDecimal(QStringView text)
@@ -22,7 +34,7 @@ std::optional<qint64> parseDecimal(QStringView text)
         return std::nullopt;
     qint64 value = 0;
     for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
+        if (!isDigit(c))
             return std::nullopt;
         const int digit = c.unicode() - u'0';
         if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
@@ -30,13 +42,6 @@ std::optional<qint64> parseDecimal(QStringView text)
         value = value * 10 + digit;
     }
     return negative ? -value : value;
-}
-
-// Numerals of other scripts would fail to parse, and the host character set
-// would reject them anyway, so ASCII digits are the only numeric characters.
-bool isAllDigits(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // Spaces and tabs, not line breaks.

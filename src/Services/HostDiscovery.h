@@ -54,8 +54,8 @@ inline size_t qHash(const Endpoint& endpoint, size_t seed = 0) noexcept
 
 // One IPv4 address of a local network interface.
 struct InterfaceAddress {
-    QString name;          // operating-system interface name, for example en0
-    QString address;       // dotted IPv4 address
+    QString name;             // operating-system interface name, for example en0
+    QString address;          // dotted IPv4 address
     qint64 prefixLength = 24; // one bits of the netmask; 24 when there is none
 
     // Interfaces named en… are the Wi-Fi and Ethernet ones the studio sits on.
@@ -109,8 +109,10 @@ QList<InterfaceAddress> localIPv4Interfaces();
 struct RawInterfaceEntry {
     QString name;
     bool isLoopback = false;
-    QString address;                // numeric rendering; empty when that failed
-    std::optional<quint32> netmask; // absent when the entry has no IPv4 netmask
+    QString address; // numeric rendering; empty when that failed
+    // IPv4 netmask in either byte order (only its one bits count); absent when
+    // the entry has none.
+    std::optional<quint32> netmask;
 };
 
 // The filtering and ordering behind localIPv4Interfaces(), without the I/O:
