@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-exec bash scripts/sandboxed.sh build/src/VornStudioApp "$@"
+exec bash scripts/sandboxed.sh bash scripts/app-with-studio.sh "$@"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Inside the sandbox: starts the reference studio server on loopback, then
+# the app, pointed at it unless the caller names another host.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+/usr/bin/python3 "$root/tools/studio_server.py" --bind 127.0.0.1 --port 8080 >/dev/null &
+studio=$!
+trap 'kill "$studio" 2>/dev/null || true' EXIT
+
+args=("$@")
+[[ " ${args[*]} " == *" -vornHost "* ]] || args=(-vornHost 127.0.0.1 "${args[@]}")
+"$root/build/src/VornStudioApp" "${args[@]}"
