@@ -1,9 +1,10 @@
 // Application entry: wires the platform backends to the shell and shows the
 // root view in one phone-sized window.
 
-#include "ClipboardPasteboard.h"
 #include "ContentViewModel.h"
 #include "EventLoopScheduler.h"
+#include "JsonSettingsStore.h"
+#include "QtHttpSession.h"
 #include "QuickWindowCapture.h"
 #include "ReplayMotionSource.h"
 #include "RotationSensorMotionSource.h"
@@ -38,9 +39,12 @@ int main(int argc, char* argv[])
     EventLoopScheduler scheduler;
     SilentHaptics haptics;
     QuickWindowCapture windowCapture;
+    QtHttpSession httpSession;
+    JsonSettingsStore settings;
     const std::unique_ptr<MotionSource> motionSource = makeMotionSource();
 
-    ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, SystemProcessArguments().arguments()});
+    ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, settings,
+                            SystemProcessArguments().arguments()});
 
     QQuickView window;
     window.setTitle(QStringLiteral("VORN Studio"));

@@ -1,6 +1,8 @@
 #include "ContentViewModel.h"
+#include "TestDoubles/MemoryKeyValueStore.h"
 #include "TestDoubles/RecordingHaptics.h"
 #include "TestDoubles/RecordingWindowCapture.h"
+#include "TestDoubles/ScriptedHttpSession.h"
 #include "TestDoubles/ScriptedMotionSource.h"
 #include "TestDoubles/VirtualScheduler.h"
 
@@ -16,13 +18,15 @@ protected:
     {
         arguments.prepend(QStringLiteral("/app"));
         return std::make_unique<ContentViewModel>(
-            ContentViewModel::Platform{scheduler, haptics, motionSource, capture, arguments});
+            ContentViewModel::Platform{scheduler, haptics, motionSource, capture, http, settings, arguments});
     }
 
     VirtualScheduler scheduler;
     RecordingHaptics haptics;
     ScriptedMotionSource motionSource{false};
     RecordingWindowCapture capture;
+    ScriptedHttpSession http;
+    MemoryKeyValueStore settings;
 };
 
 TEST_F(ContentViewModelTest, TabTableHasTheFiveScreensInOrder)
@@ -59,13 +63,14 @@ TEST_F(ContentViewModelTest, InitialTabComesFromTheLaunchOption)
 TEST_F(ContentViewModelTest, AppearTwiceLeavesExactlyOneReconnectTimer)
 {
     const auto shell = make({});
+    const int heartbeat = scheduler.activeRepeatingTimers();
     shell->appear();
     shell->appear();
-    EXPECT_EQ(scheduler.activeRepeatingTimers(), 1);
+    EXPECT_EQ(scheduler.activeRepeatingTimers() - heartbeat, 1);
     shell->disappear();
-    EXPECT_EQ(scheduler.activeRepeatingTimers(), 0);
+    EXPECT_EQ(scheduler.activeRepeatingTimers() - heartbeat, 0);
     shell->appear();
-    EXPECT_EQ(scheduler.activeRepeatingTimers(), 1);
+    EXPECT_EQ(scheduler.activeRepeatingTimers() - heartbeat, 1);
 }
 
 TEST_F(ContentViewModelTest, WithoutOptionsAppearPrintsNothingAndStartsNoDemo)
@@ -79,12 +84,16 @@ TEST_F(ContentViewModelTest, WithoutOptionsAppearPrintsNothingAndStartsNoDemo)
     EXPECT_TRUE(capture.saved.isEmpty());
 }
 
-TEST_F(ContentViewModelTest, HostOptionLogsTheFirstHost)
+TEST_F(ContentViewModelTest, HostOptionLogsAndConnectsToTheFirstHostOnPort8080)
 {
     const auto shell = make({"-vornHost", "studio.local", "-vornHost", "other.local"});
+    const std::size_t before = http.count();
     testing::internal::CaptureStdout();
     shell->appear();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[VORN] conectando por argumento a studio.local\n");
+    ASSERT_EQ(http.count(), before + 1);
+    EXPECT_EQ(http.request(before).url.toString(), "http://studio.local:8080/api/network-info");
+    EXPECT_EQ(shell->networkService()->statusMessage(), "Conectando a studio.local:8080…");
 }
 
 TEST_F(ContentViewModelTest, EmptyHostOptionIsIgnoredSilently)

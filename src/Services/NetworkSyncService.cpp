@@ -1,15 +1,361 @@
 #include "NetworkSyncService.h"
 
-NetworkSyncService::NetworkSyncService(QObject* parent)
+#include "Console.h"
+#include "HttpSession.h"
+#include "SavedServer.h"
+#include "Scheduler.h"
+#include "StatusTexts.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <mutex>
+
+using HostDiscovery::Endpoint;
+
+// A weak reference that other threads can use safely: jobs reach the service
+// on the main thread only while it exists.
+class NetworkSyncService::Lifeline {
+public:
+    Lifeline(NetworkSyncService* service, Scheduler& scheduler) : service_(service), scheduler_(scheduler) {}
+
+    // Runs `job` on the main thread with the service, if it still exists
+    // then; otherwise runs `orphaned` there, if given.
+    void post(std::function<void(NetworkSyncService&)> job, std::function<void()> orphaned = {})
+    {
+        std::lock_guard lock(mutex_);
+        if (service_) {
+            NetworkSyncService* service = service_;
+            scheduler_.post(service, [service, job = std::move(job)] { job(*service); });
+        } else if (orphaned) {
+            scheduler_.post(QCoreApplication::instance(), std::move(orphaned));
+        }
+    }
+
+    void sever()
+    {
+        std::lock_guard lock(mutex_);
+        service_ = nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    NetworkSyncService* service_;
+    Scheduler& scheduler_;
+};
+
+namespace {
+
+// Makes sure a probe completes exactly once: the answer and the watchdog race
+// for it.
+class OneShotProbe {
+public:
+    bool claim()
+    {
+        std::lock_guard lock(mutex_);
+        return !std::exchange(done_, true);
+    }
+
+private:
+    std::mutex mutex_;
+    bool done_ = false;
+};
+
+} // namespace
+
+NetworkSyncService::NetworkSyncService(Platform platform, KeyValueStore& defaults, bool startImmediately,
+                                       QObject* parent)
     : QObject(parent)
+    , platform_(platform)
+    , defaults_(defaults)
+    , lifeline_(std::make_shared<Lifeline>(this, platform.scheduler))
+    , statusMessage_(StatusTexts::searching())
 {
+    if (const std::optional<Endpoint> saved = savedEndpoint()) {
+        serverHost_ = saved->host;
+        serverPort_ = saved->port;
+    }
+    if (startImmediately)
+        start();
 }
 
-bool NetworkSyncService::connect(const QString&, int)
+NetworkSyncService::~NetworkSyncService()
 {
-    return false;
+    if (heartbeatTimer_)
+        heartbeatTimer_->invalidate();
+    lifeline_->sever();
+}
+
+std::optional<Endpoint> NetworkSyncService::currentEndpoint() const
+{
+    if (serverHost_.isEmpty())
+        return std::nullopt;
+    return Endpoint{serverHost_, serverPort_};
+}
+
+std::optional<Endpoint> NetworkSyncService::savedEndpoint() const
+{
+    return SavedServer::read(defaults_);
+}
+
+void NetworkSyncService::start()
+{
+    startHeartbeat();
+    if (const std::optional<Endpoint> saved = savedEndpoint()) {
+        setStatusMessage(StatusTexts::reconnecting(saved->host, saved->port));
+        connect(saved->host, saved->port);
+    } else {
+        setStatusMessage(StatusTexts::noKnownServer());
+        autoDiscoverMacStudio();
+    }
+}
+
+bool NetworkSyncService::connect(const QString& to, qint64 port, ConnectCompletion completion)
+{
+    const std::optional<Endpoint> endpoint = HostDiscovery::normalize(to, port);
+    if (!endpoint) {
+        const SyncFailure failure = SyncFailure::invalidHost(to);
+        setLastFailure(failure);
+        setStatusMessage(failure.message());
+        setConnected(false);
+        if (completion)
+            completion(false);
+        return false;
+    }
+    setServer(endpoint->host, endpoint->port);
+    setStatusMessage(StatusTexts::connecting(endpoint->host, endpoint->port));
+    const qint64 generation = ++probeGeneration_;
+    probe(endpoint->host, endpoint->port, connectTimeout,
+          [this, generation, endpoint = *endpoint, completion = std::move(completion)](const ProbeResult& result) {
+              if (probeGeneration_ != generation)
+                  return; // overtaken by a newer attempt
+              const auto* outcome = std::get_if<ProbeOutcome>(&result);
+              if (outcome)
+                  markConnected(endpoint, *outcome);
+              else
+                  markDisconnected(std::get<SyncFailure>(result));
+              if (completion)
+                  completion(outcome != nullptr);
+          });
+    return true;
+}
+
+void NetworkSyncService::probe(const QString& host, qint64 port, double timeout, ProbeCompletion completion)
+{
+    const std::shared_ptr<Lifeline> lifeline = lifeline_;
+    const HttpRequest request = StudioProtocol::networkInfoRequest(Endpoint{host, port}.baseURLString(), timeout);
+    if (!request.url.isValid() || request.url.host().isEmpty()) {
+        lifeline->post([completion, host](NetworkSyncService&) { completion(SyncFailure::invalidHost(host)); });
+        return;
+    }
+
+    Scheduler& scheduler = platform_.scheduler;
+    const double started = scheduler.now();
+    const auto once = std::make_shared<OneShotProbe>();
+    const std::shared_ptr<HttpTask> task = platform_.session.start(
+        request, [&scheduler, started, once, lifeline, completion, host, port](const HttpResult& answer) {
+            const auto latencyMs = static_cast<qint64>((scheduler.now() - started) * 1000.0);
+            ProbeResult result = StudioProtocol::classifyNetworkInfoResponse(answer, host, port, latencyMs);
+            if (once->claim())
+                lifeline->post([completion, result = std::move(result)](NetworkSyncService&) { completion(result); });
+        });
+
+    auto watchdog = [once, task, lifeline, completion, host, port] {
+        if (!once->claim())
+            return;
+        task->cancel();
+        lifeline->post([completion, host, port](NetworkSyncService&) { completion(SyncFailure::timeout(host, port)); });
+    };
+    const double limit = timeout + watchdogGrace;
+    if (QThread::currentThread() == thread())
+        scheduler.callAfter(limit, this, std::move(watchdog));
+    else
+        lifeline->post([limit, watchdog = std::move(watchdog)](NetworkSyncService& service) {
+            service.platform_.scheduler.callAfter(limit, &service, watchdog);
+        });
+}
+
+void NetworkSyncService::startHeartbeat()
+{
+    if (heartbeatTimer_)
+        heartbeatTimer_->invalidate();
+    heartbeatTimer_ = platform_.scheduler.scheduleRepeating(heartbeatInterval, this, [this] { heartbeatTick(); });
+}
+
+void NetworkSyncService::heartbeatTick()
+{
+    if (isSearching_ || isProbing_)
+        return;
+    const std::optional<Endpoint> endpoint = currentEndpoint();
+    if (!endpoint) {
+        if (++heartbeatTicks_ % discoveryEveryTicks == 0)
+            autoDiscoverMacStudio();
+        return;
+    }
+    if (!isConnected_) {
+        connect(endpoint->host, endpoint->port);
+        return;
+    }
+    isProbing_ = true;
+    probe(endpoint->host, endpoint->port, heartbeatTimeout, [this](const ProbeResult& result) {
+        isProbing_ = false;
+        if (const auto* failure = std::get_if<SyncFailure>(&result)) {
+            markDisconnected(*failure);
+            return;
+        }
+        const auto& outcome = std::get<ProbeOutcome>(result);
+        setLatency(outcome.latencyMs);
+        setRemoteServerInfo(outcome.remote);
+        setStatusMessage(StatusTexts::connected(outcome.latencyMs));
+    });
+}
+
+void NetworkSyncService::markConnected(const Endpoint& endpoint, const ProbeOutcome& info)
+{
+    setServer(endpoint.host, endpoint.port);
+    setConnected(true);
+    setLatency(info.latencyMs);
+    setLastFailure(std::nullopt);
+    setRemoteServerInfo(info.remote);
+    SavedServer::write(defaults_, endpoint);
+    setStatusMessage(StatusTexts::connected(info.latencyMs));
+}
+
+void NetworkSyncService::markDisconnected(const SyncFailure& failure)
+{
+    setConnected(false);
+    setLastFailure(failure);
+    setStatusMessage(failure.message());
+}
+
+void NetworkSyncService::forgetSavedHost()
+{
+    SavedServer::forget(defaults_);
+    setServer(QString(), HostDiscovery::defaultPort);
+    setRemoteServerInfo(std::nullopt);
+    setConnected(false);
+    setLastFailure(std::nullopt);
+    setStatusMessage(StatusTexts::forgotten());
+}
+
+void NetworkSyncService::openLocalNetworkSettings()
+{
+    // A desktop has no per-application settings page to open.
 }
 
 void NetworkSyncService::autoDiscoverMacStudio()
 {
+    // Bonjour browsing and the subnet sweep come with the discovery work;
+    // until then the heartbeat keeps asking and nothing is searched.
+}
+
+void NetworkSyncService::streamMotion(double pitch, double roll, double yaw, bool isLocked, const QString& speaker)
+{
+    const std::optional<Endpoint> endpoint = currentEndpoint();
+    if (!isConnected_ || !endpoint || isSyncing_->load())
+        return;
+    const double now = platform_.scheduler.now();
+    if (now - lastSensorSendTime_ < sensorSendMinInterval)
+        return;
+    lastSensorSendTime_ = now;
+
+    QString encodingError;
+    std::optional<QByteArray> body =
+        StudioProtocol::motionSampleBody(pitch, roll, yaw, isLocked, speaker, &encodingError);
+    const HttpRequest request = StudioProtocol::jsonPost(endpoint->baseURLString(), StudioProtocol::syncSensorPath,
+                                                         body.value_or(QByteArray()), sensorTimeout);
+    if (!request.url.isValid())
+        return;
+    if (!body) {
+        printConsoleLine(QStringLiteral("Error encoding sync motion payload: ") + encodingError);
+        return;
+    }
+    isSyncing_->store(true);
+    platform_.session.start(request, [isSyncing = isSyncing_, lifeline = lifeline_, endpoint = *endpoint](
+                                         const HttpResult& answer) {
+        isSyncing->store(false);
+        lifeline->post([answer, endpoint](NetworkSyncService& service) {
+            if (answer.statusCode && *answer.statusCode != 200)
+                service.setStatusMessage(StatusTexts::sensorHttpError(*answer.statusCode));
+            else if (answer.error)
+                service.markDisconnected(classify(*answer.error, endpoint.host, endpoint.port));
+        });
+    });
+}
+
+void NetworkSyncService::sendRoomCalibrationProfile(const QJsonObject& profile, ConnectCompletion completion)
+{
+    const std::optional<Endpoint> endpoint = currentEndpoint();
+    if (!endpoint) {
+        completion(false);
+        return;
+    }
+    HttpRequest request = StudioProtocol::jsonPost(endpoint->baseURLString(), StudioProtocol::saveProfilePath,
+                                                   StudioProtocol::profileBody(profile), 60.0);
+    if (!request.url.isValid()) {
+        completion(false);
+        return;
+    }
+    platform_.session.start(request, [lifeline = lifeline_, endpoint = *endpoint, completion](const HttpResult& answer) {
+        const bool saved = answer.statusCode == 200;
+        lifeline->post(
+            [answer, endpoint, completion, saved](NetworkSyncService& service) {
+                if (!saved && answer.error)
+                    service.markDisconnected(classify(*answer.error, endpoint.host, endpoint.port));
+                completion(saved);
+            },
+            [completion, saved] { completion(saved); });
+    });
+}
+
+void NetworkSyncService::setConnected(bool connected)
+{
+    if (isConnected_ != connected) {
+        isConnected_ = connected;
+        emit isConnectedChanged();
+    }
+}
+
+void NetworkSyncService::setServer(const QString& host, qint64 port)
+{
+    if (serverHost_ != host) {
+        serverHost_ = host;
+        emit serverHostChanged();
+    }
+    if (serverPort_ != port) {
+        serverPort_ = port;
+        emit serverPortChanged();
+    }
+}
+
+void NetworkSyncService::setStatusMessage(const QString& message)
+{
+    if (statusMessage_ != message) {
+        statusMessage_ = message;
+        emit statusMessageChanged();
+    }
+}
+
+void NetworkSyncService::setLatency(qint64 latencyMs)
+{
+    if (latencyMs_ != latencyMs) {
+        latencyMs_ = latencyMs;
+        emit latencyMsChanged();
+    }
+}
+
+void NetworkSyncService::setLastFailure(std::optional<SyncFailure> failure)
+{
+    if (lastFailure_ != failure) {
+        lastFailure_ = std::move(failure);
+        emit lastFailureChanged();
+    }
+}
+
+void NetworkSyncService::setRemoteServerInfo(std::optional<RemoteServerInfo> info)
+{
+    if (remoteServerInfo_ != info) {
+        remoteServerInfo_ = std::move(info);
+        emit remoteServerInfoChanged();
+    }
 }

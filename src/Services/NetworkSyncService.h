@@ -1,27 +1,141 @@
 #pragma once
 
+#include "HostDiscovery.h"
+#include "RemoteServerInfo.h"
+#include "StudioProtocol.h"
+#include "SyncFailure.h"
+
 #include <QObject>
 #include <QString>
 
-// The one link to the studio server. Only the link state the shell reads
-// exists so far; probing and discovery are not wired in yet, so the link
-// stays down and no search ever runs.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class HttpSession;
+class KeyValueStore;
+class RepeatingTimer;
+class Scheduler;
+
+// The one link to the studio server: connects to a typed or saved address,
+// checks the server with a probe, keeps the link alive with a heartbeat,
+// remembers the last good server and streams motion samples to it.
+//
+// Observable properties change on the main thread only.
 class NetworkSyncService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(QString serverHost READ serverHost NOTIFY serverHostChanged)
+    Q_PROPERTY(QString serverIp READ serverHost NOTIFY serverHostChanged)
+    Q_PROPERTY(qint64 serverPort READ serverPort NOTIFY serverPortChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
+    Q_PROPERTY(qint64 latencyMs READ latencyMs NOTIFY latencyMsChanged)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
+    Q_PROPERTY(bool hasFailure READ hasFailure NOTIFY lastFailureChanged)
+    Q_PROPERTY(bool offersSettingsShortcut READ offersSettingsShortcut NOTIFY lastFailureChanged)
+    Q_PROPERTY(bool hasRemoteServerInfo READ hasRemoteServerInfo NOTIFY remoteServerInfoChanged)
+    Q_PROPERTY(QString remoteSummary READ remoteSummary NOTIFY remoteServerInfoChanged)
+    Q_PROPERTY(bool seesIPhone READ seesIPhone NOTIFY remoteServerInfoChanged)
 
 public:
-    explicit NetworkSyncService(QObject* parent = nullptr);
+    using ProbeResult = StudioProtocol::ProbeResult;
+    using ProbeCompletion = std::function<void(const ProbeResult&)>;
+    using ConnectCompletion = std::function<void(bool)>;
 
-    bool isConnected() const { return false; }
-    bool isSearching() const { return false; }
+    static constexpr double heartbeatInterval = 2.0;
+    static constexpr double connectTimeout = 2.5;
+    static constexpr double heartbeatTimeout = 2.0;
+    static constexpr double watchdogGrace = 0.5;
+    static constexpr int discoveryEveryTicks = 6;
+    static constexpr double sensorSendMinInterval = 0.05;
+    static constexpr double sensorTimeout = 1.0;
 
-    // Returns whether an attempt was started.
-    bool connect(const QString& to, int port);
-    void autoDiscoverMacStudio();
+    struct Platform {
+        HttpSession& session;
+        Scheduler& scheduler;
+    };
+
+    NetworkSyncService(Platform platform, KeyValueStore& defaults, bool startImmediately, QObject* parent = nullptr);
+    ~NetworkSyncService() override;
+
+    bool isConnected() const { return isConnected_; }
+    QString serverHost() const { return serverHost_; }
+    qint64 serverPort() const { return serverPort_; }
+    QString statusMessage() const { return statusMessage_; }
+    qint64 latencyMs() const { return latencyMs_; }
+    bool isSearching() const { return isSearching_; }
+    const std::optional<SyncFailure>& lastFailure() const { return lastFailure_; }
+    bool hasFailure() const { return lastFailure_.has_value(); }
+    bool offersSettingsShortcut() const { return lastFailure_ && lastFailure_->offersSettingsShortcut(); }
+    const std::optional<RemoteServerInfo>& remoteServerInfo() const { return remoteServerInfo_; }
+    bool hasRemoteServerInfo() const { return remoteServerInfo_.has_value(); }
+    QString remoteSummary() const { return remoteServerInfo_ ? remoteServerInfo_->summary() : QString(); }
+    bool seesIPhone() const { return remoteServerInfo_ && remoteServerInfo_->seesIPhone(); }
+
+    std::optional<HostDiscovery::Endpoint> currentEndpoint() const;
+    std::optional<HostDiscovery::Endpoint> savedEndpoint() const;
+
+    void start();
+    // Returns whether `to` was a usable address. The completion gets the
+    // outcome of this attempt, unless a newer attempt overtakes it.
+    bool connect(const QString& to, qint64 port, ConnectCompletion completion = {});
+    Q_INVOKABLE void forgetSavedHost();
+    Q_INVOKABLE void openLocalNetworkSettings();
+    Q_INVOKABLE void autoDiscoverMacStudio();
+
+    // Completes exactly once, on the main thread, at most timeout + 0.5 s
+    // after it starts. Callable from any thread.
+    void probe(const QString& host, qint64 port, double timeout, ProbeCompletion completion);
+
+    void markConnected(const HostDiscovery::Endpoint& endpoint, const ProbeOutcome& info);
+    void markDisconnected(const SyncFailure& failure);
+
+    // Sends one motion sample when linked, one at a time, at most every 0.05 s.
+    Q_INVOKABLE void streamMotion(double pitch, double roll, double yaw, bool isLocked, const QString& speaker);
+    // Uploads a calibration profile; the completion runs exactly once.
+    void sendRoomCalibrationProfile(const QJsonObject& profile, ConnectCompletion completion);
 
 signals:
     void isConnectedChanged();
+    void serverHostChanged();
+    void serverPortChanged();
+    void statusMessageChanged();
+    void latencyMsChanged();
     void isSearchingChanged();
+    void lastFailureChanged();
+    void remoteServerInfoChanged();
+
+private:
+    class Lifeline;
+
+    void startHeartbeat();
+    void heartbeatTick();
+    void setConnected(bool connected);
+    void setServer(const QString& host, qint64 port);
+    void setStatusMessage(const QString& message);
+    void setLatency(qint64 latencyMs);
+    void setLastFailure(std::optional<SyncFailure> failure);
+    void setRemoteServerInfo(std::optional<RemoteServerInfo> info);
+
+    Platform platform_;
+    KeyValueStore& defaults_;
+    // Lets completions on other threads reach the service only while it lives.
+    std::shared_ptr<Lifeline> lifeline_;
+
+    bool isConnected_ = false;
+    QString serverHost_;
+    qint64 serverPort_ = HostDiscovery::defaultPort;
+    QString statusMessage_;
+    qint64 latencyMs_ = 0;
+    bool isSearching_ = false;
+    std::optional<SyncFailure> lastFailure_;
+    std::optional<RemoteServerInfo> remoteServerInfo_;
+
+    std::shared_ptr<RepeatingTimer> heartbeatTimer_;
+    qint64 heartbeatTicks_ = 0;
+    qint64 probeGeneration_ = 0;
+    bool isProbing_ = false;
+    std::shared_ptr<std::atomic<bool>> isSyncing_ = std::make_shared<std::atomic<bool>>(false);
+    double lastSensorSendTime_ = 0;
 };

@@ -16,7 +16,8 @@ ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
     , motionService_(std::make_unique<MotionService>(platform_.motionSource, platform_.haptics, platform_.scheduler,
                                                      platform_.arguments))
     , audioService_(std::make_unique<AudioEngineService>())
-    , networkService_(std::make_unique<NetworkSyncService>())
+    , networkService_(std::make_unique<NetworkSyncService>(
+          NetworkSyncService::Platform{platform_.httpSession, platform_.scheduler}, platform_.settings, true))
     , selectedTab_(options_.initialTab())
 {
 }

@@ -12,6 +12,8 @@
 #include <memory>
 
 class Haptics;
+class HttpSession;
+class KeyValueStore;
 class MotionSource;
 class RepeatingTimer;
 class Scheduler;
@@ -34,6 +36,8 @@ public:
         Haptics& haptics;
         MotionSource& motionSource;
         WindowCapture& windowCapture;
+        HttpSession& httpSession;
+        KeyValueStore& settings;
         QStringList arguments;
     };
 
