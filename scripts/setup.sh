@@ -19,6 +19,10 @@ packages=(
   xvfb xauth fonts-noto-color-emoji
   # network namespaces for the sandboxed run and the network tests
   iproute2 util-linux
+  # DNS-SD: the client library, and daemons for the test LAN
+  libavahi-client-dev avahi-daemon avahi-utils dbus nftables
+  # the reference studio server
+  python3
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Application entry: wires the platform backends to the shell and shows the
 // root view in one phone-sized window.
 
+#include "AvahiServiceBrowser.h"
 #include "ContentViewModel.h"
 #include "EventLoopScheduler.h"
 #include "JsonSettingsStore.h"
@@ -40,10 +41,11 @@ int main(int argc, char* argv[])
     SilentHaptics haptics;
     QuickWindowCapture windowCapture;
     QtHttpSession httpSession;
+    AvahiServiceBrowser serviceBrowser(scheduler);
     JsonSettingsStore settings;
     const std::unique_ptr<MotionSource> motionSource = makeMotionSource();
 
-    ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, settings,
+    ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, serviceBrowser, settings,
                             SystemProcessArguments().arguments()});
 
     QQuickView window;

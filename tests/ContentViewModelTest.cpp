@@ -4,6 +4,7 @@
 #include "TestDoubles/RecordingWindowCapture.h"
 #include "TestDoubles/ScriptedHttpSession.h"
 #include "TestDoubles/ScriptedMotionSource.h"
+#include "TestDoubles/ScriptedServiceBrowser.h"
 #include "TestDoubles/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ protected:
     {
         arguments.prepend(QStringLiteral("/app"));
         return std::make_unique<ContentViewModel>(
-            ContentViewModel::Platform{scheduler, haptics, motionSource, capture, http, settings, arguments});
+            ContentViewModel::Platform{scheduler, haptics, motionSource, capture, http, browser, settings, arguments,
+                                       [] { return QList<HostDiscovery::InterfaceAddress>(); }});
     }
 
     VirtualScheduler scheduler;
@@ -26,6 +28,7 @@ protected:
     ScriptedMotionSource motionSource{false};
     RecordingWindowCapture capture;
     ScriptedHttpSession http;
+    ScriptedServiceBrowser browser;
     MemoryKeyValueStore settings;
 };
 

@@ -2,9 +2,13 @@
 #include "SavedServer.h"
 #include "TestDoubles/MemoryKeyValueStore.h"
 #include "TestDoubles/ScriptedHttpSession.h"
+#include "TestDoubles/ScriptedServiceBrowser.h"
 #include "TestDoubles/VirtualScheduler.h"
 
 #include <QJsonDocument>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +20,8 @@ class NetworkSyncServiceTest : public testing::Test {
 protected:
     std::unique_ptr<NetworkSyncService> make(bool start = true)
     {
-        return std::make_unique<NetworkSyncService>(NetworkSyncService::Platform{http, scheduler}, settings, start);
+        return std::make_unique<NetworkSyncService>(
+            NetworkSyncService::Platform{http, scheduler, browser, [this] { return interfaces; }}, settings, start);
     }
     void save(const QString& host, qint64 port) { SavedServer::write(settings, {host, port}); }
     std::size_t last() const { return http.count() - 1; }
@@ -34,7 +39,9 @@ protected:
 
     VirtualScheduler scheduler;
     ScriptedHttpSession http;
+    ScriptedServiceBrowser browser;
     MemoryKeyValueStore settings;
+    QList<HostDiscovery::InterfaceAddress> interfaces; // none: tests that need some set them
 };
 
 TEST_F(NetworkSyncServiceTest, SavedServerIsShownAtOnceAndReconnectedWithAConnectProbe)
@@ -56,11 +63,18 @@ TEST_F(NetworkSyncServiceTest, SavedServerIsShownAtOnceAndReconnectedWithAConnec
     EXPECT_EQ(http.request(0).timeoutSeconds, 2.5);
 }
 
-TEST_F(NetworkSyncServiceTest, WithoutASavedServerStartLooksOnTheLocalNetwork)
+TEST_F(NetworkSyncServiceTest, WithoutASavedServerOrInterfaceStartEndsAtOnceWithNoNetwork)
 {
-    const auto service = make();
-    EXPECT_EQ(service->statusMessage(), "Sin Mac conocido: buscando en la red local…");
-    EXPECT_FALSE(service->currentEndpoint());
+    const auto service = make(false);
+    QStringList statuses;
+    QObject::connect(service.get(), &NetworkSyncService::statusMessageChanged,
+                     [&] { statuses << service->statusMessage(); });
+    service->start();
+    EXPECT_EQ(statuses, (QStringList{"Sin Mac conocido: buscando en la red local…", "Escaneando red local Wi-Fi…",
+                                     "Sin red Wi-Fi utilizable: no hay subred que barrer."}));
+    EXPECT_EQ(service->lastFailure(), SyncFailure::networkUnavailable());
+    EXPECT_FALSE(service->isSearching());
+    EXPECT_EQ(http.count(), 0u);
 }
 
 TEST_F(NetworkSyncServiceTest, SuccessfulConnectMarksConnectedAndSavesTheServer)
@@ -277,6 +291,205 @@ TEST_F(NetworkSyncServiceTest, LateAnswersAfterTheServiceIsGoneChangeNothingButP
     http.answerStatus(profile, 200);
     scheduler.runPending();
     EXPECT_EQ(results, std::vector<bool>{true});
+}
+
+// Discovery: the sweep runs on real worker threads that block until the
+// main thread delivers each probe's result, so the test plays the main
+// thread: it answers requests as they come and runs pending work.
+class DiscoveryTest : public NetworkSyncServiceTest {
+protected:
+    using Answer = std::function<void(std::size_t index, const QString& host)>;
+
+    // Runs until the search ends, answering each new request; bounded.
+    void runSearch(NetworkSyncService& service, const Answer& answer)
+    {
+        std::size_t answered = 0;
+        for (int round = 0; round < 2000 && service.isSearching(); ++round) {
+            while (answered < http.count()) {
+                answer(answered, http.request(answered).url.host());
+                ++answered;
+            }
+            scheduler.runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(service.isSearching()) << "the search did not end";
+    }
+
+    void useSubnet(const QString& address, qint64 prefix) { interfaces = {{"en0", address, prefix}}; }
+};
+
+TEST_F(DiscoveryTest, SweepFindsTheServerAndMakesItCurrentAndSaved)
+{
+    useSubnet("10.77.0.1", 29); // .2 … .6 besides the phone
+    auto service = make(false);
+    QStringList statuses;
+    QObject::connect(service.get(), &NetworkSyncService::statusMessageChanged,
+                     [&] { statuses << service->statusMessage(); });
+    service->autoDiscoverMacStudio();
+    service->autoDiscoverMacStudio(); // one run at a time
+    EXPECT_EQ(statuses, (QStringList{"Escaneando red local Wi-Fi…", "Sondeando 5 direcciones de 10.77.0.0/29…"}));
+    EXPECT_EQ(browser.activeBrowses(), 2);
+    EXPECT_EQ(browser.browses[0].type, "_vorn._tcp.");
+    EXPECT_EQ(browser.browses[1].type, "_http._tcp.");
+    EXPECT_EQ(browser.browses[0].domain, "local.");
+
+    runSearch(*service, [&](std::size_t i, const QString& host) {
+        if (host == "10.77.0.5")
+            http.answerStatus(i, 200, studioAnswer);
+        else
+            http.answerError(i, UrlError::timedOut);
+    });
+    EXPECT_TRUE(service->isConnected());
+    EXPECT_EQ(service->serverHost(), "10.77.0.5");
+    EXPECT_EQ(SavedServer::read(settings), (HostDiscovery::Endpoint{"10.77.0.5", 8080}));
+    EXPECT_EQ(browser.activeBrowses(), 0) << "the run stops Bonjour";
+    for (std::size_t i = 0; i < http.count(); ++i)
+        EXPECT_EQ(http.request(i).timeoutSeconds, 0.9);
+}
+
+TEST_F(DiscoveryTest, FruitlessSweepEndsWithTheFailureItsCountsPointTo)
+{
+    struct Case {
+        const char* name;
+        std::function<int(const QString& host)> outcome; // a URL error code, or 0 for another HTTP server
+        SyncFailure expected;
+    };
+    const QString subnet = "10.77.0.0/28"; // 13 addresses besides the phone
+    const Case cases[] = {
+        {"timeouts", [](const QString&) { return UrlError::timedOut; }, SyncFailure::localNetworkPermissionDenied()},
+        {"no route", [](const QString&) { return UrlError::notConnectedToInternet; }, SyncFailure::networkUnavailable()},
+        {"other servers",
+         [](const QString& h) { return h == "10.77.0.2" ? 0 : UrlError::cannotConnectToHost; },
+         SyncFailure::notVornStudio("10.77.0.2", 8080)},
+        {"refusals", [](const QString&) { return UrlError::cannotConnectToHost; },
+         SyncFailure::notFoundOnNetwork(subnet, 13, 13, 0)},
+    };
+    for (const Case& c : cases) {
+        useSubnet("10.77.0.1", 28);
+        auto service = make(false);
+        service->autoDiscoverMacStudio();
+        runSearch(*service, [&](std::size_t i, const QString& host) {
+            if (const int code = c.outcome(host))
+                http.answerError(i, code);
+            else
+                http.answerStatus(i, 200, R"({"hello":"world"})");
+        });
+        EXPECT_EQ(service->lastFailure(), c.expected) << c.name;
+        EXPECT_EQ(service->statusMessage(), c.expected.message()) << c.name;
+        EXPECT_FALSE(service->isConnected());
+    }
+}
+
+TEST_F(DiscoveryTest, OnlyASavedHostIsSweptAloneUnderTheLocalSubnetText)
+{
+    save("studio.local", 9000);
+    auto service = make(false);
+    QStringList statuses;
+    QObject::connect(service.get(), &NetworkSyncService::statusMessageChanged,
+                     [&] { statuses << service->statusMessage(); });
+    service->autoDiscoverMacStudio();
+    EXPECT_EQ(statuses.last(), "Sondeando 1 direcciones de la subred local…");
+    runSearch(*service, [&](std::size_t i, const QString&) { http.answerError(i, UrlError::cannotConnectToHost); });
+    EXPECT_EQ(service->lastFailure(), SyncFailure::notFoundOnNetwork("la subred local", 1, 1, 0));
+}
+
+TEST_F(DiscoveryTest, BonjourConnectionWinsAndTheLaterSweepResultIsIgnored)
+{
+    useSubnet("10.77.0.1", 29);
+    auto service = make(false);
+    service->autoDiscoverMacStudio();
+    browser.announce({"Estudio de Ana (VORN)", "_http._tcp", "local", 2});
+    browser.announce({"Impresora", "_http._tcp", "local", 2});
+    ASSERT_EQ(browser.resolutions.size(), 1u) << "only services that mention VORN are resolved";
+    EXPECT_EQ(browser.resolutions[0].timeout, 3.0);
+    ResolvedService resolved{"Estudio de Ana (VORN)", "_http._tcp", "Studio-Ana.local.", 9000,
+                             {QHostAddress("169.254.3.3")}};
+    browser.answerResolve(0, resolved);
+    EXPECT_EQ(service->discoveredService(), "Estudio de Ana (VORN)");
+    EXPECT_EQ(service->discoveredHintHost(), "studio-ana.local") << "link-local address: the host name instead";
+    EXPECT_EQ(service->statusMessage(), "Conectando a studio-ana.local:9000…");
+
+    // Answer the Bonjour connect first, then let every sweep probe find another server.
+    std::size_t bonjourRequest = http.count();
+    for (std::size_t i = 0; i < http.count(); ++i)
+        if (http.request(i).url.host() == "studio-ana.local")
+            bonjourRequest = i;
+    ASSERT_LT(bonjourRequest, http.count());
+    http.answerStatus(bonjourRequest, 200, studioAnswer);
+    scheduler.runPending();
+    EXPECT_TRUE(service->isConnected());
+    EXPECT_FALSE(service->isSearching());
+
+    for (int round = 0; round < 500; ++round) {
+        for (std::size_t i = 0; i < http.count(); ++i)
+            http.answerStatus(i, 200, R"({"hello":"world"})");
+        scheduler.runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(service->isConnected());
+    EXPECT_FALSE(service->lastFailure());
+    EXPECT_EQ(service->serverHost(), "studio-ana.local");
+}
+
+TEST_F(DiscoveryTest, BonjourThatCannotStartOnlyWritesItsConsoleLine)
+{
+    browser.startError = "Daemon not running";
+    useSubnet("10.77.0.1", 30);
+    auto service = make(false);
+    testing::internal::CaptureStdout();
+    service->autoDiscoverMacStudio();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "VORN Bonjour: búsqueda no iniciada Daemon not running\n"
+                      "VORN Bonjour: búsqueda no iniciada Daemon not running\n");
+    EXPECT_TRUE(service->isSearching()) << "the sweep still runs";
+    runSearch(*service, [&](std::size_t i, const QString&) { http.answerError(i, UrlError::cannotConnectToHost); });
+}
+
+TEST(SweepTallyTest, RulesChooseTheFailureInOrder)
+{
+    const auto tally = [](int timeouts, int others, int refused) {
+        SweepTally t;
+        int n = 0;
+        for (int i = 0; i < timeouts; ++i)
+            t.record(QString("10.0.0.%1").arg(++n), 8080, SyncFailure::timeout("h", 8080));
+        for (int i = 0; i < others; ++i)
+            t.record(QString("10.0.0.%1").arg(++n), 8080, SyncFailure::notVornStudio("h", 8080));
+        for (int i = 0; i < refused; ++i)
+            t.record(QString("10.0.0.%1").arg(++n), 8080, SyncFailure::connectionRefused("h", 8080));
+        return t;
+    };
+    EXPECT_EQ(tally(8, 2, 0).failure(false, 8080, "s"), SyncFailure::localNetworkPermissionDenied());
+    EXPECT_EQ(tally(8, 2, 0).failure(true, 8080, "s"), SyncFailure::notVornStudio("10.0.0.9", 8080))
+        << "a Bonjour service was seen";
+    EXPECT_EQ(tally(7, 3, 0).failure(false, 9000, "s"), SyncFailure::notVornStudio("10.0.0.8", 9000));
+    EXPECT_EQ(tally(7, 0, 3).failure(false, 8080, "s"), SyncFailure::notFoundOnNetwork("s", 10, 3, 7));
+
+    SweepTally explicitOnes;
+    explicitOnes.record("a", 1, SyncFailure::atsBlocked());
+    explicitOnes.record("b", 1, SyncFailure::httpStatus(500, "b", 1));
+    EXPECT_EQ(explicitOnes.failure(false, 1, "s"), SyncFailure::httpStatus(500, "b", 1)) << "the last one";
+
+    SweepTally twoWinners;
+    twoWinners.record("10.0.0.9", 8080, ProbeOutcome{5, {}});
+    twoWinners.record("10.0.0.3", 8080, ProbeOutcome{1, {}});
+    EXPECT_EQ(twoWinners.winner, (HostDiscovery::Endpoint{"10.0.0.9", 8080})) << "first to finish";
+    EXPECT_EQ(twoWinners.probed, 2);
+}
+
+TEST(BonjourDiscoveryTest, AcceptsVornServicesAndPicksAUsableHost)
+{
+    EXPECT_TRUE(BonjourDiscovery::shouldAccept({"Cualquiera", "_vorn._tcp", "local", 1}));
+    EXPECT_TRUE(BonjourDiscovery::shouldAccept({"MI VORN STUDIO", "_http._tcp", "local", 1}));
+    EXPECT_FALSE(BonjourDiscovery::shouldAccept({"Impresora", "_http._tcp", "local", 1}));
+
+    const auto host = [](QList<QHostAddress> addresses, QString name) {
+        const ResolvedService s{"n", "_vorn._tcp", name, 8080, addresses};
+        return BonjourDiscovery::ipv4Host(s).value_or(BonjourDiscovery::fallbackHostName(s).value_or("-"));
+    };
+    EXPECT_EQ(host({QHostAddress("127.0.0.1"), QHostAddress("10.77.0.200")}, "studio.local."), "10.77.0.200");
+    EXPECT_EQ(host({QHostAddress("169.254.1.1")}, "Studio.Local.."), "studio.local");
+    EXPECT_EQ(host({QHostAddress("fe80::1")}, "localhost."), "-");
+    EXPECT_EQ(host({}, "bad host.local"), "-");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "StatusTexts.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QThread>
 
 #include <mutex>
@@ -61,7 +62,63 @@ private:
     bool done_ = false;
 };
 
+// Carries a probe result from the main thread to a waiting worker.
+class ResultBox {
+public:
+    void put(const StudioProtocol::ProbeResult& result)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            value_ = result;
+        }
+        ready_.release();
+    }
+    std::optional<StudioProtocol::ProbeResult> waitFor(double seconds)
+    {
+        if (!ready_.tryAcquire(1, static_cast<int>(seconds * 1000.0)))
+            return std::nullopt;
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::optional<StudioProtocol::ProbeResult> value_;
+    QSemaphore ready_;
+};
+
 } // namespace
+
+// What the workers of one sweep share.
+class NetworkSyncService::SweepState {
+public:
+    bool isFinished()
+    {
+        std::lock_guard lock(finishLock_);
+        return finished_;
+    }
+    void finish()
+    {
+        std::lock_guard lock(finishLock_);
+        finished_ = true;
+    }
+    void record(const QString& host, qint64 port, const ProbeResult& result)
+    {
+        std::lock_guard lock(tallyLock_);
+        tally_.record(host, port, result);
+    }
+    SweepTally tally()
+    {
+        std::lock_guard lock(tallyLock_);
+        return tally_;
+    }
+
+private:
+    std::mutex finishLock_;
+    bool finished_ = false;
+    std::mutex tallyLock_;
+    SweepTally tally_;
+};
 
 NetworkSyncService::NetworkSyncService(Platform platform, KeyValueStore& defaults, bool startImmediately,
                                        QObject* parent)
@@ -70,7 +127,9 @@ NetworkSyncService::NetworkSyncService(Platform platform, KeyValueStore& default
     , defaults_(defaults)
     , lifeline_(std::make_shared<Lifeline>(this, platform.scheduler))
     , statusMessage_(StatusTexts::searching())
+    , bonjour_(platform.serviceBrowser, platform.scheduler)
 {
+    sweepPool_.setMaxThreadCount(sweepConcurrency + 1); // the workers and their dispatcher
     if (const std::optional<Endpoint> saved = savedEndpoint()) {
         serverHost_ = saved->host;
         serverPort_ = saved->port;
@@ -84,6 +143,11 @@ NetworkSyncService::~NetworkSyncService()
     if (heartbeatTimer_)
         heartbeatTimer_->invalidate();
     lifeline_->sever();
+    bonjour_.stop();
+    // Workers still waiting give up after their own bounded wait.
+    if (activeSweep_)
+        activeSweep_->finish();
+    sweepPool_.waitForDone();
 }
 
 std::optional<Endpoint> NetworkSyncService::currentEndpoint() const
@@ -243,10 +307,125 @@ void NetworkSyncService::openLocalNetworkSettings()
     // A desktop has no per-application settings page to open.
 }
 
+NetworkSyncService::ProbeResult NetworkSyncService::probeSynchronously(const QString& host, qint64 port,
+                                                                      double timeout)
+{
+    Q_ASSERT(QThread::currentThread() != thread());
+    const auto box = std::make_shared<ResultBox>();
+    probe(host, port, timeout, [box](const ProbeResult& result) { box->put(result); });
+    return box->waitFor(timeout + synchronousGrace).value_or(SyncFailure::timeout(host, port));
+}
+
+void NetworkSyncService::sweep(const QStringList& candidates, qint64 port, double timeout, int maxConcurrent,
+                               std::function<void(const SweepTally&)> completion)
+{
+    const auto state = std::make_shared<SweepState>();
+    activeSweep_ = state;
+    const int inFlight = std::max(1, std::min(static_cast<int>(candidates.size()), maxConcurrent));
+    sweepPool_.start([this, state, candidates, port, timeout, inFlight, completion = std::move(completion)] {
+        // Shared, so that a worker's last release never touches a dead semaphore.
+        const auto free = std::make_shared<QSemaphore>(inFlight);
+        const auto left = std::make_shared<QSemaphore>();
+        int entered = 0;
+        for (const QString& host : candidates) {
+            if (state->isFinished())
+                break;
+            free->acquire();
+            ++entered;
+            sweepPool_.start([this, state, host, port, timeout, free, left] {
+                if (!state->isFinished()) {
+                    const ProbeResult result = probeSynchronously(host, port, timeout);
+                    state->record(host, port, result);
+                    if (std::holds_alternative<ProbeOutcome>(result))
+                        state->finish();
+                }
+                free->release();
+                left->release();
+            });
+        }
+        left->acquire(entered);
+        lifeline_->post([completion, tally = state->tally()](NetworkSyncService&) { completion(tally); });
+    });
+}
+
+void NetworkSyncService::completeSweep(const SweepTally& tally, const QString& subnet)
+{
+    if (tally.winner && tally.winnerInfo) {
+        markConnected(*tally.winner, *tally.winnerInfo);
+    } else if (!isConnected_) {
+        const SyncFailure failure = tally.failure(discoveredService_.has_value(), serverPort_, subnet);
+        setLastFailure(failure);
+        setConnected(false);
+        setStatusMessage(failure.message());
+    }
+    endSearch();
+}
+
+void NetworkSyncService::endSearch()
+{
+    setSearching(false);
+    ++searchToken_;
+    bonjour_.stop();
+}
+
 void NetworkSyncService::autoDiscoverMacStudio()
 {
-    // Bonjour browsing and the subnet sweep come with the discovery work;
-    // until then the heartbeat keeps asking and nothing is searched.
+    if (isSearching_)
+        return;
+    setSearching(true);
+    setLastFailure(std::nullopt);
+    const qint64 token = ++searchToken_;
+    setStatusMessage(StatusTexts::scanning());
+
+    const QList<HostDiscovery::InterfaceAddress> interfaces = platform_.interfaces();
+    const QString subnet =
+        interfaces.isEmpty() ? QStringLiteral("la subred local") : HostDiscovery::networkDescription(interfaces.first());
+    std::optional<QString> lastHost;
+    if (const std::optional<Endpoint> saved = savedEndpoint())
+        lastHost = saved->host;
+
+    bonjour_.onService = [this, token](const QString& host, qint64 port, const QString& name) {
+        bonjourServiceFound(token, host, port, name);
+    };
+    QStringList types;
+    for (QStringView type : HostDiscovery::bonjourServiceTypes)
+        types << type.toString();
+    bonjour_.start(types, bonjourBrowseTime);
+
+    const QStringList candidates = HostDiscovery::candidateHosts(lastHost, {}, interfaces, false, subnetCap);
+    if (candidates.isEmpty()) {
+        endSearch();
+        setStatusMessage(StatusTexts::nothingToSweep());
+        setLastFailure(SyncFailure::networkUnavailable());
+        return;
+    }
+    setStatusMessage(StatusTexts::sweeping(candidates.size(), subnet));
+    sweep(candidates, serverPort_, sweepTimeout, sweepConcurrency, [this, token, subnet](const SweepTally& tally) {
+        if (searchToken_ == token)
+            completeSweep(tally, subnet);
+    });
+}
+
+void NetworkSyncService::bonjourServiceFound(qint64 token, const QString& host, qint64 port, const QString& name)
+{
+    if (searchToken_ != token || isConnected_)
+        return;
+    discoveredService_ = name;
+    discoveredHintHost_ = host;
+    emit discoveredServiceChanged();
+    setStatusMessage(StatusTexts::bonjourServiceFound(name, host, port));
+    connect(host, port, [this, token](bool connected) {
+        if (connected && searchToken_ == token)
+            endSearch();
+    });
+}
+
+void NetworkSyncService::setSearching(bool searching)
+{
+    if (isSearching_ != searching) {
+        isSearching_ = searching;
+        emit isSearchingChanged();
+    }
 }
 
 void NetworkSyncService::streamMotion(double pitch, double roll, double yaw, bool isLocked, const QString& speaker)

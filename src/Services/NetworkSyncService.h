@@ -1,12 +1,15 @@
 #pragma once
 
+#include "BonjourDiscovery.h"
 #include "HostDiscovery.h"
 #include "RemoteServerInfo.h"
 #include "StudioProtocol.h"
+#include "SweepTally.h"
 #include "SyncFailure.h"
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -17,6 +20,7 @@ class HttpSession;
 class KeyValueStore;
 class RepeatingTimer;
 class Scheduler;
+class ServiceBrowser;
 
 // The one link to the studio server: connects to a typed or saved address,
 // checks the server with a probe, keeps the link alive with a heartbeat,
@@ -37,6 +41,8 @@ class NetworkSyncService : public QObject {
     Q_PROPERTY(bool hasRemoteServerInfo READ hasRemoteServerInfo NOTIFY remoteServerInfoChanged)
     Q_PROPERTY(QString remoteSummary READ remoteSummary NOTIFY remoteServerInfoChanged)
     Q_PROPERTY(bool seesIPhone READ seesIPhone NOTIFY remoteServerInfoChanged)
+    Q_PROPERTY(QString discoveredService READ discoveredServiceText NOTIFY discoveredServiceChanged)
+    Q_PROPERTY(QString discoveredHintHost READ discoveredHintHostText NOTIFY discoveredServiceChanged)
 
 public:
     using ProbeResult = StudioProtocol::ProbeResult;
@@ -50,10 +56,21 @@ public:
     static constexpr int discoveryEveryTicks = 6;
     static constexpr double sensorSendMinInterval = 0.05;
     static constexpr double sensorTimeout = 1.0;
+    static constexpr int sweepConcurrency = 32;
+    static constexpr double sweepTimeout = 0.9;
+    static constexpr double bonjourBrowseTime = 4.0;
+    static constexpr qint64 subnetCap = 254;
+    static constexpr double synchronousGrace = 1.5;
+
+    using SweepTally = ::SweepTally;
+    using Interfaces = std::function<QList<HostDiscovery::InterfaceAddress>()>;
 
     struct Platform {
         HttpSession& session;
         Scheduler& scheduler;
+        ServiceBrowser& serviceBrowser;
+        // The phone's IPv4 interfaces; getifaddrs unless a test says otherwise.
+        Interfaces interfaces = HostDiscovery::localIPv4Interfaces;
     };
 
     NetworkSyncService(Platform platform, KeyValueStore& defaults, bool startImmediately, QObject* parent = nullptr);
@@ -72,6 +89,10 @@ public:
     bool hasRemoteServerInfo() const { return remoteServerInfo_.has_value(); }
     QString remoteSummary() const { return remoteServerInfo_ ? remoteServerInfo_->summary() : QString(); }
     bool seesIPhone() const { return remoteServerInfo_ && remoteServerInfo_->seesIPhone(); }
+    const std::optional<QString>& discoveredService() const { return discoveredService_; }
+    const std::optional<QString>& discoveredHintHost() const { return discoveredHintHost_; }
+    QString discoveredServiceText() const { return discoveredService_.value_or(QString()); }
+    QString discoveredHintHostText() const { return discoveredHintHost_.value_or(QString()); }
 
     std::optional<HostDiscovery::Endpoint> currentEndpoint() const;
     std::optional<HostDiscovery::Endpoint> savedEndpoint() const;
@@ -87,6 +108,15 @@ public:
     // Completes exactly once, on the main thread, at most timeout + 0.5 s
     // after it starts. Callable from any thread.
     void probe(const QString& host, qint64 port, double timeout, ProbeCompletion completion);
+    // Blocks until the probe's result arrives from the main thread, at most
+    // timeout + 1.5 s. Never call it on the main thread.
+    ProbeResult probeSynchronously(const QString& host, qint64 port, double timeout);
+
+    // Probes the candidates, at most `maxConcurrent` at once, until one is
+    // the studio server; the completion gets the tally on the main thread.
+    void sweep(const QStringList& candidates, qint64 port, double timeout, int maxConcurrent,
+               std::function<void(const SweepTally&)> completion);
+    void completeSweep(const SweepTally& tally, const QString& subnet);
 
     void markConnected(const HostDiscovery::Endpoint& endpoint, const ProbeOutcome& info);
     void markDisconnected(const SyncFailure& failure);
@@ -105,9 +135,15 @@ signals:
     void isSearchingChanged();
     void lastFailureChanged();
     void remoteServerInfoChanged();
+    void discoveredServiceChanged();
 
 private:
     class Lifeline;
+    class SweepState;
+
+    void bonjourServiceFound(qint64 token, const QString& host, qint64 port, const QString& name);
+    void endSearch();
+    void setSearching(bool searching);
 
     void startHeartbeat();
     void heartbeatTick();
@@ -138,4 +174,13 @@ private:
     bool isProbing_ = false;
     std::shared_ptr<std::atomic<bool>> isSyncing_ = std::make_shared<std::atomic<bool>>(false);
     double lastSensorSendTime_ = 0;
+
+    std::optional<QString> discoveredService_;
+    std::optional<QString> discoveredHintHost_;
+    qint64 searchToken_ = 0;
+    BonjourDiscovery bonjour_;
+    // The dispatcher and the probe workers of a sweep, which block while
+    // they wait: a pool of their own, not Qt's core-sized global one.
+    QThreadPool sweepPool_;
+    std::shared_ptr<SweepState> activeSweep_;
 };

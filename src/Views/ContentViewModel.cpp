@@ -17,7 +17,8 @@ ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
                                                      platform_.arguments))
     , audioService_(std::make_unique<AudioEngineService>())
     , networkService_(std::make_unique<NetworkSyncService>(
-          NetworkSyncService::Platform{platform_.httpSession, platform_.scheduler}, platform_.settings, true))
+          NetworkSyncService::Platform{platform_.httpSession, platform_.scheduler, platform_.serviceBrowser,
+                                        platform_.interfaces}, platform_.settings, true))
     , selectedTab_(options_.initialTab())
 {
 }

@@ -15,6 +15,7 @@ class Haptics;
 class HttpSession;
 class KeyValueStore;
 class MotionSource;
+class ServiceBrowser;
 class RepeatingTimer;
 class Scheduler;
 class WindowCapture;
@@ -37,8 +38,10 @@ public:
         MotionSource& motionSource;
         WindowCapture& windowCapture;
         HttpSession& httpSession;
+        ServiceBrowser& serviceBrowser;
         KeyValueStore& settings;
         QStringList arguments;
+        NetworkSyncService::Interfaces interfaces = HostDiscovery::localIPv4Interfaces;
     };
 
     struct Tab {
