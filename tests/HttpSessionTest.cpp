@@ -270,7 +270,7 @@ TEST_F(StudioServerTest, PostsCarryTheJsonBodyAndContentType)
     const Fetched fetched =
         fetch(session, StudioProtocol::jsonPost(server.baseUrl(), StudioProtocol::syncSensorPath, body, 1.0));
     EXPECT_EQ(fetched.result.statusCode, 200);
-    const QJsonArray recorded = server.recorded();
+    const QJsonArray recorded = server.recorded("/api/sync-sensor");
     ASSERT_EQ(recorded.size(), 1);
     EXPECT_EQ(recorded[0].toObject().value("path").toString(), "/api/sync-sensor");
     EXPECT_EQ(recorded[0].toObject().value("body").toString().toUtf8(), body);

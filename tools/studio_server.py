@@ -13,7 +13,7 @@ change how each route answers and read what was recorded:
          modes: normal, silent (never answers), close (drops the connection),
                 garbage (answers without HTTP), huge (50 MB body), drip (1 byte/s)
   DELETE /behaviour   every route back to normal
-  GET    /recorded    [{"path", "body", "time"}, ...]
+  GET    /recorded    every request: [{"method", "path", "body", "time"}, ...]
   DELETE /recorded
 
 It binds only to the address it is given. Every hold (silent, drip, delay) is
@@ -89,11 +89,10 @@ def make_api_handler(studio):
             with studio.lock:
                 behaviour = dict(studio.behaviour.get(self.path, {}))
                 studio.last_client = self.client_address[0]
-                if body is not None:
-                    studio.recorded.append({"path": self.path, "body": body.decode("utf-8", "replace"),
-                                            "time": time.time()})
-                    if self.path == "/api/sync-sensor":
-                        studio.last_sample_time = time.time()
+                studio.recorded.append({"method": self.command, "path": self.path,
+                                        "body": (body or b"").decode("utf-8", "replace"), "time": time.time()})
+                if self.path == "/api/sync-sensor":
+                    studio.last_sample_time = time.time()
             time.sleep(min(float(behaviour.get("delay", 0)), MAX_HOLD_SECONDS))
             mode = behaviour.get("mode", "normal")
             if mode == "silent":

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -10,6 +11,11 @@ StudioServerProcess::StudioServerProcess()
     , controlPort_(freePort())
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start();
+}
+
+bool StudioServerProcess::start()
+{
     process_.start(QStringLiteral("/usr/bin/python3"),
                    {QStringLiteral(VORN_STUDIO_SERVER), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
                     QStringLiteral("--port"), QString::number(port_), QStringLiteral("--control-port"),
@@ -21,12 +27,19 @@ StudioServerProcess::StudioServerProcess()
         output += process_.readAllStandardOutput();
     }
     ready_ = output.contains("studio server on");
+    return ready_;
+}
+
+void StudioServerProcess::stop()
+{
+    ready_ = false;
+    process_.kill();
+    process_.waitForFinished(5000);
 }
 
 StudioServerProcess::~StudioServerProcess()
 {
-    process_.kill();
-    process_.waitForFinished(5000);
+    stop();
 }
 
 quint16 StudioServerProcess::freePort()
@@ -69,4 +82,13 @@ bool StudioServerProcess::resetBehaviour()
 QJsonArray StudioServerProcess::recorded()
 {
     return QJsonDocument::fromJson(control("GET", "/recorded")).array();
+}
+
+QJsonArray StudioServerProcess::recorded(const QString& path)
+{
+    QJsonArray matching;
+    for (const QJsonValue& request : recorded())
+        if (request.toObject().value(QStringLiteral("path")).toString() == path)
+            matching.append(request);
+    return matching;
 }

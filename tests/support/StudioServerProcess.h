@@ -12,6 +12,10 @@ public:
     StudioServerProcess();
     ~StudioServerProcess();
 
+    // Stops the server (its port then refuses) and starts it again on the same ports.
+    void stop();
+    bool start();
+
     bool isRunning() const { return process_.state() == QProcess::Running && ready_; }
     quint16 port() const { return port_; }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
@@ -20,6 +24,8 @@ public:
     bool setBehaviour(const QByteArray& json);
     bool resetBehaviour();
     QJsonArray recorded();
+    // Recorded requests for one path.
+    QJsonArray recorded(const QString& path);
 
     static quint16 freePort();
 

@@ -1,0 +1,132 @@
+// The network service with its real parts (event-loop scheduler, Qt HTTP
+// session, Avahi client) against the reference studio server on loopback,
+// inside a loopback-only network namespace.
+
+#include "AvahiServiceBrowser.h"
+#include "EventLoopScheduler.h"
+#include "NetworkSyncService.h"
+#include "QtHttpSession.h"
+#include "SavedServer.h"
+#include "StudioServerProcess.h"
+#include "TestDoubles/MemoryKeyValueStore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until `done` holds or `seconds` pass.
+template <typename Predicate>
+bool waitFor(Predicate done, int seconds)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class StudioLinkEndToEndTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isRunning()); }
+
+    std::unique_ptr<NetworkSyncService> make(NetworkSyncService::Interfaces interfaces = {})
+    {
+        if (!interfaces)
+            interfaces = [] { return QList<HostDiscovery::InterfaceAddress>(); };
+        return std::make_unique<NetworkSyncService>(
+            NetworkSyncService::Platform{session, scheduler, browser, interfaces}, settings, true);
+    }
+
+    StudioServerProcess server;
+    EventLoopScheduler scheduler;
+    QtHttpSession session;
+    AvahiServiceBrowser browser{scheduler};
+    MemoryKeyValueStore settings;
+};
+
+TEST_F(StudioLinkEndToEndTest, ConnectsKeepsTheLinkAndReconnectsWhenTheServerComesBack)
+{
+    const auto service = make();
+    ASSERT_TRUE(service->connect("127.0.0.1", server.port()));
+    ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 5));
+    EXPECT_TRUE(service->statusMessage().startsWith("Conectado al Estudio Mac ("));
+    EXPECT_TRUE(service->statusMessage().endsWith("ms)"));
+    EXPECT_EQ(SavedServer::read(settings), (HostDiscovery::Endpoint{"127.0.0.1", server.port()}));
+    EXPECT_TRUE(service->remoteSummary().startsWith(QStringLiteral("Mac 127.0.0.1:%1").arg(server.port())));
+
+    // The heartbeat probes every 2 s.
+    const qsizetype probesBefore = server.recorded("/api/network-info").size();
+    waitFor([] { return false; }, 5);
+    EXPECT_GE(server.recorded("/api/network-info").size() - probesBefore, 2);
+
+    server.stop();
+    const QString refused = SyncFailure::connectionRefused("127.0.0.1", server.port()).message();
+    ASSERT_TRUE(waitFor([&] { return !service->isConnected(); }, 5));
+    EXPECT_EQ(service->statusMessage(), refused);
+
+    // Reconnect attempts every 2 s find the server once it is back.
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 6));
+    EXPECT_FALSE(service->lastFailure());
+}
+
+TEST_F(StudioLinkEndToEndTest, StreamsMotionAtMostTwentySamplesASecond)
+{
+    const auto service = make();
+    service->connect("127.0.0.1", server.port());
+    ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 5));
+
+    QDeadlineTimer second(1000);
+    while (!second.hasExpired()) {
+        service->streamMotion(1.25, -3.5, 10, true, "right");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    waitFor([] { return false; }, 1); // let the last sample land
+    const QJsonArray samples = server.recorded("/api/sync-sensor");
+    EXPECT_GE(samples.size(), 5);
+    EXPECT_LE(samples.size(), 21);
+    const QJsonObject sample = QJsonDocument::fromJson(samples[0].toObject()["body"].toString().toUtf8()).object();
+    EXPECT_EQ(sample.keys(), (QStringList{"isLocked", "pitch", "roll", "speaker", "yaw"}));
+    EXPECT_EQ(sample["speaker"].toString(), "right");
+}
+
+TEST_F(StudioLinkEndToEndTest, ServerErrorKeepsTheLinkAndRefusalDropsIt)
+{
+    const auto service = make();
+    service->connect("127.0.0.1", server.port());
+    ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 5));
+
+    ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/sync-sensor","status":500})"));
+    service->streamMotion(0, 0, 0, false, "left");
+    ASSERT_TRUE(waitFor([&] { return service->statusMessage() == "Error sync sensor: HTTP 500"; }, 3));
+    EXPECT_TRUE(service->isConnected());
+
+    server.stop();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            service->streamMotion(0, 0, 0, false, "left");
+            return !service->isConnected();
+        },
+        3));
+    EXPECT_EQ(service->lastFailure(), SyncFailure::connectionRefused("127.0.0.1", server.port()));
+}
+
+TEST_F(StudioLinkEndToEndTest, WithoutAnyNetworkDiscoveryEndsAtOnceAndBonjourSaysWhy)
+{
+    testing::internal::CaptureStdout();
+    const auto service = make(HostDiscovery::localIPv4Interfaces); // this namespace has loopback only
+    EXPECT_EQ(service->lastFailure(), SyncFailure::networkUnavailable());
+    EXPECT_EQ(service->statusMessage(), "Sin red Wi-Fi utilizable: no hay subred que barrer.");
+    EXPECT_FALSE(service->isSearching());
+    // No Avahi daemon is reachable from here: each browse says so on the console.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("VORN Bonjour: búsqueda no iniciada "), std::string::npos) << output;
+}
+
+} // namespace
