@@ -19,6 +19,8 @@ packages=(
   xvfb xauth fonts-noto-color-emoji
   # network namespaces for the sandboxed run and the network tests
   iproute2 util-linux
+  # audio: FFT, a private sound server for the loopback tests, numpy for reference maths
+  libkissfft-dev pulseaudio pulseaudio-utils python3-numpy
 )
 
 missing=()

@@ -3,12 +3,16 @@
 
 #include "ClipboardPasteboard.h"
 #include "ContentViewModel.h"
+#include "DesktopMicrophonePermission.h"
 #include "EventLoopScheduler.h"
+#include "QtAudioEngine.h"
+#include "QtAudioSession.h"
 #include "QuickWindowCapture.h"
 #include "ReplayMotionSource.h"
 #include "RotationSensorMotionSource.h"
 #include "SilentHaptics.h"
 #include "SystemProcessArguments.h"
+#include "ThreadPoolTasks.h"
 
 #include <QGuiApplication>
 #include <QQuickView>
@@ -39,8 +43,13 @@ int main(int argc, char* argv[])
     SilentHaptics haptics;
     QuickWindowCapture windowCapture;
     const std::unique_ptr<MotionSource> motionSource = makeMotionSource();
+    QtAudioSession audioSession(scheduler);
+    DesktopMicrophonePermission microphone;
+    QtAudioEngine audioEngine(audioSession);
+    ThreadPoolTasks audioTasks;
 
-    ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, SystemProcessArguments().arguments()});
+    ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, SystemProcessArguments().arguments(),
+                            {audioSession, microphone, audioEngine, audioTasks}});
 
     QQuickView window;
     window.setTitle(QStringLiteral("VORN Studio"));

@@ -2,6 +2,10 @@
 #include "TestDoubles/RecordingHaptics.h"
 #include "TestDoubles/RecordingWindowCapture.h"
 #include "TestDoubles/ScriptedMotionSource.h"
+#include "TestDoubles/FakeAudioEngine.h"
+#include "TestDoubles/FakeAudioSession.h"
+#include "TestDoubles/FakeMicrophonePermission.h"
+#include "TestDoubles/InlineTasks.h"
 #include "TestDoubles/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +20,18 @@ protected:
     {
         arguments.prepend(QStringLiteral("/app"));
         return std::make_unique<ContentViewModel>(
-            ContentViewModel::Platform{scheduler, haptics, motionSource, capture, arguments});
+            ContentViewModel::Platform{scheduler, haptics, motionSource, capture, arguments,
+                                      {audioSession, microphone, audioEngine, audioTasks}});
     }
 
     VirtualScheduler scheduler;
     RecordingHaptics haptics;
     ScriptedMotionSource motionSource{false};
     RecordingWindowCapture capture;
+    FakeAudioSession audioSession;
+    FakeMicrophonePermission microphone;
+    FakeAudioEngine audioEngine;
+    InlineTasks audioTasks;
 };
 
 TEST_F(ContentViewModelTest, TabTableHasTheFiveScreensInOrder)

@@ -35,6 +35,7 @@ public:
         MotionSource& motionSource;
         WindowCapture& windowCapture;
         QStringList arguments;
+        AudioEngineService::Backends audio;
     };
 
     struct Tab {
