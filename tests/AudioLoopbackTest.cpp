@@ -64,16 +64,30 @@ protected:
         return service->measuredSweepCurve();
     }
 
-    // The curve the same sweep gives with no room in between: the buffer cut
-    // into blocks and analysed directly.
-    static BandLayout::Levels digitalPeaks()
+    // The flat-profile curve the same sweep gives with nothing in between:
+    // the buffer analysed directly, in blocks that start at any of 32 offsets,
+    // since where the blocks fall moves each band's peak. Per band, the lowest
+    // and the highest value over those offsets.
+    static std::pair<BandLayout::Levels, BandLayout::Levels> digitalCurveRange()
     {
         const PcmBuffer buffer = *SineSweep::generate(8.0, 48000);
         SpectrumAnalyzer analyzer;
-        SineSweep::Peaks peaks;
-        for (std::size_t start = 0; start + 4096 <= buffer.frameLength(); start += 4096)
-            peaks.update(analyzer.computeBands(buffer.samples.data() + start, 4096, 48000).bands);
-        return peaks.values();
+        BandLayout::Levels low = BandLayout::filled(1000.0f);
+        BandLayout::Levels high = BandLayout::filled(-1000.0f);
+        for (std::size_t offset = 0; offset < 4096; offset += 128) {
+            std::vector<float> recorded(offset, 0.0f);
+            recorded.insert(recorded.end(), buffer.samples.begin(), buffer.samples.end());
+            recorded.resize(recorded.size() + 4096, 0.0f);
+            SineSweep::Peaks peaks;
+            for (std::size_t start = 0; start + 4096 <= recorded.size(); start += 4096)
+                peaks.update(analyzer.computeBands(recorded.data() + start, 4096, 48000).bands);
+            const auto curve = SineSweep::buildCurve(peaks.values(), MicCompensation::flatCompensation());
+            for (int k = 0; k < BandLayout::bandCount; ++k) {
+                low[k] = std::min(low[k], curve[k].db);
+                high[k] = std::max(high[k], curve[k].db);
+            }
+        }
+        return {low, high};
     }
 
     EventLoopScheduler scheduler;
@@ -102,21 +116,27 @@ TEST_F(AudioLoopbackTest, LiveMonitoringShowsAPlayedToneInItsBand)
     EXPECT_FALSE(engine->isRunning());
 }
 
+// The loopback is bit-exact, so the measured curve is the sweep's own curve
+// (not flat: the sweep spends ever less time per bin as it rises) within the
+// spread that the block alignment causes, plus the profile's correction.
 TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackMatchesTheDigitalSweep)
 {
-    const BandLayout::Levels reference = digitalPeaks();
-    const std::vector<SineSweep::CurvePoint> flat = sweep(QStringLiteral("Lineal Plano"));
-    ASSERT_EQ(flat.size(), 64u);
-    const auto expected = SineSweep::buildCurve(reference, MicCompensation::flatCompensation());
-    EXPECT_EQ(flat[36].db, 0.0f);
-    for (int k = 0; k < 64; ++k)
-        EXPECT_NEAR(flat[k].db, expected[k].db, 1.5f) << "band " << k;
-
-    const std::vector<SineSweep::CurvePoint> builtIn = sweep(QStringLiteral("iPhone Mic (Auto MEMS)"));
-    ASSERT_EQ(builtIn.size(), 64u);
-    for (int k = 0; k < 64; ++k)
-        EXPECT_NEAR(builtIn[k].db - flat[k].db, MicCompensation::iphoneMemsCompensation()[k], 1.5f) << "band " << k;
-    EXPECT_EQ(builtIn[36].db, MicCompensation::iphoneMemsCompensation()[36]);
+    const auto [low, high] = digitalCurveRange();
+    constexpr float margin = 0.25f;
+    const struct { const char* profile; const BandLayout::Levels& correction; } cases[] = {
+        {"Lineal Plano", MicCompensation::flatCompensation()},
+        {"iPhone Mic (Auto MEMS)", MicCompensation::iphoneMemsCompensation()},
+    };
+    for (const auto& c : cases) {
+        const std::vector<SineSweep::CurvePoint> curve = sweep(QString::fromUtf8(c.profile));
+        ASSERT_EQ(curve.size(), 64u) << c.profile;
+        EXPECT_EQ(curve[36].db, c.correction[36]) << c.profile;
+        for (int k = 0; k < 64; ++k) {
+            EXPECT_EQ(curve[k].freq, BandLayout::centre(k));
+            EXPECT_GE(curve[k].db - c.correction[k], low[k] - margin) << c.profile << ", band " << k;
+            EXPECT_LE(curve[k].db - c.correction[k], high[k] + margin) << c.profile << ", band " << k;
+        }
+    }
 }
 
 TEST_F(AudioLoopbackTest, SessionReportsDevicesThatComeAndGo)

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <vector>
 
 PrivatePulseServer::PrivatePulseServer() = default;
@@ -42,6 +45,8 @@ bool PrivatePulseServer::start(QString* error)
     daemon_.setArguments({QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(),
                           QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                           QStringLiteral("--log-target=file:") + dir_.filePath(QStringLiteral("pa.log"))});
+    // Dies with this process even if the test crashes before the destructor runs.
+    daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     daemon_.start();
     if (!daemon_.waitForStarted(5000)) {
         *error = QStringLiteral("pulseaudio did not start: ") + daemon_.errorString();
