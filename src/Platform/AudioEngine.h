@@ -34,7 +34,8 @@ public:
 
     // No channels and a rate of 0 when there is no input.
     virtual AudioFormat inputFormat() = 0;
-    virtual void installTap(std::size_t framesPerBlock, const AudioFormat& format, Tap tap) = 0;
+    // Blocks come in the input's own format (inputFormat()); the tap sees channel 0.
+    virtual void installTap(std::size_t framesPerBlock, Tap tap) = 0;
     // Once this returns, no call of the removed tap is running or will start.
     virtual void removeTap() = 0;
     virtual Outcome start() = 0;

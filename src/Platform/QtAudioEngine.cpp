@@ -238,7 +238,7 @@ AudioFormat QtAudioEngine::inputFormat()
     return format;
 }
 
-void QtAudioEngine::installTap(std::size_t framesPerBlock, const AudioFormat&, Tap tap)
+void QtAudioEngine::installTap(std::size_t framesPerBlock, Tap tap)
 {
     onAudioThread([&] { worker_->installTap(framesPerBlock, std::move(tap)); });
 }

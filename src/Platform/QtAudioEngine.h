@@ -20,7 +20,7 @@ public:
     ~QtAudioEngine() override;
 
     AudioFormat inputFormat() override;
-    void installTap(std::size_t framesPerBlock, const AudioFormat& format, Tap tap) override;
+    void installTap(std::size_t framesPerBlock, Tap tap) override;
     void removeTap() override;
     Outcome start() override;
     void stop() override;

@@ -243,7 +243,7 @@ void AudioEngineService::startEngine()
                 failure = noInput;
             } else {
                 audioEngine_.removeTap();
-                audioEngine_.installTap(bufferSize, format, [this](const AudioBlock& block) { processFFT(block); });
+                audioEngine_.installTap(bufferSize, [this](const AudioBlock& block) { processFFT(block); });
                 failure = audioEngine_.start();
             }
         }
@@ -358,7 +358,7 @@ void AudioEngineService::captureSweep(std::shared_ptr<SweepRun> run)
     // Peaks are held from the uncompensated bands; the sweep does not take
     // the engine lock.
     audioEngine_.removeTap();
-    audioEngine_.installTap(bufferSize, input, [this, peaks = run->peaks](const AudioBlock& block) {
+    audioEngine_.installTap(bufferSize, [this, peaks = run->peaks](const AudioBlock& block) {
         peaks->update(computeBands(block).bands);
     });
     run->player->connect(run->buffer.format);

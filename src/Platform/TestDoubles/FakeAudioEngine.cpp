@@ -35,7 +35,7 @@ AudioFormat FakeAudioEngine::inputFormat()
     return format;
 }
 
-void FakeAudioEngine::installTap(std::size_t framesPerBlock, const AudioFormat&, Tap tap)
+void FakeAudioEngine::installTap(std::size_t framesPerBlock, Tap tap)
 {
     record(QStringLiteral("installTap:%1").arg(framesPerBlock));
     std::scoped_lock guard(tapLock_, lock_);

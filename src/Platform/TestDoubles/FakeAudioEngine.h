@@ -12,7 +12,7 @@
 class FakeAudioEngine final : public AudioEngine {
 public:
     AudioFormat inputFormat() override;
-    void installTap(std::size_t framesPerBlock, const AudioFormat& format, Tap tap) override;
+    void installTap(std::size_t framesPerBlock, Tap tap) override;
     void removeTap() override;
     Outcome start() override;
     void stop() override;
