@@ -139,6 +139,35 @@ TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackMatchesTheDigitalSweep)
     }
 }
 
+TEST_F(AudioLoopbackTest, WithoutAMicrophoneNeitherMonitoringNorSweepStarts)
+{
+    const QString sources = pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+    QString remapModule;
+    for (const QString& line : sources.split('\n'))
+        if (line.contains(QStringLiteral("module-remap-source")))
+            remapModule = line.section('\t', 0, 0);
+    ASSERT_FALSE(remapModule.isEmpty()) << sources.toStdString();
+    pulse->pactl({QStringLiteral("unload-module"), remapModule});
+    ASSERT_TRUE(waitUntil([&] { return !engine->inputFormat().isUsable(); }, 5));
+
+    service->startLiveSpectrumMonitoring();
+    ASSERT_TRUE(waitUntil([&] { return service->hasAudioError(); }, 5));
+    EXPECT_EQ(service->audioError(), QStringLiteral("Error al iniciar audio: No hay entrada de audio disponible."));
+    EXPECT_FALSE(service->isRecording());
+
+    int completions = 0;
+    service->runSweepCapture([&] { ++completions; });
+    ASSERT_TRUE(waitUntil([&] { return completions > 0; }, 5));
+    EXPECT_EQ(service->audioError(), QStringLiteral("No hay entrada de audio disponible para el barrido."));
+    EXPECT_TRUE(service->measuredSweepCurve().empty());
+
+    // Put the microphone back for whatever runs next in this process.
+    pulse->pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                  QStringLiteral("master=testsink.monitor"), QStringLiteral("source_name=testmic")});
+    pulse->pactl({QStringLiteral("set-default-source"), QStringLiteral("testmic")});
+    EXPECT_TRUE(waitUntil([&] { return engine->inputFormat().isUsable(); }, 5));
+}
+
 TEST_F(AudioLoopbackTest, SessionReportsDevicesThatComeAndGo)
 {
     std::vector<unsigned> reasons;
