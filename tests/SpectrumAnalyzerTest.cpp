@@ -113,6 +113,16 @@ TEST(SpectrumAnalyzerTest, AtSixteenKilohertzBandsAboveNyquistKeepMinusEighty)
     EXPECT_EQ(loudestBand(result.bands), 36);
 }
 
+TEST(SpectrumAnalyzerTest, BlockWithoutASampleRateHasNoBands)
+{
+    SpectrumAnalyzer analyzer;
+    const std::vector<float> tone = sineWave(1000, 48000, 4096);
+    const Result result = analyzer.computeBands(tone.data(), tone.size(), 0.0f);
+    EXPECT_EQ(result.bands, BandLayout::filled(-80.0f));
+    EXPECT_NEAR(result.rmsDb, -9.03, 0.05);
+    EXPECT_GT(result.peakDb, -20.0f);
+}
+
 TEST(SpectrumAnalyzerTest, WithoutTransformOnlyTheRmsIsMeasured)
 {
     SpectrumAnalyzer analyzer(false);

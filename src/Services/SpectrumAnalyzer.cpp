@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 struct SpectrumAnalyzer::Transform {
@@ -69,7 +70,9 @@ SpectrumAnalyzer::Result SpectrumAnalyzer::computeBands(const float* samples, st
 
     const float binWidth = sampleRate / static_cast<float>(transformLength);
     for (int k = 0; k < BandLayout::bandCount; ++k) {
-        // Truncation toward zero; a non-finite quotient (no sample rate) leaves the band empty.
+        // Bin indices truncated toward zero. A non-finite quotient (a rate of 0)
+        // leaves the band empty; the clamps keep the float-to-integer
+        // conversions in range for absurd rates without changing the result.
         const float lowBin = BandLayout::lowEdge(k) / binWidth;
         const float highBin = BandLayout::highEdge(k) / binWidth;
         if (!std::isfinite(lowBin) || !std::isfinite(highBin))
