@@ -23,6 +23,8 @@ packages=(
   libavahi-client-dev avahi-daemon avahi-utils dbus nftables
   # the reference studio server
   python3
+  # audio: FFT, a private sound server for the loopback tests, numpy for reference maths
+  libkissfft-dev pulseaudio pulseaudio-utils python3-numpy
 )
 
 missing=()

@@ -3,14 +3,18 @@
 
 #include "AvahiServiceBrowser.h"
 #include "ContentViewModel.h"
+#include "DesktopMicrophonePermission.h"
 #include "EventLoopScheduler.h"
 #include "JsonSettingsStore.h"
 #include "QtHttpSession.h"
+#include "QtAudioEngine.h"
+#include "QtAudioSession.h"
 #include "QuickWindowCapture.h"
 #include "ReplayMotionSource.h"
 #include "RotationSensorMotionSource.h"
 #include "SilentHaptics.h"
 #include "SystemProcessArguments.h"
+#include "ThreadPoolTasks.h"
 
 #include <QGuiApplication>
 #include <QQuickView>
@@ -44,9 +48,13 @@ int main(int argc, char* argv[])
     AvahiServiceBrowser serviceBrowser(scheduler);
     JsonSettingsStore settings;
     const std::unique_ptr<MotionSource> motionSource = makeMotionSource();
+    QtAudioSession audioSession(scheduler);
+    DesktopMicrophonePermission microphone;
+    QtAudioEngine audioEngine(audioSession);
+    ThreadPoolTasks audioTasks;
 
     ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, serviceBrowser, settings,
-                            SystemProcessArguments().arguments()});
+                            SystemProcessArguments().arguments(), {audioSession, microphone, audioEngine, audioTasks}});
 
     QQuickView window;
     window.setTitle(QStringLiteral("VORN Studio"));

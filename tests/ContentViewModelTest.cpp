@@ -5,6 +5,10 @@
 #include "TestDoubles/ScriptedHttpSession.h"
 #include "TestDoubles/ScriptedMotionSource.h"
 #include "TestDoubles/ScriptedServiceBrowser.h"
+#include "TestDoubles/FakeAudioEngine.h"
+#include "TestDoubles/FakeAudioSession.h"
+#include "TestDoubles/FakeMicrophonePermission.h"
+#include "TestDoubles/InlineTasks.h"
 #include "TestDoubles/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@ protected:
         arguments.prepend(QStringLiteral("/app"));
         return std::make_unique<ContentViewModel>(
             ContentViewModel::Platform{scheduler, haptics, motionSource, capture, http, browser, settings, arguments,
+                                       {audioSession, microphone, audioEngine, audioTasks},
                                        [] { return QList<HostDiscovery::InterfaceAddress>(); }});
     }
 
@@ -30,6 +35,10 @@ protected:
     ScriptedHttpSession http;
     ScriptedServiceBrowser browser;
     MemoryKeyValueStore settings;
+    FakeAudioSession audioSession;
+    FakeMicrophonePermission microphone;
+    FakeAudioEngine audioEngine;
+    InlineTasks audioTasks;
 };
 
 TEST_F(ContentViewModelTest, TabTableHasTheFiveScreensInOrder)

@@ -1,6 +1,419 @@
 #include "AudioEngineService.h"
 
-AudioEngineService::AudioEngineService(QObject* parent)
+#include "BackgroundTasks.h"
+#include "DemoSpectrum.h"
+#include "MicCompensation.h"
+#include "MicrophonePermission.h"
+#include "Scheduler.h"
+
+#include <QVariantMap>
+
+#include <limits>
+
+namespace {
+
+const QString microphoneDenied = QStringLiteral("Activa el acceso al micrófono para medir el espectro.");
+const QString permissionUnknown = QStringLiteral("No se pudo determinar el permiso del micrófono.");
+const QString noInput = QStringLiteral("No hay entrada de audio disponible.");
+const QString startFailedPrefix = QStringLiteral("Error al iniciar audio: ");
+const QString sweepNotGenerated = QStringLiteral("No se pudo generar el barrido senoidal.");
+const QString sweepNoInput = QStringLiteral("No hay entrada de audio disponible para el barrido.");
+const QString sweepFailedPrefix = QStringLiteral("Error en barrido: ");
+
+} // namespace
+
+// Lets threads that may outlive the service (a late permission answer) hand
+// work to the main thread only while the service exists.
+class AudioEngineService::Relay {
+public:
+    Relay(AudioEngineService* service, Scheduler& scheduler) : service_(service), scheduler_(scheduler) {}
+
+    void post(std::function<void(AudioEngineService&)> job)
+    {
+        std::lock_guard guard(lock_);
+        if (AudioEngineService* service = service_)
+            scheduler_.post(service, [service, job = std::move(job)] { job(*service); });
+    }
+
+    void detach()
+    {
+        std::lock_guard guard(lock_);
+        service_ = nullptr;
+    }
+
+private:
+    std::mutex lock_;
+    AudioEngineService* service_;
+    Scheduler& scheduler_;
+};
+
+// One sweep: its identity and what its capture task, its timers and its
+// clean-up share.
+struct AudioEngineService::SweepRun {
+    QUuid id;
+    PcmBuffer buffer;
+    std::function<void()> completion;
+    std::unique_ptr<AudioPlayer> player;
+    bool playerAttached = false;
+    std::shared_ptr<SineSweep::Peaks> peaks = std::make_shared<SineSweep::Peaks>();
+    double duration = 0;
+    std::shared_ptr<RepeatingTimer> progress;
+};
+
+AudioEngineService::AudioEngineService(Backends backends, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
+    , session_(backends.session)
+    , permission_(backends.permission)
+    , audioEngine_(backends.engine)
+    , tasks_(backends.tasks)
+    , scheduler_(scheduler)
+    , relay_(std::make_shared<Relay>(this, scheduler))
+    , lastSessionActivation_(-std::numeric_limits<double>::infinity())
+    , selectedMicProfile_(MicCompensation::builtInProfile)
 {
+    observeAudioSession();
+}
+
+AudioEngineService::~AudioEngineService()
+{
+    relay_->detach();
+    tasks_.waitForIdle();
+    session_.stopObserving();
+    audioEngine_.removeTap();
+    if (audioEngine_.isRunning())
+        audioEngine_.stop();
+    if (demoSpectrum_)
+        demoSpectrum_->invalidate();
+}
+
+// ---- observable state ----
+
+QList<float> AudioEngineService::liveFftMagnitudesForView() const
+{
+    return QList<float>(liveFftMagnitudes_.begin(), liveFftMagnitudes_.end());
+}
+
+QVariantList AudioEngineService::measuredSweepCurveForView() const
+{
+    QVariantList points;
+    for (const SineSweep::CurvePoint& point : measuredSweepCurve_)
+        points.append(QVariantMap{{QStringLiteral("freq"), point.freq}, {QStringLiteral("db"), point.db}});
+    return points;
+}
+
+void AudioEngineService::setRecording(bool recording)
+{
+    if (isRecording_ == recording)
+        return;
+    isRecording_ = recording;
+    emit isRecordingChanged();
+}
+
+void AudioEngineService::setAudioError(std::optional<QString> error)
+{
+    if (audioError_ == error)
+        return;
+    audioError_ = std::move(error);
+    emit audioErrorChanged();
+}
+
+void AudioEngineService::setLiveFftMagnitudes(const BandLayout::Levels& levels)
+{
+    if (liveFftMagnitudes_ == levels)
+        return;
+    liveFftMagnitudes_ = levels;
+    emit liveFftMagnitudesChanged();
+}
+
+void AudioEngineService::setSweepProgress(double progress)
+{
+    if (sweepProgress_ == progress)
+        return;
+    sweepProgress_ = progress;
+    emit sweepProgressChanged();
+}
+
+void AudioEngineService::setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve)
+{
+    if (measuredSweepCurve_ == curve)
+        return;
+    measuredSweepCurve_ = std::move(curve);
+    emit measuredSweepCurveChanged();
+}
+
+void AudioEngineService::setMicrophoneProfile(const QString& profile)
+{
+    profileUsesBuiltInCurve_ = MicCompensation::usesBuiltInCurve(profile);
+    if (selectedMicProfile_ == profile)
+        return;
+    selectedMicProfile_ = profile;
+    emit selectedMicProfileChanged();
+}
+
+// ---- session ----
+
+AudioSession::Outcome AudioEngineService::setupAudioSession()
+{
+    if (auto failure = session_.setCategory(AudioSession::Category::PlayAndRecord, AudioSession::Mode::Measurement,
+                                            AudioSession::defaultToSpeaker))
+        return failure;
+    if (auto failure = session_.setPreferredSampleRate(48000))
+        return failure;
+    if (auto failure = session_.setPreferredIOBufferDuration(0.005))
+        return failure;
+    lastSessionActivation_ = scheduler_.now();
+    if (auto failure = session_.setActive(true))
+        return failure;
+    lastSessionActivation_ = scheduler_.now();
+    return std::nullopt;
+}
+
+void AudioEngineService::observeAudioSession()
+{
+    session_.observe(
+        [this](unsigned type) {
+            if (type == AudioSession::InterruptionBegan)
+                stopMonitoring();
+        },
+        [this](unsigned reason) { handleRouteChange(reason); });
+}
+
+void AudioEngineService::handleRouteChange(unsigned reason)
+{
+    if (!isRecording_)
+        return;
+    if (scheduler_.now() - lastSessionActivation_ < routeChangeSettleTime)
+        return;
+    if (reason != AudioSession::NewDeviceAvailable && reason != AudioSession::OldDeviceUnavailable
+        && reason != AudioSession::CategoryChange)
+        return;
+    if (isRestartingRoute_)
+        return;
+    isRestartingRoute_ = true;
+    scheduler_.callAfter(routeRestartDelay, this, [this] {
+        isRestartingRoute_ = false;
+        if (isRecording_) {
+            stopMonitoring();
+            startLiveSpectrumMonitoring();
+        }
+    });
+}
+
+// ---- live monitoring ----
+
+void AudioEngineService::startLiveSpectrumMonitoring()
+{
+    if (isRecording_ || isTransitioning_)
+        return;
+    isTransitioning_ = true;
+    setAudioError(std::nullopt);
+
+    switch (permission_.recordPermission()) {
+    case MicrophonePermission::State::Denied:
+        setAudioError(microphoneDenied);
+        break;
+    case MicrophonePermission::State::Undetermined:
+        permission_.requestRecordPermission([relay = relay_](bool granted) {
+            relay->post([granted](AudioEngineService& service) {
+                if (granted)
+                    service.startEngine();
+                else
+                    service.setAudioError(microphoneDenied);
+            });
+        });
+        break;
+    case MicrophonePermission::State::Granted:
+        startEngine();
+        break;
+    default:
+        setAudioError(permissionUnknown);
+        break;
+    }
+    isTransitioning_ = false;
+}
+
+void AudioEngineService::startEngine()
+{
+    tasks_.run([this] {
+        std::optional<QString> failure = setupAudioSession();
+        if (!failure) {
+            std::lock_guard guard(audioEngineLock_);
+            const AudioFormat format = audioEngine_.inputFormat();
+            if (!format.isUsable()) {
+                failure = noInput;
+            } else {
+                audioEngine_.removeTap();
+                audioEngine_.installTap(bufferSize, [this](const AudioBlock& block) { processFFT(block); });
+                failure = audioEngine_.start();
+            }
+        }
+        scheduler_.post(this, [this, failure] {
+            if (failure)
+                setAudioError(startFailedPrefix + *failure);
+            else
+                setRecording(true);
+        });
+    });
+}
+
+void AudioEngineService::stopMonitoring()
+{
+    if (isTransitioning_)
+        return;
+    isTransitioning_ = true;
+    {
+        std::lock_guard guard(audioEngineLock_);
+        audioEngine_.removeTap();
+        if (audioEngine_.isRunning())
+            audioEngine_.stop();
+        activeSweepID_ = QUuid::createUuid();
+    }
+    // Observers run after the lock is released, so none can re-enter it.
+    setRecording(false);
+    setLiveFftMagnitudes(BandLayout::filled(resetLevel));
+    isTransitioning_ = false;
+}
+
+SpectrumAnalyzer::Result AudioEngineService::computeBands(const AudioBlock& block)
+{
+    return analyzer_.computeBands(block.samples, block.frames, static_cast<float>(block.sampleRate));
+}
+
+void AudioEngineService::processFFT(const AudioBlock& block)
+{
+    const SpectrumAnalyzer::Result result = computeBands(block);
+    const BandLayout::Levels& curve = profileUsesBuiltInCurve_ ? MicCompensation::iphoneMemsCompensation()
+                                                               : MicCompensation::flatCompensation();
+    MicCompensation::smoothInto(smoothedMagnitudes_, MicCompensation::compensate(result.bands, curve));
+    scheduler_.post(this, [this, levels = smoothedMagnitudes_, rms = result.rmsDb, peak = result.peakDb] {
+        setLiveFftMagnitudes(levels);
+        if (rmsDb_ != rms) {
+            rmsDb_ = rms;
+            emit rmsDbChanged();
+        }
+        if (peakDb_ != peak) {
+            peakDb_ = peak;
+            emit peakDbChanged();
+        }
+    });
+}
+
+void AudioEngineService::startDemoSpectrum()
+{
+    // A second call replaces the running demo instead of doubling its rate.
+    if (demoSpectrum_)
+        demoSpectrum_->invalidate();
+    auto phase = std::make_shared<double>(0.0);
+    demoSpectrum_ = scheduler_.scheduleRepeating(DemoSpectrum::tickInterval, this, [this, phase] {
+        *phase += DemoSpectrum::tickInterval;
+        setLiveFftMagnitudes(DemoSpectrum::valuesAt(*phase));
+        setRecording(true);
+    });
+}
+
+// ---- sweep ----
+
+std::optional<PcmBuffer> AudioEngineService::generateSineSweepBuffer(double durationSeconds, double sampleRate) const
+{
+    return SineSweep::generate(durationSeconds, sampleRate);
+}
+
+void AudioEngineService::runSweepCapture(std::function<void()> completion)
+{
+    stopMonitoring();
+    auto run = std::make_shared<SweepRun>();
+    run->id = QUuid::createUuid();
+    activeSweepID_ = run->id;
+    setMeasuredSweepCurve({});
+    setSweepProgress(0);
+
+    std::optional<PcmBuffer> buffer =
+        generateSineSweepBuffer(SineSweep::measurementDuration, SineSweep::measurementSampleRate);
+    if (!buffer) {
+        setAudioError(sweepNotGenerated);
+        completion();
+        return;
+    }
+    run->buffer = std::move(*buffer);
+    run->completion = std::move(completion);
+    tasks_.run([this, run] { captureSweep(run); });
+}
+
+void AudioEngineService::captureSweep(std::shared_ptr<SweepRun> run)
+{
+    run->player = audioEngine_.makePlayer();
+    if (auto failure = setupAudioSession()) {
+        scheduler_.post(this, [this, run, error = *failure] { failSweep(run, error); });
+        return;
+    }
+    const AudioFormat input = audioEngine_.inputFormat();
+    if (!input.isUsable()) {
+        scheduler_.post(this, [this, run] {
+            setAudioError(sweepNoInput);
+            run->completion();
+        });
+        return;
+    }
+
+    // Peaks are held from the uncompensated bands; the sweep does not take
+    // the engine lock.
+    audioEngine_.removeTap();
+    audioEngine_.installTap(bufferSize, [this, peaks = run->peaks](const AudioBlock& block) {
+        peaks->update(computeBands(block).bands);
+    });
+    run->player->connect(run->buffer.format);
+    run->playerAttached = true;
+    if (auto failure = audioEngine_.start()) {
+        scheduler_.post(this, [this, run, error = *failure] { failSweep(run, error); });
+        return;
+    }
+    scheduler_.post(this, [this, id = run->id] {
+        if (activeSweepID_ == id)
+            setRecording(true);
+    });
+
+    run->player->play(run->buffer);
+    run->duration = static_cast<double>(run->buffer.frameLength()) / input.sampleRate;
+    scheduler_.post(this, [this, run] {
+        const double start = scheduler_.now();
+        auto reportProgress = [this, run, start] {
+            const double elapsed = scheduler_.now() - start;
+            setSweepProgress(std::min(elapsed / run->duration, 1.0));
+            if (elapsed >= run->duration && run->progress)
+                run->progress->invalidate();
+        };
+        run->progress = scheduler_.scheduleRepeating(sweepProgressInterval, this, reportProgress);
+        reportProgress();
+        scheduler_.callAfter(run->duration + sweepTail, this, [this, run] { finishSweep(run); });
+    });
+}
+
+void AudioEngineService::finishSweep(const std::shared_ptr<SweepRun>& run)
+{
+    const BandLayout::Levels peaks = run->peaks->values();
+    run->progress->invalidate();
+    run->player->stop();
+    run->player->disconnect();
+    run->playerAttached = false;
+
+    if (activeSweepID_ == run->id) {
+        // A stale sweep's tap is already gone: the stop or the newer sweep that
+        // made it stale removed or replaced it.
+        audioEngine_.removeTap();
+        setSweepProgress(1.0);
+        setRecording(false);
+        setMeasuredSweepCurve(SineSweep::buildCurve(peaks, MicCompensation::curveFor(selectedMicProfile_)));
+    }
+    run->completion();
+}
+
+void AudioEngineService::failSweep(const std::shared_ptr<SweepRun>& run, const QString& error)
+{
+    if (run->playerAttached) {
+        run->player->disconnect();
+        run->playerAttached = false;
+    }
+    if (activeSweepID_ == run->id)
+        setAudioError(sweepFailedPrefix + error);
+    run->completion();
 }

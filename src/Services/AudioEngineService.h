@@ -1,12 +1,144 @@
 #pragma once
 
-#include <QObject>
+#include "AudioEngine.h"
+#include "AudioSession.h"
+#include "BandLayout.h"
+#include "SineSweep.h"
+#include "SpectrumAnalyzer.h"
 
-// The one audio object: capture, band analysis and the sine sweep. Its engine
-// is not wired in yet; the shell already owns it so that screens get it by
-// reference.
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QVariantList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class BackgroundTasks;
+class MicrophonePermission;
+class RepeatingTimer;
+class Scheduler;
+
+// The one audio object: the audio session, live monitoring of the microphone
+// as 64 smoothed, compensated band levels, the demo spectrum and the room
+// sweep measurement.
+//
+// Observable properties change on the main thread only. Each microphone block
+// is analysed on the engine's audio thread and published with one queued call.
 class AudioEngineService : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(QString audioError READ audioError NOTIFY audioErrorChanged)
+    Q_PROPERTY(QList<float> liveFftMagnitudes READ liveFftMagnitudesForView NOTIFY liveFftMagnitudesChanged)
+    Q_PROPERTY(QVariantList measuredSweepCurve READ measuredSweepCurveForView NOTIFY measuredSweepCurveChanged)
+    Q_PROPERTY(double sweepProgress READ sweepProgress NOTIFY sweepProgressChanged)
+    Q_PROPERTY(float peakDb READ peakDb NOTIFY peakDbChanged)
+    Q_PROPERTY(float rmsDb READ rmsDb NOTIFY rmsDbChanged)
+    Q_PROPERTY(QString selectedMicProfile READ selectedMicProfile WRITE setMicrophoneProfile NOTIFY
+                   selectedMicProfileChanged)
+
 public:
-    explicit AudioEngineService(QObject* parent = nullptr);
+    struct Backends {
+        AudioSession& session;
+        MicrophonePermission& permission;
+        AudioEngine& engine;
+        BackgroundTasks& tasks;
+    };
+
+    static constexpr std::size_t bufferSize = 4096;
+    static constexpr float resetLevel = -80.0f;
+    static constexpr double routeChangeSettleTime = 2.0;
+    static constexpr double routeRestartDelay = 0.4;
+    static constexpr double sweepProgressInterval = 0.1;
+    static constexpr double sweepTail = 0.8;
+
+    AudioEngineService(Backends backends, Scheduler& scheduler, QObject* parent = nullptr);
+    ~AudioEngineService() override;
+
+    bool isRecording() const { return isRecording_; }
+    // Empty when there is no error.
+    QString audioError() const { return audioError_.value_or(QString()); }
+    bool hasAudioError() const { return audioError_.has_value(); }
+    const BandLayout::Levels& liveFftMagnitudes() const { return liveFftMagnitudes_; }
+    const std::vector<SineSweep::CurvePoint>& measuredSweepCurve() const { return measuredSweepCurve_; }
+    double sweepProgress() const { return sweepProgress_; }
+    float peakDb() const { return peakDb_; }
+    float rmsDb() const { return rmsDb_; }
+    QString selectedMicProfile() const { return selectedMicProfile_; }
+
+    QList<float> liveFftMagnitudesForView() const;
+    QVariantList measuredSweepCurveForView() const;
+
+    Q_INVOKABLE void startLiveSpectrumMonitoring();
+    Q_INVOKABLE void stopMonitoring();
+    Q_INVOKABLE void startDemoSpectrum();
+    Q_INVOKABLE void setMicrophoneProfile(const QString& profile);
+
+    std::optional<PcmBuffer> generateSineSweepBuffer(double durationSeconds, double sampleRate) const;
+    // Runs `completion` exactly once, on the main thread, whatever the outcome.
+    void runSweepCapture(std::function<void()> completion);
+    Q_INVOKABLE void runSweepCapture() { runSweepCapture([] {}); }
+
+    // The band analysis and the per-block live handling; they run on the
+    // engine's audio thread and are public for tests and benchmarks.
+    SpectrumAnalyzer::Result computeBands(const AudioBlock& block);
+    void processFFT(const AudioBlock& block);
+
+signals:
+    void isRecordingChanged();
+    void audioErrorChanged();
+    void liveFftMagnitudesChanged();
+    void measuredSweepCurveChanged();
+    void sweepProgressChanged();
+    void peakDbChanged();
+    void rmsDbChanged();
+    void selectedMicProfileChanged();
+
+private:
+    struct SweepRun;
+    class Relay;
+
+    AudioSession::Outcome setupAudioSession();
+    void observeAudioSession();
+    void handleRouteChange(unsigned reason);
+    void startEngine();
+    void captureSweep(std::shared_ptr<SweepRun> run);
+    void finishSweep(const std::shared_ptr<SweepRun>& run);
+    void failSweep(const std::shared_ptr<SweepRun>& run, const QString& error);
+
+    void setRecording(bool recording);
+    void setAudioError(std::optional<QString> error);
+    void setLiveFftMagnitudes(const BandLayout::Levels& levels);
+    void setSweepProgress(double progress);
+    void setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve);
+
+    AudioSession& session_;
+    MicrophonePermission& permission_;
+    AudioEngine& audioEngine_;
+    BackgroundTasks& tasks_;
+    Scheduler& scheduler_;
+    std::shared_ptr<Relay> relay_;
+
+    bool isRecording_ = false;
+    // Scheduler time of the last session set-up; written by background tasks.
+    std::atomic<double> lastSessionActivation_;
+    bool isRestartingRoute_ = false;
+    bool isTransitioning_ = false;
+    std::optional<QString> audioError_;
+    BandLayout::Levels liveFftMagnitudes_ = BandLayout::filled(resetLevel);
+    std::vector<SineSweep::CurvePoint> measuredSweepCurve_;
+    double sweepProgress_ = 0;
+    float peakDb_ = resetLevel;
+    float rmsDb_ = resetLevel;
+    std::mutex audioEngineLock_;
+    SpectrumAnalyzer analyzer_;                                        // audio thread only
+    BandLayout::Levels smoothedMagnitudes_ = BandLayout::filled(resetLevel); // audio thread only
+    std::shared_ptr<RepeatingTimer> demoSpectrum_;
+    QString selectedMicProfile_;
+    std::atomic<bool> profileUsesBuiltInCurve_{true}; // read by the audio thread
+    QUuid activeSweepID_ = QUuid::createUuid();
 };

@@ -41,6 +41,7 @@ public:
         ServiceBrowser& serviceBrowser;
         KeyValueStore& settings;
         QStringList arguments;
+        AudioEngineService::Backends audio;
         NetworkSyncService::Interfaces interfaces = HostDiscovery::localIPv4Interfaces;
     };
 

@@ -1,0 +1,93 @@
+// Cost of analysing one 4096-frame microphone block (band analysis,
+// microphone compensation, smoothing) against its real-time budget of
+// 4096 / 48000 s = 85.3 ms, of generating the 8-second sweep, and of the same
+// block maths in the numpy reference, run in the same process for comparison.
+
+#include "MicCompensation.h"
+#include "SineSweep.h"
+#include "SpectrumAnalyzer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double blockBudgetSeconds = 4096.0 / 48000.0;
+
+std::vector<float> testBlock()
+{
+    std::vector<float> block(4096);
+    std::mt19937 random(3);
+    std::normal_distribution<float> noise(0.0f, 0.01f);
+    for (std::size_t n = 0; n < block.size(); ++n)
+        block[n] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 440.0 * n / 48000.0)) + noise(random);
+    return block;
+}
+
+} // namespace
+
+static void BM_BlockAnalysis(benchmark::State& state)
+{
+    const std::vector<float> block = testBlock();
+    SpectrumAnalyzer analyzer;
+    BandLayout::Levels smoothed = BandLayout::filled(-80.0f);
+    for (auto _ : state) {
+        const SpectrumAnalyzer::Result result = analyzer.computeBands(block.data(), block.size(), 48000.0f);
+        MicCompensation::smoothInto(smoothed,
+                                    MicCompensation::compensate(result.bands, MicCompensation::iphoneMemsCompensation()));
+        benchmark::DoNotOptimize(smoothed);
+    }
+    // Time per block as a fraction of the block's real-time budget.
+    state.counters["budget_fraction"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BlockAnalysis)->Unit(benchmark::kMicrosecond);
+
+static void BM_SweepGeneration(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SineSweep::generate(8.0, 48000.0));
+}
+BENCHMARK(BM_SweepGeneration)->Unit(benchmark::kMillisecond);
+
+// numpy's time for one block: the reference script times 200 analyses of the
+// same block in one interpreter and reports the mean.
+static void BM_NumpyReferenceBlock(benchmark::State& state)
+{
+    const std::vector<float> block = testBlock();
+    const std::string path = "/tmp/vorn-bench-block-" + std::to_string(::getpid()) + ".f32";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 4));
+    }
+    const std::string command = std::string("/usr/bin/python3 ") + VORN_REFERENCE_SCRIPT + " " + path + " 48000 200";
+    for (auto _ : state) {
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) {
+            state.SkipWithError("python3 did not start");
+            break;
+        }
+        char line[128];
+        std::string last;
+        while (std::fgets(line, sizeof line, pipe))
+            last = line;
+        if (::pclose(pipe) != 0) {
+            state.SkipWithError("reference script failed");
+            break;
+        }
+        state.SetIterationTime(std::stod(last));
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_NumpyReferenceBlock)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AudioTypes.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A player that plays one buffer through the engine's output.
+class AudioPlayer {
+public:
+    virtual ~AudioPlayer() = default;
+    // Attaches the player to the engine's output with the buffer's format.
+    virtual void connect(const AudioFormat& format) = 0;
+    // Schedules `buffer` once and starts playing it.
+    virtual void play(const PcmBuffer& buffer) = 0;
+    virtual void stop() = 0;
+    // Disconnects the player's output and detaches it from the engine.
+    virtual void disconnect() = 0;
+};
+
+// The capture engine: one microphone input (bus 0) with an optional tap, and
+// players on the output. Callable from any thread.
+class AudioEngine {
+public:
+    // Runs on the engine's audio thread with each block of exactly the tap's
+    // frame count, channel 0 only.
+    using Tap = std::function<void(const AudioBlock& block)>;
+    using Outcome = std::optional<QString>; // none on success, else a localised description
+
+    virtual ~AudioEngine() = default;
+
+    // No channels and a rate of 0 when there is no input.
+    virtual AudioFormat inputFormat() = 0;
+    // Blocks come in the input's own format (inputFormat()); the tap sees channel 0.
+    virtual void installTap(std::size_t framesPerBlock, Tap tap) = 0;
+    // Once this returns, no call of the removed tap is running or will start.
+    virtual void removeTap() = 0;
+    virtual Outcome start() = 0;
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    virtual std::unique_ptr<AudioPlayer> makePlayer() = 0;
+};

@@ -1,0 +1,273 @@
+#include "QtAudioEngine.h"
+
+#include "QtAudioSession.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QAudioSource>
+#include <QBuffer>
+#include <QMediaDevices>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QAudioDevice pickDevice(const QList<QAudioDevice>& devices, const char* overrideVariable, const QAudioDevice& fallback)
+{
+    const QByteArray wanted = qgetenv(overrideVariable);
+    for (const QAudioDevice& device : devices)
+        if (!wanted.isEmpty() && device.id() == wanted)
+            return device;
+    for (const QAudioDevice& device : devices)
+        if (device.isDefault())
+            return device;
+    return fallback;
+}
+
+QAudioFormat floatFormat(int channelCount, double sampleRate)
+{
+    QAudioFormat format;
+    format.setSampleFormat(QAudioFormat::Float);
+    format.setChannelCount(channelCount);
+    format.setSampleRate(static_cast<int>(sampleRate));
+    return format;
+}
+
+QString describe(QAudio::Error error)
+{
+    switch (error) {
+    case QAudio::OpenError: return QStringLiteral("No se pudo abrir el dispositivo de audio.");
+    case QAudio::IOError: return QStringLiteral("Error de lectura o escritura en el dispositivo de audio.");
+    case QAudio::UnderrunError: return QStringLiteral("El dispositivo de audio se quedó sin datos.");
+    case QAudio::FatalError: return QStringLiteral("El dispositivo de audio no está disponible.");
+    case QAudio::NoError: break;
+    }
+    return QString();
+}
+
+} // namespace
+
+// Owns the streams; lives on the audio thread.
+class QtAudioEngine::Worker final : public QObject {
+public:
+    explicit Worker(const QtAudioSession& session) : session_(session) {}
+
+    QAudioDevice inputDevice() const
+    {
+        return pickDevice(QMediaDevices::audioInputs(), "VORN_AUDIO_INPUT", QMediaDevices::defaultAudioInput());
+    }
+    QAudioDevice outputDevice() const
+    {
+        return pickDevice(QMediaDevices::audioOutputs(), "VORN_AUDIO_OUTPUT", QMediaDevices::defaultAudioOutput());
+    }
+
+    AudioFormat inputFormat() const
+    {
+        const QAudioDevice device = inputDevice();
+        if (device.isNull())
+            return {};
+        return {std::max(1, device.preferredFormat().channelCount()), session_.preferredSampleRate()};
+    }
+
+    int bufferBytes(const QAudioFormat& format) const
+    {
+        return format.bytesForDuration(static_cast<qint64>(session_.preferredIOBufferDuration() * 1e6));
+    }
+
+    void installTap(std::size_t framesPerBlock, Tap tap)
+    {
+        tap_ = std::move(tap);
+        block_.assign(framesPerBlock, 0.0f);
+        filled_ = 0;
+    }
+
+    void removeTap()
+    {
+        tap_ = nullptr;
+        filled_ = 0;
+    }
+
+    Outcome start()
+    {
+        if (source_)
+            return std::nullopt;
+        const AudioFormat wanted = inputFormat();
+        if (!wanted.isUsable())
+            return QStringLiteral("No hay entrada de audio disponible.");
+        const QAudioFormat format = floatFormat(wanted.channelCount, wanted.sampleRate);
+        source_ = new QAudioSource(inputDevice(), format, this);
+        source_->setBufferSize(bufferBytes(format));
+        QIODevice* input = source_->start();
+        if (!input || source_->error() != QAudio::NoError) {
+            const QString reason = describe(source_->error());
+            stop();
+            return reason.isEmpty() ? describe(QAudio::OpenError) : reason;
+        }
+        channels_ = format.channelCount();
+        sampleRate_ = format.sampleRate();
+        pending_.clear();
+        filled_ = 0;
+        QObject::connect(input, &QIODevice::readyRead, this, [this, input] { read(input); });
+        return std::nullopt;
+    }
+
+    void stop()
+    {
+        if (source_) {
+            source_->stop();
+            delete source_;
+            source_ = nullptr;
+        }
+    }
+
+    bool isRunning() const { return source_ != nullptr; }
+
+private:
+    void read(QIODevice* input)
+    {
+        pending_.append(input->readAll());
+        const qsizetype frameBytes = static_cast<qsizetype>(sizeof(float)) * channels_;
+        const qsizetype frames = pending_.size() / frameBytes;
+        for (qsizetype f = 0; f < frames; ++f) {
+            if (!tap_)
+                break;
+            std::memcpy(&block_[filled_], pending_.constData() + f * frameBytes, sizeof(float));
+            if (++filled_ == block_.size()) {
+                filled_ = 0;
+                tap_(AudioBlock{block_.data(), block_.size(), static_cast<double>(sampleRate_)});
+            }
+        }
+        pending_.remove(0, frames * frameBytes);
+    }
+
+    const QtAudioSession& session_;
+    QAudioSource* source_ = nullptr;
+    Tap tap_;
+    std::vector<float> block_;
+    std::size_t filled_ = 0;
+    QByteArray pending_;
+    int channels_ = 1;
+    int sampleRate_ = 0;
+};
+
+// A QAudioSink on the default output, fed from a copy of the buffer.
+class QtAudioEngine::Player final : public AudioPlayer {
+public:
+    explicit Player(QtAudioEngine& engine) : engine_(engine) {}
+    ~Player() override { disconnect(); }
+
+    void connect(const AudioFormat& format) override
+    {
+        engine_.onAudioThread([&] {
+            release();
+            sink_ = new QAudioSink(engine_.worker_->outputDevice(),
+                                   floatFormat(format.channelCount, format.sampleRate), engine_.worker_);
+        });
+    }
+
+    void play(const PcmBuffer& buffer) override
+    {
+        engine_.onAudioThread([&] {
+            if (!sink_)
+                return;
+            delete data_;
+            data_ = new QBuffer(engine_.worker_);
+            data_->setData(reinterpret_cast<const char*>(buffer.samples.data()),
+                           static_cast<qsizetype>(buffer.samples.size() * sizeof(float)));
+            data_->open(QIODevice::ReadOnly);
+            sink_->start(data_);
+        });
+    }
+
+    void stop() override
+    {
+        engine_.onAudioThread([&] {
+            if (sink_)
+                sink_->stop();
+        });
+    }
+
+    void disconnect() override { engine_.onAudioThread([&] { release(); }); }
+
+private:
+    void release()
+    {
+        delete sink_;
+        sink_ = nullptr;
+        delete data_;
+        data_ = nullptr;
+    }
+
+    QtAudioEngine& engine_;
+    QAudioSink* sink_ = nullptr;
+    QBuffer* data_ = nullptr;
+};
+
+QtAudioEngine::QtAudioEngine(const QtAudioSession& session)
+    : session_(session)
+    , worker_(new Worker(session))
+{
+    thread_.setObjectName(QStringLiteral("com.vorn.audio.engine"));
+    worker_->moveToThread(&thread_);
+    thread_.start(QThread::TimeCriticalPriority);
+}
+
+QtAudioEngine::~QtAudioEngine()
+{
+    onAudioThread([this] {
+        worker_->stop();
+        delete worker_;
+    });
+    thread_.quit();
+    thread_.wait();
+}
+
+void QtAudioEngine::onAudioThread(const std::function<void()>& job) const
+{
+    if (QThread::currentThread() == &thread_)
+        job();
+    else
+        QMetaObject::invokeMethod(worker_, job, Qt::BlockingQueuedConnection);
+}
+
+AudioFormat QtAudioEngine::inputFormat()
+{
+    AudioFormat format;
+    onAudioThread([&] { format = worker_->inputFormat(); });
+    return format;
+}
+
+void QtAudioEngine::installTap(std::size_t framesPerBlock, Tap tap)
+{
+    onAudioThread([&] { worker_->installTap(framesPerBlock, std::move(tap)); });
+}
+
+void QtAudioEngine::removeTap()
+{
+    onAudioThread([&] { worker_->removeTap(); });
+}
+
+AudioEngine::Outcome QtAudioEngine::start()
+{
+    Outcome outcome;
+    onAudioThread([&] { outcome = worker_->start(); });
+    return outcome;
+}
+
+void QtAudioEngine::stop()
+{
+    onAudioThread([&] { worker_->stop(); });
+}
+
+bool QtAudioEngine::isRunning() const
+{
+    bool running = false;
+    onAudioThread([&] { running = worker_->isRunning(); });
+    return running;
+}
+
+std::unique_ptr<AudioPlayer> QtAudioEngine::makePlayer()
+{
+    return std::make_unique<Player>(*this);
+}

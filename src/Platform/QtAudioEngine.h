@@ -1,0 +1,38 @@
+#pragma once
+
+#include "AudioEngine.h"
+
+#include <QThread>
+
+class QtAudioSession;
+
+// The capture engine on Qt Multimedia (PulseAudio on Linux). Streams live on
+// one audio thread with its own event loop: the input is read there in push
+// mode, cut into blocks of the tap's frame count and handed to the tap on that
+// thread. Every public call runs its work on the audio thread and waits for it.
+//
+// Devices are picked by id: VORN_AUDIO_INPUT / VORN_AUDIO_OUTPUT when set and
+// present, else the device Qt flags as default. Streams use 32-bit float at the
+// session's preferred sample rate.
+class QtAudioEngine final : public AudioEngine {
+public:
+    explicit QtAudioEngine(const QtAudioSession& session);
+    ~QtAudioEngine() override;
+
+    AudioFormat inputFormat() override;
+    void installTap(std::size_t framesPerBlock, Tap tap) override;
+    void removeTap() override;
+    Outcome start() override;
+    void stop() override;
+    bool isRunning() const override;
+    std::unique_ptr<AudioPlayer> makePlayer() override;
+
+private:
+    class Worker;
+    class Player;
+    void onAudioThread(const std::function<void()>& job) const;
+
+    const QtAudioSession& session_;
+    QThread thread_;
+    Worker* worker_;
+};

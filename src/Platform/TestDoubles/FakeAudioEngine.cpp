@@ -1,0 +1,129 @@
+#include "FakeAudioEngine.h"
+
+class FakeAudioEngine::Player final : public AudioPlayer {
+public:
+    explicit Player(FakeAudioEngine& engine) : engine_(engine)
+    {
+        std::lock_guard guard(engine_.lock_);
+        ++engine_.livePlayers_;
+    }
+    ~Player() override
+    {
+        std::lock_guard guard(engine_.lock_);
+        --engine_.livePlayers_;
+    }
+    void connect(const AudioFormat& format) override
+    {
+        engine_.record(QStringLiteral("player:connect:%1@%2").arg(format.channelCount).arg(format.sampleRate));
+    }
+    void play(const PcmBuffer& buffer) override
+    {
+        engine_.record(QStringLiteral("player:play"));
+        std::lock_guard guard(engine_.lock_);
+        engine_.played_ = buffer.samples;
+    }
+    void stop() override { engine_.record(QStringLiteral("player:stop")); }
+    void disconnect() override { engine_.record(QStringLiteral("player:disconnect")); }
+
+private:
+    FakeAudioEngine& engine_;
+};
+
+AudioFormat FakeAudioEngine::inputFormat()
+{
+    std::lock_guard guard(lock_);
+    return format;
+}
+
+void FakeAudioEngine::installTap(std::size_t framesPerBlock, Tap tap)
+{
+    record(QStringLiteral("installTap:%1").arg(framesPerBlock));
+    std::scoped_lock guard(tapLock_, lock_);
+    tap_ = std::move(tap);
+    tapFrames_ = framesPerBlock;
+}
+
+void FakeAudioEngine::removeTap()
+{
+    record(QStringLiteral("removeTap"));
+    std::scoped_lock guard(tapLock_, lock_);
+    tap_ = nullptr;
+}
+
+AudioEngine::Outcome FakeAudioEngine::start()
+{
+    record(QStringLiteral("start"));
+    std::lock_guard guard(lock_);
+    if (startFailure)
+        return startFailure;
+    running_ = true;
+    return std::nullopt;
+}
+
+void FakeAudioEngine::stop()
+{
+    record(QStringLiteral("stop"));
+    std::lock_guard guard(lock_);
+    running_ = false;
+}
+
+bool FakeAudioEngine::isRunning() const
+{
+    std::lock_guard guard(lock_);
+    return running_;
+}
+
+std::unique_ptr<AudioPlayer> FakeAudioEngine::makePlayer()
+{
+    return std::make_unique<Player>(*this);
+}
+
+bool FakeAudioEngine::deliver(const AudioBlock& block)
+{
+    std::lock_guard running(tapLock_);
+    Tap tap;
+    {
+        std::lock_guard guard(lock_);
+        tap = tap_;
+    }
+    if (!tap)
+        return false;
+    tap(block);
+    return true;
+}
+
+bool FakeAudioEngine::hasTap() const
+{
+    std::lock_guard guard(lock_);
+    return static_cast<bool>(tap_);
+}
+
+std::size_t FakeAudioEngine::tapFrames() const
+{
+    std::lock_guard guard(lock_);
+    return tapFrames_;
+}
+
+QStringList FakeAudioEngine::calls() const
+{
+    std::lock_guard guard(lock_);
+    return calls_;
+}
+
+std::vector<float> FakeAudioEngine::playedSamples() const
+{
+    std::lock_guard guard(lock_);
+    return played_;
+}
+
+int FakeAudioEngine::livePlayers() const
+{
+    std::lock_guard guard(lock_);
+    return livePlayers_;
+}
+
+void FakeAudioEngine::record(const QString& call)
+{
+    std::lock_guard guard(lock_);
+    calls_ << call;
+}

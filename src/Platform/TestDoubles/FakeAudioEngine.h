@@ -1,0 +1,47 @@
+#pragma once
+
+#include "AudioEngine.h"
+
+#include <QStringList>
+
+#include <mutex>
+
+// A capture engine with a scripted input format and start outcome. Tests feed
+// blocks to the installed tap with deliver(), from any thread, and read back
+// what was done to the engine and its players.
+class FakeAudioEngine final : public AudioEngine {
+public:
+    AudioFormat inputFormat() override;
+    void installTap(std::size_t framesPerBlock, Tap tap) override;
+    void removeTap() override;
+    Outcome start() override;
+    void stop() override;
+    bool isRunning() const override;
+    std::unique_ptr<AudioPlayer> makePlayer() override;
+
+    // Calls the tap with one block, if one is installed; false if none is.
+    bool deliver(const AudioBlock& block);
+    bool hasTap() const;
+    std::size_t tapFrames() const;
+    // Engine calls and player calls, in order ("start", "player:play", …).
+    QStringList calls() const;
+    // Samples handed to the last player's play().
+    std::vector<float> playedSamples() const;
+    int livePlayers() const;
+
+    AudioFormat format{1, 48000};
+    Outcome startFailure;
+
+private:
+    class Player;
+    void record(const QString& call);
+
+    mutable std::mutex lock_;
+    std::mutex tapLock_; // held while a tap runs, like the real audio thread
+    Tap tap_;
+    std::size_t tapFrames_ = 0;
+    bool running_ = false;
+    QStringList calls_;
+    std::vector<float> played_;
+    int livePlayers_ = 0;
+};

@@ -1,0 +1,517 @@
+#include "AudioEngineService.h"
+#include "AudioSignals.h"
+#include "MicCompensation.h"
+#include "TestDoubles/FakeAudioEngine.h"
+#include "TestDoubles/FakeAudioSession.h"
+#include "TestDoubles/FakeMicrophonePermission.h"
+#include "TestDoubles/InlineTasks.h"
+#include "TestDoubles/VirtualScheduler.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using Permission = MicrophonePermission::State;
+
+const QString denied = QStringLiteral("Activa el acceso al micrófono para medir el espectro.");
+
+class AudioEngineServiceTest : public testing::Test {
+protected:
+    AudioEngineServiceTest()
+        : service(std::make_unique<AudioEngineService>(
+              AudioEngineService::Backends{session, permission, engine, tasks}, scheduler))
+    {
+    }
+
+    // Starts live monitoring and lets the engine start's result arrive.
+    void startLive()
+    {
+        service->startLiveSpectrumMonitoring();
+        scheduler.runPending();
+    }
+
+    // Feeds one block to the tap and lets its publication run.
+    void feed(const std::vector<float>& samples, double rate = 48000)
+    {
+        ASSERT_TRUE(engine.deliver({samples.data(), samples.size(), rate}));
+        scheduler.runPending();
+    }
+
+    // The audio session set-up, as the session sees it.
+    static QStringList setupCalls()
+    {
+        return {"category:8", "rate:48000", "buffer:0.005", "active:1"};
+    }
+
+    VirtualScheduler scheduler;
+    FakeAudioSession session;
+    FakeMicrophonePermission permission;
+    FakeAudioEngine engine;
+    InlineTasks tasks;
+    std::unique_ptr<AudioEngineService> service;
+};
+
+TEST_F(AudioEngineServiceTest, StartsIdleAndObservesTheSession)
+{
+    EXPECT_FALSE(service->isRecording());
+    EXPECT_FALSE(service->hasAudioError());
+    EXPECT_EQ(service->liveFftMagnitudes(), BandLayout::filled(-80.0f));
+    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_EQ(service->sweepProgress(), 0.0);
+    EXPECT_EQ(service->peakDb(), -80.0f);
+    EXPECT_EQ(service->rmsDb(), -80.0f);
+    EXPECT_EQ(service->selectedMicProfile(), "iPhone Mic (Auto MEMS)");
+    EXPECT_TRUE(session.isObserved());
+    EXPECT_TRUE(engine.calls().isEmpty());
+
+    service.reset();
+    EXPECT_FALSE(session.isObserved()) << "observers are removed with the service";
+}
+
+TEST_F(AudioEngineServiceTest, GrantedStartSetsUpTheSessionAndTapsTheInput)
+{
+    QSignalSpy recording(service.get(), &AudioEngineService::isRecordingChanged);
+    service->startLiveSpectrumMonitoring();
+    EXPECT_EQ(session.calls(), setupCalls());
+    EXPECT_EQ(engine.calls(), (QStringList{"removeTap", "installTap:4096", "start"}));
+    EXPECT_FALSE(service->isRecording()) << "the result reaches the main thread by a queued call";
+    scheduler.runPending();
+    EXPECT_TRUE(service->isRecording());
+    EXPECT_EQ(recording.count(), 1);
+    EXPECT_EQ(tasks.jobs, 1);
+}
+
+struct StartFailure {
+    const char* name;
+    std::function<void(FakeAudioSession&, FakeMicrophonePermission&, FakeAudioEngine&)> arrange;
+    const char* error;
+    bool tapped;
+};
+
+class StartFailureTest : public AudioEngineServiceTest, public testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailureTest, BecomesASpanishErrorAndNothingRuns)
+{
+    GetParam().arrange(session, permission, engine);
+    service->setMicrophoneProfile("Lineal Plano");
+    startLive();
+    EXPECT_EQ(service->audioError(), QString::fromUtf8(GetParam().error));
+    EXPECT_FALSE(service->isRecording());
+    EXPECT_EQ(engine.hasTap(), GetParam().tapped);
+    EXPECT_FALSE(engine.isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioEngineService, StartFailureTest,
+    testing::Values(
+        StartFailure{"denied", [](auto&, auto& p, auto&) { p.state = Permission::Denied; },
+                     "Activa el acceso al micrófono para medir el espectro.", false},
+        StartFailure{"unknown", [](auto&, auto& p, auto&) { p.state = Permission::Unknown; },
+                     "No se pudo determinar el permiso del micrófono.", false},
+        StartFailure{"category", [](auto& s, auto&, auto&) { s.categoryFailure = "Categoría rechazada."; },
+                     "Error al iniciar audio: Categoría rechazada.", false},
+        StartFailure{"rate", [](auto& s, auto&, auto&) { s.sampleRateFailure = "Frecuencia rechazada."; },
+                     "Error al iniciar audio: Frecuencia rechazada.", false},
+        StartFailure{"buffer", [](auto& s, auto&, auto&) { s.bufferFailure = "Búfer rechazado."; },
+                     "Error al iniciar audio: Búfer rechazado.", false},
+        StartFailure{"activation", [](auto& s, auto&, auto&) { s.activationFailure = "Sesión ocupada."; },
+                     "Error al iniciar audio: Sesión ocupada.", false},
+        StartFailure{"noChannels", [](auto&, auto&, auto& e) { e.format = {0, 48000}; },
+                     "Error al iniciar audio: No hay entrada de audio disponible.", false},
+        StartFailure{"noRate", [](auto&, auto&, auto& e) { e.format = {2, 0}; },
+                     "Error al iniciar audio: No hay entrada de audio disponible.", false},
+        StartFailure{"engine", [](auto&, auto&, auto& e) { e.startFailure = "El dispositivo no responde."; },
+                     "Error al iniciar audio: El dispositivo no responde.", true}),
+    [](const testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(AudioEngineServiceTest, UndeterminedPermissionStartsWhenTheLateAnswerIsYes)
+{
+    permission.state = Permission::Undetermined;
+    service->startLiveSpectrumMonitoring();
+    ASSERT_TRUE(permission.hasPendingRequest());
+    EXPECT_TRUE(engine.calls().isEmpty());
+
+    permission.answer(true, /*fromOtherThread=*/true);
+    EXPECT_TRUE(engine.calls().isEmpty()) << "the answer is handled on the main thread";
+    scheduler.runPending();
+    scheduler.runPending();
+    EXPECT_TRUE(service->isRecording());
+    EXPECT_FALSE(service->hasAudioError());
+}
+
+TEST_F(AudioEngineServiceTest, UndeterminedPermissionRefusedLaterIsAnError)
+{
+    permission.state = Permission::Undetermined;
+    service->startLiveSpectrumMonitoring();
+    permission.answer(false, /*fromOtherThread=*/true);
+    scheduler.runPending();
+    EXPECT_EQ(service->audioError(), denied);
+    EXPECT_TRUE(engine.calls().isEmpty());
+}
+
+TEST_F(AudioEngineServiceTest, PermissionAnswerAfterTheServiceIsGoneDoesNothing)
+{
+    permission.state = Permission::Undetermined;
+    service->startLiveSpectrumMonitoring();
+    service.reset();
+    const int before = engine.calls().size();
+    permission.answer(true, /*fromOtherThread=*/true);
+    scheduler.runPending();
+    EXPECT_EQ(engine.calls().size(), before);
+}
+
+TEST_F(AudioEngineServiceTest, SecondStartWhileRecordingDoesNothingAtAll)
+{
+    startLive();
+    ASSERT_TRUE(service->isRecording());
+    session.activationFailure = "no debería verse";
+    service->startLiveSpectrumMonitoring();
+    scheduler.runPending();
+    EXPECT_EQ(engine.calls().count("start"), 1);
+    EXPECT_FALSE(service->hasAudioError());
+}
+
+TEST_F(AudioEngineServiceTest, StartClearsThePreviousError)
+{
+    permission.state = Permission::Denied;
+    startLive();
+    ASSERT_TRUE(service->hasAudioError());
+    permission.state = Permission::Granted;
+    startLive();
+    EXPECT_FALSE(service->hasAudioError());
+    EXPECT_TRUE(service->isRecording());
+}
+
+TEST_F(AudioEngineServiceTest, EachBlockIsPublishedOnceOnTheMainThread)
+{
+    startLive();
+    QSignalSpy magnitudes(service.get(), &AudioEngineService::liveFftMagnitudesChanged);
+    const std::vector<float> silence(4096, 0.0f);
+    ASSERT_TRUE(engine.deliver({silence.data(), silence.size(), 48000}));
+    EXPECT_EQ(magnitudes.count(), 0) << "nothing changes before the main thread runs";
+    EXPECT_EQ(service->rmsDb(), -80.0f);
+    scheduler.runPending();
+    EXPECT_EQ(magnitudes.count(), 1);
+    EXPECT_FLOAT_EQ(service->rmsDb(), -140.0f);
+    EXPECT_FLOAT_EQ(service->peakDb(), -140.0f);
+    // From −80 towards the compensated −86.5 by a quarter of the step.
+    EXPECT_NEAR(service->liveFftMagnitudes()[0], -80.0f + 0.25f * (-86.5f + 80.0f), 1e-4f);
+}
+
+TEST_F(AudioEngineServiceTest, SettledSilenceFollowsTheSelectedProfile)
+{
+    startLive();
+    const std::vector<float> silence(4096, 0.0f);
+    for (int block = 0; block < 120; ++block)
+        feed(silence);
+    EXPECT_NEAR(service->liveFftMagnitudes()[0], -86.5f, 1e-3f);
+    EXPECT_NEAR(service->liveFftMagnitudes()[21], -90.0f, 1e-3f);
+    EXPECT_NEAR(service->liveFftMagnitudes()[63], -73.0f, 1e-3f);
+
+    service->setMicrophoneProfile("iphone mic (auto mems)");
+    for (int block = 0; block < 120; ++block)
+        feed(silence);
+    EXPECT_NEAR(service->liveFftMagnitudes()[0], -90.0f, 1e-3f);
+    EXPECT_NEAR(service->liveFftMagnitudes()[63], -90.0f, 1e-3f);
+    for (float level : service->liveFftMagnitudes())
+        EXPECT_GE(level, -90.0f);
+}
+
+TEST_F(AudioEngineServiceTest, ToneShowsInItsBandAndBlocksWithoutDataReadSilent)
+{
+    startLive();
+    service->setMicrophoneProfile("Lineal Plano");
+    const std::vector<float> tone = sineWave(1000, 48000, 4096);
+    for (int block = 0; block < 30; ++block)
+        feed(tone);
+    EXPECT_EQ(loudestBand(service->liveFftMagnitudes()), 36);
+    EXPECT_NEAR(service->rmsDb(), -9.03f, 0.05f);
+
+    ASSERT_TRUE(engine.deliver({nullptr, 4096, 48000}));
+    scheduler.runPending();
+    EXPECT_EQ(service->rmsDb(), -80.0f);
+    EXPECT_EQ(service->peakDb(), -80.0f);
+}
+
+TEST_F(AudioEngineServiceTest, StopRemovesTheTapStopsTheEngineAndResetsTheLiveState)
+{
+    startLive();
+    service->setMicrophoneProfile("Lineal Plano");
+    const std::vector<float> tone = sineWave(1000, 48000, 4096);
+    feed(tone);
+    const float rms = service->rmsDb();
+    const float smoothedBand36 = service->liveFftMagnitudes()[36];
+
+    service->stopMonitoring();
+    EXPECT_FALSE(engine.hasTap());
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_FALSE(service->isRecording());
+    EXPECT_EQ(service->liveFftMagnitudes(), BandLayout::filled(-80.0f));
+    EXPECT_EQ(service->rmsDb(), rms) << "levels stay as they were";
+
+    // Smoothing resumes from where it stopped, not from −80.
+    startLive();
+    feed(tone);
+    EXPECT_GT(service->liveFftMagnitudes()[36], smoothedBand36);
+}
+
+TEST_F(AudioEngineServiceTest, InterruptionThatBeginsStopsAndOneThatEndsDoesNothing)
+{
+    startLive();
+    session.interrupt(AudioSession::InterruptionEnded);
+    EXPECT_TRUE(service->isRecording());
+    session.interrupt(AudioSession::InterruptionBegan);
+    EXPECT_FALSE(service->isRecording());
+    EXPECT_FALSE(engine.isRunning());
+    session.interrupt(AudioSession::InterruptionEnded);
+    scheduler.advance(5);
+    EXPECT_FALSE(service->isRecording()) << "monitoring is not resumed";
+}
+
+TEST_F(AudioEngineServiceTest, RouteChangeRestartsOnceAfterTheSettleTime)
+{
+    startLive();
+    session.changeRoute(AudioSession::NewDeviceAvailable);
+    scheduler.advance(1);
+    EXPECT_EQ(engine.calls().count("start"), 1) << "within 2 s of the activation";
+
+    scheduler.advance(1.5);
+    for (unsigned reason : {0u, 4u, 5u, 8u})
+        session.changeRoute(reason);
+    scheduler.advance(1);
+    EXPECT_EQ(engine.calls().count("start"), 1) << "reasons outside 1–3";
+
+    session.changeRoute(AudioSession::OldDeviceUnavailable);
+    scheduler.advance(0.1);
+    session.changeRoute(AudioSession::CategoryChange);
+    scheduler.advance(0.29);
+    EXPECT_EQ(engine.calls().count("start"), 1) << "0.4 s later, not before";
+    scheduler.advance(0.02);
+    EXPECT_EQ(engine.calls().count("stop"), 1);
+    EXPECT_EQ(engine.calls().count("start"), 2);
+    EXPECT_TRUE(service->isRecording());
+    scheduler.advance(1);
+    EXPECT_EQ(engine.calls().count("start"), 2) << "two changes, one restart";
+}
+
+TEST_F(AudioEngineServiceTest, RouteChangeIsIgnoredWhenNotRecordingOrStoppedMeanwhile)
+{
+    session.changeRoute(AudioSession::NewDeviceAvailable);
+    scheduler.advance(1);
+    EXPECT_TRUE(engine.calls().isEmpty());
+
+    startLive();
+    scheduler.advance(3);
+    session.changeRoute(AudioSession::NewDeviceAvailable);
+    service->stopMonitoring();
+    scheduler.advance(1);
+    EXPECT_EQ(engine.calls().count("start"), 1);
+    EXPECT_FALSE(service->isRecording());
+}
+
+TEST_F(AudioEngineServiceTest, DemoSpectrumTicksThirtyTimesASecond)
+{
+    service->startDemoSpectrum();
+    EXPECT_FALSE(service->isRecording());
+    scheduler.advance(1.0 / 30.0);
+    EXPECT_TRUE(service->isRecording());
+    EXPECT_NEAR(service->liveFftMagnitudes()[0], -46.30f, 0.005f);
+    EXPECT_NEAR(service->liveFftMagnitudes()[18], -33.39f, 0.005f);
+    EXPECT_NEAR(service->liveFftMagnitudes()[63], -57.65f, 0.005f);
+    EXPECT_TRUE(engine.calls().isEmpty()) << "the demo never touches the engine";
+    EXPECT_TRUE(session.calls().isEmpty());
+    EXPECT_EQ(service->rmsDb(), -80.0f);
+
+    for (int tick = 0; tick < 300; ++tick) {
+        scheduler.advance(1.0 / 30.0);
+        for (float level : service->liveFftMagnitudes()) {
+            ASSERT_GE(level, -80.0f);
+            ASSERT_LE(level, -12.0f);
+        }
+    }
+
+    service->stopMonitoring();
+    EXPECT_FALSE(service->isRecording());
+    scheduler.advance(1.0 / 30.0);
+    EXPECT_TRUE(service->isRecording()) << "the next tick sets it again";
+
+    service->startDemoSpectrum();
+    EXPECT_EQ(scheduler.activeRepeatingTimers(), 1) << "a second start replaces the timer";
+}
+
+// ---- sweep ----
+
+class SweepTest : public AudioEngineServiceTest {
+protected:
+    void runSweep()
+    {
+        service->runSweepCapture([this] { ++completions; });
+        scheduler.runPending();
+    }
+
+    // Feeds one 4096-frame block of a tone to the sweep's tap.
+    void feedTone(double frequency, double amplitude)
+    {
+        const std::vector<float> tone = sineWave(frequency, 48000, 4096, amplitude);
+        ASSERT_TRUE(engine.deliver({tone.data(), tone.size(), 48000}));
+    }
+
+    int completions = 0;
+};
+
+TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
+{
+    startLive();
+    engine.format = {2, 48000};
+    QSignalSpy curve(service.get(), &AudioEngineService::measuredSweepCurveChanged);
+    runSweep();
+    EXPECT_EQ(session.calls().mid(4), setupCalls()) << "the sweep sets the session up again";
+    EXPECT_EQ(engine.calls().mid(3),
+              (QStringList{"removeTap", "stop", "removeTap", "installTap:4096", "player:connect:1@48000", "start",
+                           "player:play"}));
+    EXPECT_EQ(engine.playedSamples(), service->generateSineSweepBuffer(8, 48000)->samples);
+    EXPECT_TRUE(service->isRecording());
+    EXPECT_EQ(service->sweepProgress(), 0.0);
+    EXPECT_TRUE(service->measuredSweepCurve().empty());
+
+    // Tones on exact bins (88 and 8), in bands 36 and 14, 20 dB apart.
+    feedTone(1031.25, 0.5);
+    feedTone(93.75, 0.05);
+    scheduler.advance(0.1);
+    EXPECT_NEAR(service->sweepProgress(), 0.0125, 1e-9);
+    scheduler.advance(3.95); // the tick at 4 s
+    EXPECT_NEAR(service->sweepProgress(), 0.5, 1e-9);
+    scheduler.advance(4.0);
+    EXPECT_EQ(service->sweepProgress(), 1.0);
+    scheduler.advance(0.7);
+    EXPECT_TRUE(service->isRecording()) << "still listening for the tail";
+    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_EQ(completions, 0);
+
+    scheduler.advance(0.1);
+    EXPECT_FALSE(service->isRecording());
+    EXPECT_EQ(completions, 1);
+    ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+    EXPECT_EQ(curve.count(), 1);
+    // Built-in profile: the reference band reads its own correction.
+    const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
+    EXPECT_NEAR(service->measuredSweepCurve()[36].db, correction[36], 1e-4f);
+    EXPECT_NEAR(service->measuredSweepCurve()[14].db, -20.0f + correction[14], 0.01f);
+    EXPECT_EQ(service->measuredSweepCurveForView().size(), 64);
+    EXPECT_EQ(engine.calls().mid(10), (QStringList{"player:stop", "player:disconnect", "removeTap"}));
+    EXPECT_TRUE(engine.isRunning()) << "the engine keeps running until the next stop";
+    EXPECT_EQ(engine.livePlayers(), 0);
+
+    scheduler.advance(20);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(scheduler.activeRepeatingTimers(), 0);
+}
+
+TEST_F(SweepTest, ProfileAtTheEndDecidesTheCurve)
+{
+    runSweep();
+    service->setMicrophoneProfile("Dayton EMM-6");
+    scheduler.advance(9);
+    ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+    for (const SineSweep::CurvePoint& point : service->measuredSweepCurve())
+        EXPECT_EQ(point.db, 0.0f) << "no block: every peak −120, flat profile";
+}
+
+TEST_F(SweepTest, DurationFollowsTheInputRate)
+{
+    engine.format = {1, 44100};
+    runSweep();
+    scheduler.advance(384000.0 / 44100.0 / 2);
+    EXPECT_NEAR(service->sweepProgress(), 0.5, 0.012);
+    scheduler.advance(384000.0 / 44100.0 / 2 + 0.79);
+    EXPECT_EQ(completions, 0);
+    scheduler.advance(0.02);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SweepTest, StopMakesTheSweepStale)
+{
+    runSweep();
+    scheduler.advance(2);
+    service->stopMonitoring();
+    EXPECT_FALSE(service->isRecording());
+    // The user comes back and monitors live before the stale sweep ends.
+    startLive();
+    scheduler.advance(8);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_FALSE(service->hasAudioError());
+    EXPECT_EQ(engine.livePlayers(), 0);
+    EXPECT_TRUE(engine.calls().contains("player:disconnect"));
+    EXPECT_TRUE(service->isRecording()) << "the stale sweep leaves the live monitoring alone";
+    EXPECT_TRUE(engine.hasTap());
+    EXPECT_EQ(service->sweepProgress(), 1.0) << "the progress loop is not tied to the sweep";
+}
+
+TEST_F(SweepTest, NewerSweepMakesTheOlderOneStale)
+{
+    runSweep();
+    scheduler.advance(1);
+    int newerCompletions = 0;
+    service->runSweepCapture([&] { ++newerCompletions; });
+    scheduler.runPending();
+    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    scheduler.advance(8.0);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(service->measuredSweepCurve().empty()) << "the older sweep publishes nothing";
+    scheduler.advance(1.0);
+    EXPECT_EQ(newerCompletions, 1);
+    EXPECT_EQ(service->measuredSweepCurve().size(), 64u);
+}
+
+TEST_F(SweepTest, NoInputIsReportedAndNothingIsAttached)
+{
+    engine.format = {0, 0};
+    runSweep();
+    EXPECT_EQ(service->audioError(), "No hay entrada de audio disponible para el barrido.");
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(engine.hasTap());
+    EXPECT_FALSE(engine.calls().contains("player:connect:1@48000"));
+    EXPECT_EQ(engine.livePlayers(), 0);
+    scheduler.advance(10);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SweepTest, SessionOrEngineFailureIsReportedOnce)
+{
+    session.activationFailure = "Sesión ocupada.";
+    runSweep();
+    EXPECT_EQ(service->audioError(), "Error en barrido: Sesión ocupada.");
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(engine.calls().contains("player:connect:1@48000"));
+
+    session.activationFailure.reset();
+    engine.startFailure = "El dispositivo no responde.";
+    runSweep();
+    EXPECT_EQ(service->audioError(), "Error en barrido: El dispositivo no responde.");
+    EXPECT_EQ(completions, 2);
+    EXPECT_TRUE(engine.calls().endsWith("player:disconnect"));
+    EXPECT_TRUE(engine.hasTap()) << "a tap installed before a failed start stays";
+    EXPECT_FALSE(service->isRecording());
+    scheduler.advance(10);
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(SweepTest, FailureOfAStaleSweepShowsNoError)
+{
+    engine.startFailure = "El dispositivo no responde.";
+    service->runSweepCapture([this] {
+        ++completions;
+    });
+    // Stale before the queued failure reaches the main thread.
+    service->stopMonitoring();
+    scheduler.runPending();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(service->hasAudioError());
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <vector>
+
+// Synthetic test signals.
+inline std::vector<float> sineWave(double frequency, double sampleRate, std::size_t frames, double amplitude = 0.5)
+{
+    std::vector<float> samples(frames);
+    for (std::size_t n = 0; n < frames; ++n)
+        samples[n] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * n / sampleRate));
+    return samples;
+}
+
+inline int loudestBand(const auto& bands)
+{
+    int best = 0;
+    for (int k = 1; k < static_cast<int>(bands.size()); ++k)
+        if (bands[k] > bands[best])
+            best = k;
+    return best;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A private PulseAudio daemon for one test process: a null sink "testsink"
+// whose monitor, remapped as "testmic", is the default input, so whatever is
+// played comes back on the microphone bit for bit at 48 kHz. The daemon is
+// this process's child, reached only through its own socket, and is killed
+// by its pid when the object goes.
+class PrivatePulseServer {
+public:
+    PrivatePulseServer();
+    ~PrivatePulseServer();
+
+    // Starts the daemon and points this process's clients at it (PULSE_SERVER,
+    // XDG_RUNTIME_DIR). Call before anything touches Qt Multimedia.
+    bool start(QString* error);
+
+    // Runs pactl against the private daemon; returns its standard output.
+    QString pactl(const QStringList& arguments) const;
+
+    // Starts pacat playing mono 48 kHz float samples into the null sink.
+    bool play(const std::vector<float>& samples);
+
+private:
+    QTemporaryDir dir_;
+    QProcess daemon_;
+    QProcess player_;
+};
