@@ -9,6 +9,8 @@
 #include "RotationSensorMotionSource.h"
 #include "SilentHaptics.h"
 #include "SystemProcessArguments.h"
+#include "VornComponents.h"
+#include "VornTheme.h"
 
 #include <QGuiApplication>
 #include <QQuickView>
@@ -40,12 +42,13 @@ int main(int argc, char* argv[])
     QuickWindowCapture windowCapture;
     const std::unique_ptr<MotionSource> motionSource = makeMotionSource();
 
+    registerVornComponents(haptics, scheduler);
     ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, SystemProcessArguments().arguments()});
 
     QQuickView window;
     window.setTitle(QStringLiteral("VORN Studio"));
     window.setResizeMode(QQuickView::SizeRootObjectToView);
-    window.setColor(QColor::fromRgbF(0.0196f, 0.0196f, 0.0235f));
+    window.setColor(VornTheme::bg());
     window.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
     window.setSource(QUrl(QStringLiteral("qrc:/Views/ContentView.qml")));
     if (window.status() != QQuickView::Ready)
