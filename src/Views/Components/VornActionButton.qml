@@ -18,7 +18,8 @@ Item {
     readonly property var look: VornTheme.buttonLook(kind)
     readonly property real padding: fullWidth ? 0 : 16
 
-    implicitWidth: content.implicitWidth + 2 * padding
+    readonly property real symbolPart: symbol.visible ? symbol.implicitWidth + content.spacing : 0
+    implicitWidth: symbolPart + titleText.implicitWidth + 2 * padding
     Layout.fillWidth: fullWidth
     opacity: enabled ? 1 : 0.45
 
@@ -43,7 +44,6 @@ Item {
     Row {
         id: content
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, button.width - 2 * button.padding)
         spacing: 8
         opacity: tapArea.pressed ? 0.7 : 1
 
@@ -56,8 +56,10 @@ Item {
             color: button.look.foreground
         }
         Text {
+            id: titleText
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, content.width - (symbol.visible ? symbol.width + content.spacing : 0))
+            // Shrinks (then truncates) only when the button is narrower than its content.
+            width: Math.min(implicitWidth, button.width - 2 * button.padding - button.symbolPart)
             text: button.title
             color: button.look.foreground
             font.family: VornTheme.roundedFont
