@@ -8,7 +8,7 @@
 
 namespace {
 
-QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
+QColor white(double opacity) { return VornTheme::withOpacity(Qt::white, opacity); }
 QColor grey(double level, double opacity)
 {
     const auto l = static_cast<float>(level);

@@ -13,13 +13,13 @@ QColor rgb(double red, double green, double blue)
     return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue));
 }
 
-QColor withOpacity(QColor color, double opacity)
+} // namespace
+
+QColor VornTheme::withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(static_cast<float>(opacity));
     return color;
 }
-
-} // namespace
 
 VornTheme::VornTheme(Haptics& haptics, QObject* parent)
     : QObject(parent)

@@ -53,6 +53,9 @@ class VornTheme : public QObject {
 public:
     explicit VornTheme(Haptics& haptics, QObject* parent = nullptr);
 
+    // `color` with its opacity set to `opacity`.
+    static QColor withOpacity(QColor color, double opacity);
+
     static QColor accent();
     static QColor accentBright();
     static QColor accentSoft();
