@@ -7,9 +7,11 @@
 #include "TestDoubles/RecordingWindowCapture.h"
 #include "TestDoubles/ScriptedMotionSource.h"
 #include "TestDoubles/VirtualScheduler.h"
+#include "VornTheme.h"
 
 #include <QAccessible>
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,56 @@ TEST_F(ControlsTest, TabBarIsNamedForAccessibilityAndMarksTheSelectedItem)
         EXPECT_EQ(interface->role(), QAccessible::Button);
         EXPECT_EQ(interface->state().selected, i == 0) << i;
     }
+}
+
+TEST_F(ControlsTest, GlassCardInsetsItsContentAndEasesIntoItsGlow)
+{
+    QQuickItem* card = harness->item(QStringLiteral("card"));
+    QQuickItem* content = harness->item(QStringLiteral("cardContent"));
+    EXPECT_EQ(content->mapToItem(card, QPointF(0, 0)), QPointF(16, 16));
+    EXPECT_EQ(card->height(), 40 + 32);
+
+    QQuickItem* surface = nullptr;
+    for (QQuickItem* child : QmlHarness::descendants(card))
+        if (child->inherits("LiquidGlassSurface"))
+            surface = child;
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->property("rimWidth").toDouble(), 1.0);
+    EXPECT_EQ(surface->property("shadowRadius").toDouble(), 14);
+    EXPECT_EQ(surface->property("shadowColor").value<QColor>(), QColor::fromRgbF(0, 0, 0, 0.62f));
+
+    harness->root()->setProperty("linkUp", true);
+    QTest::qWait(100);
+    const double midway = surface->property("rimWidth").toDouble();
+    EXPECT_GT(midway, 1.0) << "the glow eases in";
+    EXPECT_LT(midway, 1.6) << "the glow eases in";
+    QTest::qWait(400);
+    EXPECT_EQ(surface->property("rimWidth").toDouble(), 1.6);
+    EXPECT_EQ(surface->property("shadowRadius").toDouble(), 18);
+    const QColor glow = surface->property("shadowColor").value<QColor>();
+    EXPECT_EQ(glow.rgb(), VornTheme::success().rgb());
+    EXPECT_NEAR(glow.alphaF(), 0.28, 0.01);
+    EXPECT_NEAR(surface->property("rimAccent").value<QColor>().alphaF(), 0.55, 0.01);
+}
+
+TEST_F(ControlsTest, GlassBandRestsLeftOfTheCardUntilTheClockTicks)
+{
+    QQuickItem* card = harness->item(QStringLiteral("card"));
+    QObject* clock = card->property("glowState").value<QObject*>();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_FALSE(clock->property("isSweeping").toBool()) << "each engine gets its own clock";
+    QQuickItem* surface = nullptr;
+    for (QQuickItem* child : QmlHarness::descendants(card))
+        if (child->inherits("LiquidGlassSurface"))
+            surface = child;
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->property("phase").toDouble(), -1.0);
+
+    QmlHarness::scheduler().advance(3.5);
+    QTest::qWait(300);
+    const double phase = surface->property("phase").toDouble();
+    EXPECT_GT(phase, -1.0) << "the sweep runs after the tick";
+    EXPECT_LT(phase, 1.3);
 }
 
 } // namespace

@@ -14,9 +14,10 @@ Item {
     property string speaker: "left"
     property var changes: []
     property var changeSawSpeaker: []
+    property bool linkUp: false
 
     width: 390
-    height: 400
+    height: 560
 
     Column {
         width: parent.width
@@ -49,6 +50,20 @@ Item {
             onChange: value => {
                 harness.changes = harness.changes.concat([value]);
                 harness.changeSawSpeaker = harness.changeSawSpeaker.concat([harness.speaker]);
+            }
+        }
+        LiquidGlass {
+            objectName: "card"
+            width: parent.width
+            cornerRadius: 20
+            isGlowing: harness.linkUp
+            glowColor: VornTheme.success
+            glowState: GlobalLiquidGlassState.shared
+            Rectangle {
+                objectName: "cardContent"
+                width: 120
+                height: 40
+                color: VornTheme.accent
             }
         }
         VornTabBar {
