@@ -188,16 +188,16 @@ TEST_F(ControlsTest, GlassBandRestsLeftOfTheCardUntilTheClockTicks)
     QObject* clock = card->property("glowState").value<QObject*>();
     ASSERT_NE(clock, nullptr);
     EXPECT_FALSE(clock->property("isSweeping").toBool()) << "each engine gets its own clock";
-    QQuickItem* surface = nullptr;
+    QQuickItem* band = nullptr;
     for (QQuickItem* child : QmlHarness::descendants(card))
-        if (child->inherits("LiquidGlassSurface"))
-            surface = child;
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(surface->property("phase").toDouble(), -1.0);
+        if (child->inherits("LiquidGlassBand"))
+            band = child;
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->property("phase").toDouble(), -1.0);
 
     QmlHarness::scheduler().advance(3.5);
     QTest::qWait(300);
-    const double phase = surface->property("phase").toDouble();
+    const double phase = band->property("phase").toDouble();
     EXPECT_GT(phase, -1.0) << "the sweep runs after the tick";
     EXPECT_LT(phase, 1.3);
 }

@@ -50,10 +50,6 @@ Item {
     LiquidGlassSurface {
         anchors.fill: parent
         cornerRadius: card.cornerRadius
-        phase: card.glowState.isSweeping
-               ? card.glowState.restPhase + (card.glowState.sweepTarget - card.glowState.restPhase)
-                 * ((card.sweepProgress + card.sweepOffset) % 1)
-               : card.glowState.restPhase
         rimAccent: Qt.rgba(card.glowColor.r, card.glowColor.g, card.glowColor.b, card.isGlowing ? 0.55 : 0.14)
         rimWidth: card.isGlowing ? 1.6 : 1.0
         shadowColor: card.isGlowing ? Qt.rgba(card.glowColor.r, card.glowColor.g, card.glowColor.b, 0.28)
@@ -64,6 +60,15 @@ Item {
         Behavior on rimWidth { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
         Behavior on shadowColor { ColorAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
         Behavior on shadowRadius { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
+    }
+
+    LiquidGlassBand {
+        anchors.fill: parent
+        cornerRadius: card.cornerRadius
+        phase: card.glowState.isSweeping
+               ? card.glowState.restPhase + (card.glowState.sweepTarget - card.glowState.restPhase)
+                 * ((card.sweepProgress + card.sweepOffset) % 1)
+               : card.glowState.restPhase
     }
 
     Item {

@@ -4,7 +4,6 @@
 #include "VornTheme.h"
 
 #include <QPainter>
-#include <QQuickWindow>
 
 namespace {
 
@@ -29,22 +28,30 @@ LiquidGlassSurface::LiquidGlassSurface(QQuickItem* parent)
     connect(this, &QQuickItem::heightChanged, this, resized);
 }
 
-const QImage& LiquidGlassSurface::shadow(const QPainterPath& outline, qreal scale)
+const QImage& LiquidGlassSurface::shadow(const QPainterPath& outline)
 {
-    const QSize pixels = (boundingRect().size() * scale).toSize();
+    const QSize pixels = boundingRect().size().toSize();
     if (!shadow_.isNull() && shadow_.size() == pixels)
         return shadow_;
-    shadow_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    shadow_.fill(Qt::transparent);
-    QPainter painter(&shadow_);
+    // The shadow has one colour: blur its coverage, then tint it.
+    QImage mask(pixels, QImage::Format_Alpha8);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
     painter.translate(0, shadowOffsetY);
-    painter.fillPath(outline, shadowColor_);
+    painter.fillPath(outline, Qt::black);
     painter.end();
     // A shadow's radius is about two standard deviations of its blur.
-    ShapePainting::blur(shadow_, shadowRadius_ * scale / 2);
-    shadow_.setDevicePixelRatio(scale);
+    ShapePainting::blur(mask, shadowRadius_ / 2);
+
+    shadow_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    shadow_.fill(Qt::transparent);
+    painter.begin(&shadow_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(shadow_.rect(), shadowColor_);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(0, 0, mask);
+    painter.end();
     return shadow_;
 }
 
@@ -57,8 +64,9 @@ void LiquidGlassSurface::paint(QPainter* painter)
     const QPainterPath outline = ShapePainting::continuousRoundedRect(bounds, cornerRadius_);
     painter->setClipPath(outline);
 
-    const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    painter->drawImage(bounds.topLeft(), shadow(outline, scale));
+    // A shadow this soft has no detail finer than a point: it is blurred at
+    // one pixel per point and scaled up.
+    painter->drawImage(bounds, shadow(outline));
 
     painter->fillPath(outline, VornTheme::ultraThinMaterial());
 
@@ -66,15 +74,6 @@ void LiquidGlassSurface::paint(QPainter* painter)
     painter->fillPath(outline, ShapePainting::linearGradient(
                                    VornGradient({grey(0, 0.55), grey(0.04, 0.35)}, P::topLeading, P::bottomTrailing),
                                    bounds));
-
-    // The highlight band adds light to what lies below it.
-    painter->save();
-    painter->setCompositionMode(QPainter::CompositionMode_Plus);
-    painter->fillPath(outline, ShapePainting::linearGradient(
-                                   VornGradient({white(0), white(0.04), white(0)}, QPointF(phase_ - bandHalfWidth, 0),
-                                                QPointF(phase_ + bandHalfWidth, 1)),
-                                   bounds));
-    painter->restore();
 
     // Centred on the outline; the clip keeps its inner half.
     const VornGradient rim({white(0.24), white(0.08), rimAccent_, white(0.04)}, P::topLeading, P::bottomTrailing);

@@ -4,14 +4,14 @@
 #include <QImage>
 #include <QQuickPaintedItem>
 
-// Everything a glass card draws behind its content, clipped to the card's
-// outline: the drop shadow (it shows only inside the outline, through the
-// translucent layers), the frosted fill, the dark tint, the highlight band at
-// `phase` and the gradient rim.
+// The still part of a glass card, clipped to the card's outline: the drop
+// shadow (it shows only inside the outline, through the translucent layers),
+// the frosted fill, the dark tint and the gradient rim. The moving highlight
+// band is a LiquidGlassBand above it, so a frame of the sweep repaints only
+// the band.
 class LiquidGlassSurface : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY appearanceChanged)
-    Q_PROPERTY(qreal phase READ phase WRITE setPhase NOTIFY appearanceChanged)
     // The rim's third stop, opacity included.
     Q_PROPERTY(QColor rimAccent READ rimAccent WRITE setRimAccent NOTIFY appearanceChanged)
     Q_PROPERTY(qreal rimWidth READ rimWidth WRITE setRimWidth NOTIFY appearanceChanged)
@@ -21,14 +21,11 @@ class LiquidGlassSurface : public QQuickPaintedItem {
 
 public:
     static constexpr qreal shadowOffsetY = 8;
-    static constexpr qreal bandHalfWidth = 0.2;
 
     explicit LiquidGlassSurface(QQuickItem* parent = nullptr);
 
     qreal cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(qreal radius) { assign(cornerRadius_, radius, true); }
-    qreal phase() const { return phase_; }
-    void setPhase(qreal phase) { assign(phase_, phase, false); }
     QColor rimAccent() const { return rimAccent_; }
     void setRimAccent(const QColor& color) { assign(rimAccent_, color, false); }
     qreal rimWidth() const { return rimWidth_; }
@@ -55,10 +52,9 @@ private:
         emit appearanceChanged();
         update();
     }
-    const QImage& shadow(const QPainterPath& outline, qreal scale);
+    const QImage& shadow(const QPainterPath& outline);
 
     qreal cornerRadius_ = 0;
-    qreal phase_ = -1.0;
     QColor rimAccent_ = Qt::transparent;
     qreal rimWidth_ = 1.0;
     QColor shadowColor_ = Qt::transparent;

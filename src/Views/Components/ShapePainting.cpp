@@ -13,26 +13,22 @@ namespace {
 constexpr qreal cornerReach = 1.28;
 constexpr qreal controlShare = 0.33;
 
+// One box pass over `count` bytes `stride` apart: a running sum over a
+// window of 2r+1 samples, edges clamped.
 void boxBlurLine(uchar* line, int count, int stride, int radius, std::vector<int>& sums)
 {
-    // Four channels per pixel; a running sum over a window of 2r+1 pixels,
-    // edges clamped.
-    sums.assign(static_cast<size_t>(count) * 4, 0);
-    const int window = 2 * radius + 1;
-    for (int channel = 0; channel < 4; ++channel) {
-        auto at = [&](int i) { return static_cast<int>(line[std::clamp(i, 0, count - 1) * stride + channel]); };
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += at(i);
-        for (int i = 0; i < count; ++i) {
-            sums[static_cast<size_t>(i) * 4 + static_cast<size_t>(channel)] = sum;
-            sum += at(i + radius + 1) - at(i - radius);
-        }
+    sums.resize(static_cast<size_t>(count));
+    auto at = [&](int i) { return static_cast<int>(line[std::clamp(i, 0, count - 1) * stride]); };
+    int sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += at(i);
+    for (int i = 0; i < count; ++i) {
+        sums[static_cast<size_t>(i)] = sum;
+        sum += at(i + radius + 1) - at(i - radius);
     }
+    const int window = 2 * radius + 1;
     for (int i = 0; i < count; ++i)
-        for (int channel = 0; channel < 4; ++channel)
-            line[i * stride + channel] =
-                static_cast<uchar>(sums[static_cast<size_t>(i) * 4 + static_cast<size_t>(channel)] / window);
+        line[i * stride] = static_cast<uchar>(sums[static_cast<size_t>(i)] / window);
 }
 
 } // namespace
@@ -79,28 +75,22 @@ QLinearGradient linearGradient(const VornGradient& gradient, const QRectF& bound
     return result;
 }
 
-void blur(QImage& image, qreal sigma)
+void blur(QImage& mask, qreal sigma)
 {
-    if (sigma <= 0 || image.isNull())
+    if (sigma <= 0 || mask.isNull())
         return;
     // Three box passes of this radius have about the variance of the Gaussian.
     const int radius = std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
     std::vector<int> sums;
-    const int width = image.width();
-    const int height = image.height();
-    const int rowBytes = static_cast<int>(image.bytesPerLine());
-    uchar* bits = image.bits();
+    const int width = mask.width();
+    const int height = mask.height();
+    const int rowBytes = static_cast<int>(mask.bytesPerLine());
+    uchar* bits = mask.bits();
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < height; ++y)
-            boxBlurLine(bits + static_cast<ptrdiff_t>(y) * rowBytes, width, 4, radius, sums);
-        std::vector<uchar> column(static_cast<size_t>(height) * 4);
-        for (int x = 0; x < width; ++x) {
-            for (int y = 0; y < height; ++y)
-                std::copy_n(bits + static_cast<ptrdiff_t>(y) * rowBytes + x * 4, 4, column.data() + y * 4);
-            boxBlurLine(column.data(), height, 4, radius, sums);
-            for (int y = 0; y < height; ++y)
-                std::copy_n(column.data() + y * 4, 4, bits + static_cast<ptrdiff_t>(y) * rowBytes + x * 4);
-        }
+            boxBlurLine(bits + static_cast<ptrdiff_t>(y) * rowBytes, width, 1, radius, sums);
+        for (int x = 0; x < width; ++x)
+            boxBlurLine(bits + x, height, rowBytes, radius, sums);
     }
 }
 

@@ -19,8 +19,8 @@ QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
 // `gradient` laid over `bounds`, its unit points mapped onto the rectangle.
 QLinearGradient linearGradient(const VornGradient& gradient, const QRectF& bounds);
 
-// Blurs an ARGB32-premultiplied image in place with three box passes, close
-// to a Gaussian blur of standard deviation `sigma` pixels.
-void blur(QImage& image, qreal sigma);
+// Blurs an Alpha8 mask in place with three box passes, close to a Gaussian
+// blur of standard deviation `sigma` pixels.
+void blur(QImage& mask, qreal sigma);
 
 } // namespace ShapePainting

@@ -1,6 +1,7 @@
 #include "VornComponents.h"
 
 #include "GlobalLiquidGlassState.h"
+#include "LiquidGlassBand.h"
 #include "LiquidGlassSurface.h"
 #include "VornButtonKind.h"
 #include "VornFonts.h"
@@ -24,4 +25,5 @@ void registerVornComponents(Haptics& haptics, Scheduler& scheduler)
                                      QStringLiteral("VornButtonKind only holds the button kinds"));
     qmlRegisterType<VornPanel>(uri, 1, 0, "VornPanel");
     qmlRegisterType<LiquidGlassSurface>(uri, 1, 0, "LiquidGlassSurface");
+    qmlRegisterType<LiquidGlassBand>(uri, 1, 0, "LiquidGlassBand");
 }

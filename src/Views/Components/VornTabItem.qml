@@ -21,6 +21,7 @@ Item {
     }
 
     implicitHeight: column.implicitHeight
+    onIsSelectedChanged: bounce.restart()
 
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -55,10 +56,18 @@ Item {
                 }
             }
             VornSymbol {
+                id: tabIcon
                 anchors.centerIn: parent
                 name: item.icon
                 size: item.isSelected ? 20 : 18
                 color: item.isSelected ? VornTheme.accent : Qt.rgba(1, 1, 1, 0.4)
+
+                // A short bounce each time the item is selected or deselected.
+                SequentialAnimation {
+                    id: bounce
+                    NumberAnimation { target: tabIcon; property: "scale"; to: 1.18; duration: 110; easing.type: Easing.OutQuad }
+                    NumberAnimation { target: tabIcon; property: "scale"; to: 1; duration: 240; easing.type: Easing.OutBack }
+                }
             }
         }
         Text {
