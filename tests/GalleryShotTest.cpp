@@ -1,6 +1,8 @@
-// Every shared control drawn the way the app draws it (Xvfb, OpenGL), at
-// phone resolution. Each control's region must show something: a change that
-// blanks a control fails here. The picture is kept for a person to look at.
+// Every shared control drawn at phone resolution, once the way the app draws
+// it (Xvfb, OpenGL) and once with the software renderer, which has no shader
+// effects. Each control's region must show something either way: a change
+// that blanks a control fails here. The picture is kept for a person to look
+// at, at the path in VORN_GALLERY_SHOT.
 
 #include "QmlHarness.h"
 #include "TestDoubles/VirtualScheduler.h"
@@ -63,7 +65,7 @@ protected:
             return;
         QTest::qWait(800); // springs and the glow settle
         shot = harness->view().grabWindow();
-        shot.save(QStringLiteral(VORN_GALLERY_SHOT));
+        shot.save(qEnvironmentVariable("VORN_GALLERY_SHOT", QStringLiteral("control-gallery.png")));
         scale = shot.width() / harness->view().width();
     }
 
