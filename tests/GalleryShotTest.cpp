@@ -6,10 +6,12 @@
 
 #include "QmlHarness.h"
 #include "TestDoubles/VirtualScheduler.h"
+#include "VornTheme.h"
 
 #include <QImage>
 #include <QMap>
 #include <QQuickItem>
+#include <QSGRendererInterface>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -101,7 +103,7 @@ TEST_F(GalleryShotTest, EveryControlDrawsSomethingAtPhoneSize)
     EXPECT_GE(scale, 2) << "run at phone resolution (QT_SCALE_FACTOR)";
     const char* names[] = {"headerGradient", "headerPlain", "pillDot", "pillPulsing", "pillIcon",
                            "buttonPrimary", "buttonSecondary", "buttonDestructive", "buttonDisabled",
-                           "toggle", "glassPlain", "glassGlowing", "neon", "tabBarNone", "tabBar"};
+                           "toggle", "glassPlain", "glassGlowing", "glassOverflow", "neon", "tabBarNone", "tabBar"};
     for (const char* name : names) {
         const QRect area = region(QString::fromLatin1(name));
         ASSERT_FALSE(area.isEmpty()) << name;
@@ -124,6 +126,21 @@ TEST_F(GalleryShotTest, GlowingCardIsTintedByItsGlow)
     const QColor plain = meanColour(shot, region(QStringLiteral("glassPlain")));
     const QColor glowing = meanColour(shot, region(QStringLiteral("glassGlowing")));
     EXPECT_GT(glowing.lightnessF(), plain.lightnessF() + 0.02);
+}
+
+TEST_F(GalleryShotTest, GlassCardCutsOverflowingContentAtItsRoundedOutline)
+{
+    if (harness->view().rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        GTEST_SKIP() << "software rendering clips to the bounding rectangle";
+    const QRect card = region(QStringLiteral("glassOverflow"));
+    const QColor amber = VornTheme::warning();
+    auto isAmber = [&](QPoint p) { return distance(shot.pixel(p), amber.rgb()) < 60; };
+    // The amber content covers the card's top 40 points, corners included.
+    const int in = int(2 * scale);
+    EXPECT_TRUE(isAmber(QPoint(card.center().x(), card.top() + in)));
+    // 20-point corners: a point 2 points in from a corner lies outside the outline.
+    EXPECT_FALSE(isAmber(card.topLeft() + QPoint(in, in)));
+    EXPECT_FALSE(isAmber(card.topRight() + QPoint(-in, in)));
 }
 
 } // namespace

@@ -128,16 +128,37 @@ Item {
             }
         }
 
-        NeonGlow {
-            objectName: "neon"
+        RowLayout {
+            spacing: 12
+            NeonGlow {
+                objectName: "neon"
             color: VornTheme.accent
             radius: 10
-            Text {
-                text: "+3.0°"
-                color: VornTheme.ink
-                font.family: VornTheme.monospacedFont
-                font.pixelSize: 34
-                font.bold: true
+                Text {
+                    text: "+3.0°"
+                    color: VornTheme.ink
+                    font.family: VornTheme.monospacedFont
+                    font.pixelSize: 34
+                    font.bold: true
+                }
+            }
+            Item { Layout.fillWidth: true }
+            // Content that overflows its card: the outline cuts it off.
+            LiquidGlass {
+                objectName: "glassOverflow"
+                Layout.preferredWidth: 120
+                Layout.preferredHeight: 64
+                cornerRadius: 20
+                isGlowing: false
+                glowColor: VornTheme.warning
+                glowState: GlobalLiquidGlassState.shared
+                Rectangle {
+                    x: -16
+                    y: -16
+                    width: 120
+                    height: 40
+                    color: VornTheme.warning
+                }
             }
         }
 

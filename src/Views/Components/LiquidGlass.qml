@@ -1,9 +1,11 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import VornStudio.Theme
 
 // A content card drawn as liquid glass. The items declared inside are its
 // content, inset 16 points on every side; the card is clipped to its
-// outline. `isGlowing` turns the dark drop shadow into a glow of `glowColor`
+// outline (without shader effects, under software rendering, to its
+// bounding rectangle). `isGlowing` turns the dark drop shadow into a glow of `glowColor`
 // and strengthens the rim, easing over 0.35 s. The highlight band follows
 // `glowState`, the one shared clock.
 Item {
@@ -14,6 +16,9 @@ Item {
     property color glowColor: VornTheme.accent
     property QtObject glowState: GlobalLiquidGlassState.shared
     default property alias content: body.data
+
+    readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
+                                          && GraphicsInfo.api !== GraphicsInfo.Unknown
 
     implicitWidth: body.childrenRect.width + 32
     implicitHeight: body.childrenRect.height + 32
@@ -71,9 +76,26 @@ Item {
                : card.glowState.restPhase
     }
 
+    // The content, clipped to the card's outline.
     Item {
-        id: body
         anchors.fill: parent
-        anchors.margins: 16
+        layer.enabled: card.shaderEffects
+        layer.effect: OpacityMask { maskSource: outline }
+
+        Item {
+            id: body
+            anchors.fill: parent
+            anchors.margins: 16
+        }
+    }
+    // The mask: a hidden item must be one the scene graph draws without
+    // painting, so a plain rounded rectangle (circular corners) stands in.
+    Rectangle {
+        id: outline
+        anchors.fill: parent
+        radius: card.cornerRadius
+        antialiasing: true
+        color: "black"
+        visible: false
     }
 }
