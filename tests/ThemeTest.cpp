@@ -199,6 +199,7 @@ TEST_F(GlobalLiquidGlassStateTest, EachTickResetsThenSweepsLinearlyToOnePointThr
     EXPECT_EQ(sweeps.count(), 2);
     EXPECT_EQ(phases, (QList<double>{-1.0, 1.3})) << "reset without animation, then the sweep";
     EXPECT_NEAR(state.presentedPhase(), -1.0, 1e-9) << "the next sweep starts at the left";
+    EXPECT_NEAR(GlobalLiquidGlassState::phaseAt(1.25), GlobalLiquidGlassState::phaseAt(0.25), 1e-12);
 }
 
 TEST_F(GlobalLiquidGlassStateTest, OneTimerThatDiesWithItsOwner)

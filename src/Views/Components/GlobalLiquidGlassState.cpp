@@ -24,9 +24,12 @@ double GlobalLiquidGlassState::sweepProgress() const
 
 double GlobalLiquidGlassState::presentedPhase() const
 {
-    if (!isSweeping())
-        return restPhase;
-    return restPhase + (sweepTarget - restPhase) * sweepProgress();
+    return isSweeping() ? phaseAt(sweepProgress()) : restPhase;
+}
+
+double GlobalLiquidGlassState::phaseAt(double progress)
+{
+    return restPhase + (sweepTarget - restPhase) * (progress - std::floor(progress));
 }
 
 void GlobalLiquidGlassState::tick()

@@ -43,6 +43,9 @@ public:
     // The phase a card shows now: -1.0 before the first tick, then the sweep's
     // linear position between -1.0 and 1.3.
     Q_INVOKABLE double presentedPhase() const;
+    // The phase at `progress` through a sweep; whole sweeps are dropped, so a
+    // progress of 1.25 gives the phase at 0.25.
+    Q_INVOKABLE static double phaseAt(double progress);
 
 signals:
     void shimmerPhaseChanged();

@@ -3,11 +3,11 @@ import Qt5Compat.GraphicalEffects
 import VornStudio.Theme
 
 // A content card drawn as liquid glass. The items declared inside are its
-// content, inset 16 points on every side; the card is clipped to its
-// outline (without shader effects, under software rendering, to its
-// bounding rectangle). `isGlowing` turns the dark drop shadow into a glow of `glowColor`
-// and strengthens the rim, easing over 0.35 s. The highlight band follows
-// `glowState`, the one shared clock.
+// content, inset 16 points on every side; the card is clipped to its outline
+// (to its bounding rectangle under software rendering, which has no shader
+// effects). `isGlowing` turns the dark drop shadow into a glow of
+// `glowColor` and strengthens the rim, easing over 0.35 s. The highlight
+// band follows `glowState`, the one shared clock.
 Item {
     id: card
 
@@ -70,10 +70,8 @@ Item {
     LiquidGlassBand {
         anchors.fill: parent
         cornerRadius: card.cornerRadius
-        phase: card.glowState.isSweeping
-               ? card.glowState.restPhase + (card.glowState.sweepTarget - card.glowState.restPhase)
-                 * ((card.sweepProgress + card.sweepOffset) % 1)
-               : card.glowState.restPhase
+        phase: card.glowState.isSweeping ? card.glowState.phaseAt(card.sweepProgress + card.sweepOffset)
+                                         : card.glowState.restPhase
     }
 
     // The content, clipped to the card's outline.
