@@ -44,7 +44,7 @@ Item {
                 radius: 14
                 fillColor: Qt.rgba(VornTheme.accent.r, VornTheme.accent.g, VornTheme.accent.b, 0.18)
                 opacity: item.emphasis
-                scale: 0.6 + 0.4 * item.emphasis
+                scale: item.emphasis
                 visible: opacity > 0.01
 
                 layer.enabled: item.shaderEffects && visible
