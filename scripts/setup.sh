@@ -17,6 +17,8 @@ packages=(
   qml6-module-qtmultimedia qml6-module-qtsensors qml6-module-qtcore
   # headless display for the run command and screenshot tests
   xvfb xauth fonts-noto-color-emoji
+  # the typefaces of the look: default, rounded and monospaced designs, symbols
+  fonts-inter fonts-quicksand fonts-jetbrains-mono fonts-material-design-icons-iconfont
   # network namespaces for the sandboxed run and the network tests
   iproute2 util-linux
   # DNS-SD: the client library, and daemons for the test LAN

@@ -15,6 +15,8 @@
 #include "SilentHaptics.h"
 #include "SystemProcessArguments.h"
 #include "ThreadPoolTasks.h"
+#include "VornComponents.h"
+#include "VornTheme.h"
 
 #include <QGuiApplication>
 #include <QQuickView>
@@ -53,13 +55,14 @@ int main(int argc, char* argv[])
     QtAudioEngine audioEngine(audioSession);
     ThreadPoolTasks audioTasks;
 
+    registerVornComponents(haptics, scheduler);
     ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, serviceBrowser, settings,
                             SystemProcessArguments().arguments(), {audioSession, microphone, audioEngine, audioTasks}});
 
     QQuickView window;
     window.setTitle(QStringLiteral("VORN Studio"));
     window.setResizeMode(QQuickView::SizeRootObjectToView);
-    window.setColor(QColor::fromRgbF(0.0196f, 0.0196f, 0.0235f));
+    window.setColor(VornTheme::bg());
     window.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
     window.setSource(QUrl(QStringLiteral("qrc:/Views/ContentView.qml")));
     if (window.status() != QQuickView::Ready)

@@ -1,14 +1,6 @@
 #include "ContentViewModel.h"
-#include "TestDoubles/MemoryKeyValueStore.h"
+#include "ShellDoubles.h"
 #include "TestDoubles/RecordingHaptics.h"
-#include "TestDoubles/RecordingWindowCapture.h"
-#include "TestDoubles/ScriptedHttpSession.h"
-#include "TestDoubles/ScriptedMotionSource.h"
-#include "TestDoubles/ScriptedServiceBrowser.h"
-#include "TestDoubles/FakeAudioEngine.h"
-#include "TestDoubles/FakeAudioSession.h"
-#include "TestDoubles/FakeMicrophonePermission.h"
-#include "TestDoubles/InlineTasks.h"
 #include "TestDoubles/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +13,14 @@ class ContentViewModelTest : public testing::Test {
 protected:
     std::unique_ptr<ContentViewModel> make(QStringList arguments)
     {
-        arguments.prepend(QStringLiteral("/app"));
-        return std::make_unique<ContentViewModel>(
-            ContentViewModel::Platform{scheduler, haptics, motionSource, capture, http, browser, settings, arguments,
-                                       {audioSession, microphone, audioEngine, audioTasks},
-                                       [] { return QList<HostDiscovery::InterfaceAddress>(); }});
+        return std::make_unique<ContentViewModel>(doubles.platform(scheduler, haptics, std::move(arguments)));
     }
 
     VirtualScheduler scheduler;
     RecordingHaptics haptics;
-    ScriptedMotionSource motionSource{false};
-    RecordingWindowCapture capture;
-    ScriptedHttpSession http;
-    ScriptedServiceBrowser browser;
-    MemoryKeyValueStore settings;
-    FakeAudioSession audioSession;
-    FakeMicrophonePermission microphone;
-    FakeAudioEngine audioEngine;
-    InlineTasks audioTasks;
+    ShellDoubles doubles;
+    RecordingWindowCapture& capture = doubles.capture;
+    ScriptedHttpSession& http = doubles.http;
 };
 
 TEST_F(ContentViewModelTest, TabTableHasTheFiveScreensInOrder)

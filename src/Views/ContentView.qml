@@ -1,4 +1,5 @@
 import QtQuick
+import VornStudio.Theme
 import "Components"
 
 // Root view: the selected screen over the background, the tab bar floating
@@ -13,7 +14,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#050506"
+        color: VornTheme.bg
     }
 
     Loader {

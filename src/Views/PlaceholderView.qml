@@ -1,4 +1,5 @@
 import QtQuick
+import VornStudio.Theme
 
 // Stands in for a screen that is not built yet, named so that nobody takes it
 // for the real thing.
@@ -15,14 +16,14 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: view.label
-            color: "#F2F0EA"
+            color: VornTheme.ink
             font.pixelSize: 28
             font.bold: true
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: view.screenName + " — en construcción"
-            color: "#A8A59E"
+            color: VornTheme.inkMuted
             font.pixelSize: 14
         }
     }

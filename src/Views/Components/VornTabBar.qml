@@ -1,64 +1,72 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
+import VornStudio.Theme
 
-// Floating bottom bar: one item per tab; a tap on another item selects it.
-Rectangle {
+// The floating bottom bar: one item per tab, the selected one highlighted
+// (none when `selectedTab` is outside the table). A tap reports the item's
+// index; the owner decides what it does (ContentViewModel.tapTab).
+Item {
     id: bar
 
     property var tabs: []
     property real selectedTab: 0
     signal tapped(int index)
 
-    implicitHeight: 76
-    radius: 28
-    color: Qt.rgba(0, 0, 0, 0.5)
-    border.width: 1.2
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
+                                          && GraphicsInfo.api !== GraphicsInfo.Unknown
+
+    implicitHeight: row.height + 20
 
     Accessible.role: Accessible.PageTabList
     Accessible.name: "Navegación principal"
 
-    Row {
+    Item {
+        id: background
         anchors.fill: parent
-        anchors.margins: 8
-        anchors.topMargin: 10
-        anchors.bottomMargin: 10
+
+        layer.enabled: bar.shaderEffects
+        layer.effect: DropShadow {
+            color: Qt.rgba(0, 0, 0, 0.6)
+            radius: 30
+            samples: 61
+            verticalOffset: -4
+            transparentBorder: true
+        }
+
+        VornPanel {
+            anchors.fill: parent
+            radius: 28
+            fillColor: VornTheme.ultraThinMaterial
+        }
+        VornPanel {
+            anchors.fill: parent
+            radius: 28
+            fillColor: Qt.rgba(0, 0, 0, 0.5)
+            strokeWidth: 1.2
+            strokeGradient: VornTheme.tabBarRim
+        }
+    }
+
+    Row {
+        id: row
+        x: 8
+        y: 10
+        width: parent.width - 16
+        height: childrenRect.height
 
         Repeater {
             model: bar.tabs
 
-            delegate: Item {
-                id: item
+            delegate: VornTabItem {
                 required property int index
                 required property var modelData
-                readonly property bool selected: index === bar.selectedTab
 
-                width: parent.width / bar.tabs.length
-                height: parent.height
-
-                Accessible.role: Accessible.PageTab
-                Accessible.name: modelData.label
-                Accessible.selected: selected
-
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 52
-                    height: 36
-                    radius: 14
-                    color: Qt.rgba(0.725, 0.745, 0.78, 0.18)
-                    visible: item.selected
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    anchors.bottom: parent.bottom
-                    text: item.modelData.label
-                    font.pixelSize: 10
-                    font.bold: item.selected
-                    color: item.selected ? "#B9BEC7" : Qt.rgba(1, 1, 1, 0.62)
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: bar.tapped(item.index)
-                }
+                width: row.width / Math.max(1, bar.tabs.length)
+                icon: modelData.icon
+                label: modelData.label
+                isSelected: index === bar.selectedTab
+                shaderEffects: bar.shaderEffects
+                onTapped: bar.tapped(index)
             }
         }
     }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+
+// The still part of a glass card, clipped to the card's outline: the drop
+// shadow (it shows only inside the outline, through the translucent layers),
+// the frosted fill, the dark tint and the gradient rim. The moving highlight
+// band is a LiquidGlassBand above it, so a frame of the sweep repaints only
+// the band.
+class LiquidGlassSurface : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY appearanceChanged)
+    // The rim's third stop, opacity included.
+    Q_PROPERTY(QColor rimAccent READ rimAccent WRITE setRimAccent NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal rimWidth READ rimWidth WRITE setRimWidth NOTIFY appearanceChanged)
+    // Shadow colour (opacity included) and blur radius; it falls 8 points down.
+    Q_PROPERTY(QColor shadowColor READ shadowColor WRITE setShadowColor NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal shadowRadius READ shadowRadius WRITE setShadowRadius NOTIFY appearanceChanged)
+
+public:
+    static constexpr qreal shadowOffsetY = 8;
+
+    explicit LiquidGlassSurface(QQuickItem* parent = nullptr);
+
+    qreal cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(qreal radius) { assign(cornerRadius_, radius, true); }
+    QColor rimAccent() const { return rimAccent_; }
+    void setRimAccent(const QColor& color) { assign(rimAccent_, color, false); }
+    qreal rimWidth() const { return rimWidth_; }
+    void setRimWidth(qreal width) { assign(rimWidth_, width, false); }
+    QColor shadowColor() const { return shadowColor_; }
+    void setShadowColor(const QColor& color) { assign(shadowColor_, color, true); }
+    qreal shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(qreal radius) { assign(shadowRadius_, radius, true); }
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void appearanceChanged();
+
+private:
+    template <typename T>
+    void assign(T& field, const T& value, bool changesShadow)
+    {
+        if (field == value)
+            return;
+        field = value;
+        if (changesShadow)
+            shadow_ = QImage();
+        emit appearanceChanged();
+        update();
+    }
+    const QImage& shadow(const QPainterPath& outline);
+
+    qreal cornerRadius_ = 0;
+    QColor rimAccent_ = Qt::transparent;
+    qreal rimWidth_ = 1.0;
+    QColor shadowColor_ = Qt::transparent;
+    qreal shadowRadius_ = 0;
+    QImage shadow_; // cached; rebuilt when size, outline or shadow change
+};

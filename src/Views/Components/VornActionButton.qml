@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Layouts
+import VornStudio.Theme
+
+// The shared action button. Set `height` to the button's exact height; a
+// full-width button fills the width of its layout (or the width it is
+// given), any other is as wide as its content plus 16 points each side. A
+// disabled button (enabled: false) is dimmed and takes no taps.
+Item {
+    id: button
+
+    property string title
+    property string icon
+    property int kind: VornButtonKind.Primary
+    property bool fullWidth
+    signal action()
+
+    readonly property var look: VornTheme.buttonLook(kind)
+    readonly property real padding: fullWidth ? 0 : 16
+
+    readonly property real symbolPart: symbol.visible ? symbol.implicitWidth + content.spacing : 0
+    implicitWidth: symbolPart + titleText.implicitWidth + 2 * padding
+    Layout.fillWidth: fullWidth
+    opacity: enabled ? 1 : 0.45
+
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.onPressAction: if (enabled) press()
+
+    function press() {
+        VornTheme.tap();
+        button.action();
+    }
+
+    VornPanel {
+        anchors.fill: parent
+        radius: 16
+        fillColor: button.look.background
+        fillGradient: button.look.backgroundGradient
+        strokeColor: button.look.border
+        strokeWidth: button.look.borderWidth
+    }
+
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: 8
+        opacity: tapArea.pressed ? 0.7 : 1
+
+        VornSymbol {
+            id: symbol
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.icon !== ""
+            name: button.icon
+            size: 13
+            color: button.look.foreground
+        }
+        Text {
+            id: titleText
+            anchors.verticalCenter: parent.verticalCenter
+            // Shrinks (then truncates) only when the button is narrower than its content.
+            width: Math.min(implicitWidth, button.width - 2 * button.padding - button.symbolPart)
+            text: button.title
+            color: button.look.foreground
+            font.family: VornTheme.roundedFont
+            font.pixelSize: 13
+            font.bold: true
+            maximumLineCount: 1
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 13 * 0.8
+            elide: Text.ElideRight
+        }
+    }
+
+    MouseArea {
+        id: tapArea
+        anchors.fill: parent
+        onClicked: button.press()
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import VornStudio.Theme
+
+// Equal-width segments, one per option ({value, label}), the one whose value
+// equals `selection` highlighted. `selection` is the owner's value: a tap on
+// another segment plays a tap haptic, emits select(value) for the owner to
+// store, then change(value). A tap on the selected segment does nothing.
+Item {
+    id: toggle
+
+    property var options: []
+    property var selection
+    signal select(var value)
+    signal change(var value)
+
+    implicitHeight: 42
+
+    Row {
+        id: row
+        anchors.fill: parent
+        spacing: 8
+
+        Repeater {
+            model: toggle.options
+
+            delegate: Item {
+                id: segment
+                required property var modelData
+                readonly property bool isSelected: modelData.value === toggle.selection
+
+                // 1 when selected, 0 otherwise, sprung in between.
+                property real emphasis: isSelected ? 1 : 0
+                Behavior on emphasis {
+                    SpringAnimation { spring: VornTheme.toggleSpring.spring; damping: VornTheme.toggleSpring.damping }
+                }
+
+                width: (row.width - row.spacing * (toggle.options.length - 1)) / Math.max(1, toggle.options.length)
+                height: 42
+
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.label
+                Accessible.selectable: true
+                Accessible.selected: isSelected
+                Accessible.onPressAction: segment.tap()
+
+                function tap() {
+                    if (isSelected)
+                        return;
+                    VornTheme.tap();
+                    toggle.select(modelData.value);
+                    toggle.change(modelData.value);
+                }
+
+                VornPanel {
+                    anchors.fill: parent
+                    radius: 12
+                    fillColor: Qt.rgba(1, 1, 1, 0.05)
+                    strokeColor: Qt.rgba(1, 1, 1, 0.12)
+                    strokeWidth: 1
+                    opacity: 1 - segment.emphasis
+                }
+                VornPanel {
+                    anchors.fill: parent
+                    radius: 12
+                    fillGradient: VornTheme.accentGradient
+                    opacity: segment.emphasis
+                }
+                Text {
+                    anchors.fill: parent
+                    anchors.leftMargin: 4
+                    anchors.rightMargin: 4
+                    text: segment.modelData.label
+                    color: Qt.tint(VornTheme.ink, Qt.rgba(0, 0, 0, Math.max(0, Math.min(1, segment.emphasis))))
+                    font.family: VornTheme.roundedFont
+                    font.pixelSize: 12
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    maximumLineCount: 1
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 12 * 0.8
+                    elide: Text.ElideRight
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: segment.tap()
+                }
+            }
+        }
+    }
+}

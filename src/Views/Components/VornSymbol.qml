@@ -1,0 +1,19 @@
+import QtQuick
+import VornStudio.Theme
+
+// A system symbol image, by its system name, drawn from the symbol font.
+// `size` is the point size of the font the symbol stands in.
+Text {
+    id: symbol
+
+    property string name
+    property real size: 17
+
+    text: VornTheme.symbol(name)
+    font.family: VornTheme.symbolFont
+    // Symbol glyphs fill about five sixths of their em square.
+    font.pixelSize: Math.round(size * 1.2)
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    Accessible.ignored: true
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "VornButtonKind.h"
+#include "VornGradient.h"
+#include "VornSpring.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+class Haptics;
+
+// The application's look in one place: the named colours, the four gradients,
+// the two haptics every control plays, the fonts and the icon table. Views
+// read it through the QML singleton of the same name.
+class VornTheme : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+    Q_PROPERTY(QColor accentBright READ accentBright CONSTANT)
+    Q_PROPERTY(QColor accentSoft READ accentSoft CONSTANT)
+    Q_PROPERTY(QColor accentDeep READ accentDeep CONSTANT)
+    Q_PROPERTY(QColor accentDark READ accentDark CONSTANT)
+    Q_PROPERTY(QColor bg READ bg CONSTANT)
+    Q_PROPERTY(QColor bgCard READ bgCard CONSTANT)
+    Q_PROPERTY(QColor hairline READ hairline CONSTANT)
+    Q_PROPERTY(QColor ink READ ink CONSTANT)
+    Q_PROPERTY(QColor inkMuted READ inkMuted CONSTANT)
+    Q_PROPERTY(QColor inkDim READ inkDim CONSTANT)
+    Q_PROPERTY(QColor success READ success CONSTANT)
+    Q_PROPERTY(QColor warning READ warning CONSTANT)
+    Q_PROPERTY(QColor danger READ danger CONSTANT)
+    Q_PROPERTY(QColor ultraThinMaterial READ ultraThinMaterial CONSTANT)
+
+    Q_PROPERTY(VornGradient accentGradient READ accentGradient CONSTANT)
+    Q_PROPERTY(VornGradient accentHorizontal READ accentHorizontal CONSTANT)
+    Q_PROPERTY(VornGradient titleGradient READ titleGradient CONSTANT)
+    Q_PROPERTY(VornGradient buttonGradient READ buttonGradient CONSTANT)
+    // The tab bar's rim.
+    Q_PROPERTY(VornGradient tabBarRim READ tabBarRim CONSTANT)
+
+    Q_PROPERTY(QString defaultFont READ defaultFont CONSTANT)
+    Q_PROPERTY(QString roundedFont READ roundedFont CONSTANT)
+    Q_PROPERTY(QString monospacedFont READ monospacedFont CONSTANT)
+    Q_PROPERTY(QString symbolFont READ symbolFont CONSTANT)
+
+    Q_PROPERTY(qreal tabBarClearance READ tabBarClearance CONSTANT)
+    // The segmented toggle's selection spring (response 0.28 s, damping 0.8)
+    // and the tab bar's (0.3 s, 0.7).
+    Q_PROPERTY(VornSpring toggleSpring READ toggleSpring CONSTANT)
+    Q_PROPERTY(VornSpring tabSpring READ tabSpring CONSTANT)
+
+public:
+    explicit VornTheme(Haptics& haptics, QObject* parent = nullptr);
+
+    // `color` with its opacity set to `opacity`.
+    static QColor withOpacity(QColor color, double opacity);
+
+    static QColor accent();
+    static QColor accentBright();
+    static QColor accentSoft();
+    static QColor accentDeep();
+    static QColor accentDark();
+    static QColor bg();
+    static QColor bgCard();
+    static QColor hairline();
+    static QColor ink();
+    static QColor inkMuted();
+    static QColor inkDim();
+    static QColor success();
+    static QColor warning();
+    static QColor danger();
+    // Stands in for the platform's ultra-thin blur material: a faint light
+    // veil, which is what that material shows over the near-black background.
+    static QColor ultraThinMaterial();
+
+    static VornGradient accentGradient();
+    static VornGradient accentHorizontal();
+    static VornGradient titleGradient();
+    static VornGradient buttonGradient();
+    static VornGradient tabBarRim();
+
+    static QString defaultFont();
+    static QString roundedFont();
+    static QString monospacedFont();
+    static QString symbolFont();
+
+    // Room left under every tab screen's scrolling column for the floating tab bar.
+    static constexpr qreal tabBarClearance() { return 108; }
+
+    static VornSpring toggleSpring() { return VornSpring::fromResponse(0.28, 0.8); }
+    static VornSpring tabSpring() { return VornSpring::fromResponse(0.3, 0.7); }
+
+    // One light impact.
+    Q_INVOKABLE void tap();
+    // One success notification.
+    Q_INVOKABLE void successHaptic();
+
+    // The paddings of a tab screen's scrolling column: `top` at the top, the
+    // tab bar clearance at the bottom.
+    Q_INVOKABLE QVariantMap vornScreenInsets(qreal top) const;
+
+    // The look of an action button of `kind` (a VornButtonKind value).
+    Q_INVOKABLE VornButtonLook buttonLook(int kind) const;
+
+    // The glyph text that draws the system symbol `name` in `symbolFont`;
+    // empty for a name the table does not know.
+    Q_INVOKABLE QString symbol(const QString& name) const;
+
+private:
+    Haptics& haptics_;
+};

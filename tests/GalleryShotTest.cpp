@@ -1,0 +1,146 @@
+// Every shared control drawn at phone resolution, once the way the app draws
+// it (Xvfb, OpenGL) and once with the software renderer, which has no shader
+// effects. Each control's region must show something either way: a change
+// that blanks a control fails here. The picture is kept for a person to look
+// at, at the path in VORN_GALLERY_SHOT.
+
+#include "QmlHarness.h"
+#include "TestDoubles/VirtualScheduler.h"
+#include "VornTheme.h"
+
+#include <QImage>
+#include <QMap>
+#include <QQuickItem>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// Share of the region's pixels that stand out from its most common colour.
+double detailShare(const QImage& image, const QRect& region)
+{
+    QMap<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb common = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            std::tie(common, most) = std::pair(it.key(), it.value());
+    int standing = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            standing += distance(image.pixel(x, y), common) > 48;
+    return static_cast<double>(standing) / (region.width() * region.height());
+}
+
+QColor meanColour(const QImage& image, const QRect& region)
+{
+    double r = 0, g = 0, b = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            r += qRed(p), g += qGreen(p), b += qBlue(p);
+        }
+    const double n = region.width() * region.height();
+    return QColor::fromRgbF(static_cast<float>(r / n / 255), static_cast<float>(g / n / 255),
+                            static_cast<float>(b / n / 255));
+}
+
+class GalleryShotTest : public testing::Test {
+protected:
+    // One window and one picture for all the checks.
+    static void SetUpTestSuite()
+    {
+        // Cards appear in the middle of a sweep so the band shows.
+        QmlHarness::scheduler().advance(3.5 + 1.6);
+        harness = new QmlHarness(QStringLiteral("ControlGallery.qml"));
+        if (!harness->isReady())
+            return;
+        QTest::qWait(800); // springs and the glow settle
+        shot = harness->view().grabWindow();
+        shot.save(qEnvironmentVariable("VORN_GALLERY_SHOT", QStringLiteral("control-gallery.png")));
+        scale = shot.width() / harness->view().width();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete harness;
+        harness = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
+        ASSERT_FALSE(shot.isNull());
+    }
+
+    static QRect region(const QString& name)
+    {
+        QQuickItem* item = harness->item(name);
+        const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return QRect(QPoint(int(scene.left() * scale), int(scene.top() * scale)),
+                     QPoint(int(scene.right() * scale) - 1, int(scene.bottom() * scale) - 1))
+            .intersected(shot.rect());
+    }
+
+    static inline QmlHarness* harness = nullptr;
+    static inline QImage shot;
+    static inline double scale = 1;
+};
+
+TEST_F(GalleryShotTest, EveryControlDrawsSomethingAtPhoneSize)
+{
+    EXPECT_EQ(harness->view().width(), 390);
+    EXPECT_GE(scale, 2) << "run at phone resolution (QT_SCALE_FACTOR)";
+    const char* names[] = {"headerGradient", "headerPlain", "pillDot", "pillPulsing", "pillIcon",
+                           "buttonPrimary", "buttonSecondary", "buttonDestructive", "buttonDisabled",
+                           "toggle", "glassPlain", "glassGlowing", "glassOverflow", "neon", "tabBarNone", "tabBar"};
+    for (const char* name : names) {
+        const QRect area = region(QString::fromLatin1(name));
+        ASSERT_FALSE(area.isEmpty()) << name;
+        EXPECT_GT(detailShare(shot, area), 0.02) << name << " looks blank";
+    }
+}
+
+TEST_F(GalleryShotTest, ButtonsShowTheirKinds)
+{
+    const QColor primary = meanColour(shot, region(QStringLiteral("buttonPrimary")));
+    EXPECT_GT(primary.lightnessF(), 0.5) << "silver gradient fill";
+    const QColor destructive = meanColour(shot, region(QStringLiteral("buttonDestructive")));
+    EXPECT_GT(destructive.redF(), destructive.greenF() + 0.3) << "red fill";
+    const QColor disabled = meanColour(shot, region(QStringLiteral("buttonDisabled")));
+    EXPECT_LT(disabled.lightnessF(), primary.lightnessF() * 0.7) << "disabled is dimmed";
+}
+
+TEST_F(GalleryShotTest, GlowingCardIsTintedByItsGlow)
+{
+    const QColor plain = meanColour(shot, region(QStringLiteral("glassPlain")));
+    const QColor glowing = meanColour(shot, region(QStringLiteral("glassGlowing")));
+    EXPECT_GT(glowing.lightnessF(), plain.lightnessF() + 0.02);
+}
+
+TEST_F(GalleryShotTest, GlassCardCutsOverflowingContentAtItsRoundedOutline)
+{
+    if (harness->view().rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        GTEST_SKIP() << "software rendering clips to the bounding rectangle";
+    const QRect card = region(QStringLiteral("glassOverflow"));
+    const QColor amber = VornTheme::warning();
+    auto isAmber = [&](QPoint p) { return distance(shot.pixel(p), amber.rgb()) < 60; };
+    // The amber content covers the card's top 40 points, corners included.
+    const int in = int(2 * scale);
+    EXPECT_TRUE(isAmber(QPoint(card.center().x(), card.top() + in)));
+    // 20-point corners: a point 2 points in from a corner lies outside the outline.
+    EXPECT_FALSE(isAmber(card.topLeft() + QPoint(in, in)));
+    EXPECT_FALSE(isAmber(card.topRight() + QPoint(-in, in)));
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "QmlHarness.h"
+
+#include "TestDoubles/RecordingHaptics.h"
+#include "TestDoubles/VirtualScheduler.h"
+#include "VornComponents.h"
+
+#include <QQmlError>
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+RecordingHaptics& QmlHarness::haptics()
+{
+    static RecordingHaptics recorder;
+    return recorder;
+}
+
+VirtualScheduler& QmlHarness::scheduler()
+{
+    static VirtualScheduler clock;
+    return clock;
+}
+
+QmlHarness::QmlHarness(const QString& fileName, const QVariantMap& initialProperties)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { registerVornComponents(haptics(), scheduler()); });
+
+    view_.setResizeMode(QQuickView::SizeViewToRootObject);
+    view_.setInitialProperties(initialProperties);
+    view_.setSource(QUrl::fromLocalFile(QStringLiteral(VORN_TEST_QML_DIR "/") + fileName));
+    if (!isReady())
+        return;
+    view_.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
+}
+
+QString QmlHarness::errors() const
+{
+    QString text;
+    for (const QQmlError& error : view_.errors())
+        text += error.toString() + QLatin1Char('\n');
+    return text;
+}
+
+QQuickItem* QmlHarness::item(const QString& objectName) const
+{
+    auto* found = root() ? root()->findChild<QQuickItem*>(objectName) : nullptr;
+    EXPECT_NE(found, nullptr) << "no item named " << objectName.toStdString();
+    return found;
+}
+
+QList<QQuickItem*> QmlHarness::descendants(QQuickItem* item)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : item->childItems()) {
+        found.append(child);
+        found.append(descendants(child));
+    }
+    return found;
+}
+
+void QmlHarness::click(QQuickItem* item) { click(item, QPointF(item->width() / 2, item->height() / 2)); }
+
+void QmlHarness::click(QQuickItem* item, QPointF point)
+{
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, item->mapToScene(point).toPoint());
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointF>
+#include <QQuickView>
+#include <QString>
+#include <QVariantMap>
+
+class QQuickItem;
+class RecordingHaptics;
+class VirtualScheduler;
+
+// Shows one QML file of tests/qml in a window, with the shared components
+// registered against test doubles: the theme's haptics are recorded and the
+// glass clock runs on virtual time.
+class QmlHarness {
+public:
+    static RecordingHaptics& haptics();
+    static VirtualScheduler& scheduler();
+
+    explicit QmlHarness(const QString& fileName, const QVariantMap& initialProperties = {});
+
+    bool isReady() const { return view_.status() == QQuickView::Ready; }
+    QString errors() const;
+    QQuickView& view() { return view_; }
+    QQuickItem* root() const { return view_.rootObject(); }
+    // The item with this objectName; fails the calling test when missing.
+    QQuickItem* item(const QString& objectName) const;
+    // Every item drawn inside `item`, depth first (delegates included, which
+    // findChildren misses).
+    static QList<QQuickItem*> descendants(QQuickItem* item);
+    // A click at the centre of `item` (or at `point` in its coordinates).
+    void click(QQuickItem* item);
+    void click(QQuickItem* item, QPointF point);
+
+private:
+    QQuickView view_;
+};

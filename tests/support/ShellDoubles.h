@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ContentViewModel.h"
+#include "TestDoubles/FakeAudioEngine.h"
+#include "TestDoubles/FakeAudioSession.h"
+#include "TestDoubles/FakeMicrophonePermission.h"
+#include "TestDoubles/InlineTasks.h"
+#include "TestDoubles/MemoryKeyValueStore.h"
+#include "TestDoubles/RecordingWindowCapture.h"
+#include "TestDoubles/ScriptedHttpSession.h"
+#include "TestDoubles/ScriptedMotionSource.h"
+#include "TestDoubles/ScriptedServiceBrowser.h"
+
+// Every platform piece a shell needs, as test doubles: no sensor, no sound
+// server, no network interface and an HTTP session that only records.
+struct ShellDoubles {
+    ContentViewModel::Platform platform(Scheduler& scheduler, Haptics& haptics, QStringList arguments)
+    {
+        arguments.prepend(QStringLiteral("/app"));
+        return ContentViewModel::Platform{scheduler, haptics, motionSource, capture, http, browser, settings,
+                                          arguments, {audioSession, microphone, audioEngine, audioTasks},
+                                          [] { return QList<HostDiscovery::InterfaceAddress>(); }};
+    }
+
+    ScriptedMotionSource motionSource{false};
+    RecordingWindowCapture capture;
+    ScriptedHttpSession http;
+    ScriptedServiceBrowser browser;
+    MemoryKeyValueStore settings;
+    FakeAudioSession audioSession;
+    FakeMicrophonePermission microphone;
+    FakeAudioEngine audioEngine;
+    InlineTasks audioTasks;
+};
