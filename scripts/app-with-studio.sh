@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-/usr/bin/python3 "$root/tools/studio_server.py" --bind 127.0.0.1 --port 8080 >/dev/null &
+/usr/bin/python3 "$root/tools/studio_server.py" --bind 127.0.0.1 --port 8080 >/dev/null 2>"${XDG_RUNTIME_DIR:-/tmp}/vorn-studio.log" &
 studio=$!
 trap 'kill "$studio" 2>/dev/null || true' EXIT
 
