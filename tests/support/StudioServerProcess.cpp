@@ -14,12 +14,25 @@ StudioServerProcess::StudioServerProcess()
     start();
 }
 
+StudioServerProcess::StudioServerProcess(QStringList launcher, QString address, quint16 port, quint16 controlPort,
+                                         QStringList extraArguments)
+    : launcher_(std::move(launcher))
+    , address_(std::move(address))
+    , extraArguments_(std::move(extraArguments))
+    , port_(port)
+    , controlPort_(controlPort)
+{
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start();
+}
+
 bool StudioServerProcess::start()
 {
-    process_.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(VORN_STUDIO_SERVER), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                    QStringLiteral("--port"), QString::number(port_), QStringLiteral("--control-port"),
-                    QString::number(controlPort_)});
+    QStringList command = launcher_;
+    command << QStringLiteral("/usr/bin/python3") << QStringLiteral(VORN_STUDIO_SERVER) << QStringLiteral("--bind")
+            << address_ << QStringLiteral("--port") << QString::number(port_) << QStringLiteral("--control-port")
+            << QString::number(controlPort_) << extraArguments_;
+    process_.start(command.takeFirst(), command);
     QByteArray output;
     QDeadlineTimer deadline(10000);
     while (!output.contains("studio server on") && !deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
@@ -52,7 +65,7 @@ quint16 StudioServerProcess::freePort()
 QByteArray StudioServerProcess::control(const QByteArray& method, const QByteArray& path, const QByteArray& body)
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, controlPort_);
+    socket.connectToHost(QHostAddress(address_), controlPort_);
     if (!socket.waitForConnected(3000))
         return {};
     socket.write(method + ' ' + path + " HTTP/1.1\r\nHost: control\r\nConnection: close\r\nContent-Length: " +

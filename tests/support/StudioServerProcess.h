@@ -9,7 +9,11 @@
 // lifetime of the object, with helpers to steer it through its control port.
 class StudioServerProcess {
 public:
+    // On 127.0.0.1 with free ports.
     StudioServerProcess();
+    // On `address`, started through `launcher` (for example "ip netns exec NS").
+    StudioServerProcess(QStringList launcher, QString address, quint16 port, quint16 controlPort,
+                        QStringList extraArguments = {});
     ~StudioServerProcess();
 
     // Stops the server (its port then refuses) and starts it again on the same ports.
@@ -18,7 +22,7 @@ public:
 
     bool isRunning() const { return process_.state() == QProcess::Running && ready_; }
     quint16 port() const { return port_; }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    QString baseUrl() const { return QStringLiteral("http://%1:%2").arg(address_).arg(port_); }
 
     // PUT /behaviour with the given JSON object text; true on success.
     bool setBehaviour(const QByteArray& json);
@@ -33,6 +37,9 @@ private:
     QByteArray control(const QByteArray& method, const QByteArray& path, const QByteArray& body = {});
 
     QProcess process_;
+    QStringList launcher_;
+    QString address_ = QStringLiteral("127.0.0.1");
+    QStringList extraArguments_;
     quint16 port_;
     quint16 controlPort_;
     bool ready_ = false;

@@ -1,0 +1,156 @@
+// Discovery on a test LAN of network namespaces (scripts/test-lan.sh): this
+// process is the phone at 10.77.0.1/24 with its own avahi-daemon; the studio
+// host at 10.77.0.10 runs the reference server and may advertise it, .11
+// drops everything and .12 refuses.
+
+#include "AvahiServiceBrowser.h"
+#include "EventLoopScheduler.h"
+#include "NetworkSyncService.h"
+#include "QtHttpSession.h"
+#include "StudioServerProcess.h"
+#include "TestDoubles/MemoryKeyValueStore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList inHost(const QString& host)
+{
+    return {QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("exec"),
+            qEnvironmentVariable("VORN_TEST_LAN") + u'-' + host};
+}
+
+int runInHost(const QString& host, const QStringList& command)
+{
+    QStringList full = inHost(host) + command;
+    return QProcess::execute(full.takeFirst(), full);
+}
+
+// Runs the event loop until `done` holds or `seconds` pass.
+template <typename Predicate>
+bool waitFor(Predicate done, int seconds)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class TestLanDiscoveryTest : public testing::Test {
+protected:
+    ~TestLanDiscoveryTest() override
+    {
+        service.reset();
+        if (publisher.state() != QProcess::NotRunning) {
+            publisher.kill();
+            publisher.waitForFinished(3000);
+        }
+    }
+
+    std::unique_ptr<StudioServerProcess> studioOn(quint16 port)
+    {
+        auto server = std::make_unique<StudioServerProcess>(inHost("studio"), "10.77.0.10", port, 18081);
+        EXPECT_TRUE(server->isRunning());
+        return server;
+    }
+
+    void advertise(const QString& name, const QString& type, quint16 port)
+    {
+        QStringList command = inHost("studio");
+        command << "env" << "DBUS_SYSTEM_BUS_ADDRESS=" + qEnvironmentVariable("VORN_LAN_STUDIO_BUS") << "avahi-publish"
+                << "-s" << name << type << QString::number(port);
+        publisher.setProcessChannelMode(QProcess::MergedChannels);
+        publisher.start(command.takeFirst(), command);
+        QDeadlineTimer deadline(5000);
+        QByteArray output;
+        while (!output.contains("Established") && !deadline.hasExpired()) {
+            publisher.waitForReadyRead(100);
+            output += publisher.readAll();
+        }
+        ASSERT_TRUE(output.contains("Established")) << output.toStdString();
+    }
+
+    // Starts discovery (the service has no saved server) and records statuses.
+    void discover()
+    {
+        service = std::make_unique<NetworkSyncService>(NetworkSyncService::Platform{session, scheduler, browser},
+                                                       settings, false);
+        QObject::connect(service.get(), &NetworkSyncService::statusMessageChanged,
+                         [this] { statuses << service->statusMessage(); });
+        service->start();
+    }
+
+    bool searchEnds() { return waitFor([&] { return !service->isSearching(); }, 40); }
+
+    EventLoopScheduler scheduler;
+    QtHttpSession session;
+    AvahiServiceBrowser browser{scheduler};
+    MemoryKeyValueStore settings;
+    QProcess publisher;
+    std::unique_ptr<NetworkSyncService> service;
+    QStringList statuses;
+};
+
+TEST_F(TestLanDiscoveryTest, BonjourFindsTheVornServiceAndConnectsToItsPort)
+{
+    // Port 9000 is only known through the advertisement: the sweep probes 8080.
+    const auto studio = studioOn(9000);
+    advertise("VORN Studio Pro", "_vorn._tcp", 9000);
+    discover();
+    ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 20)) << statuses.join('\n').toStdString();
+    EXPECT_EQ(service->serverHost(), "10.77.0.10");
+    EXPECT_EQ(service->serverPort(), 9000);
+    EXPECT_EQ(service->discoveredService(), "VORN Studio Pro");
+    EXPECT_TRUE(statuses.contains("Servicio «VORN Studio Pro» encontrado en 10.77.0.10:9000…"))
+        << statuses.join('\n').toStdString();
+    EXPECT_TRUE(searchEnds());
+    EXPECT_TRUE(service->isConnected()) << "the sweep's later result changes nothing";
+}
+
+TEST_F(TestLanDiscoveryTest, SweepFindsTheServerWithoutBonjour)
+{
+    const auto studio = studioOn(8080);
+    discover();
+    EXPECT_TRUE(statuses.contains("Sondeando 253 direcciones de 10.77.0.0/24…")) << statuses.join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 30)) << statuses.join('\n').toStdString();
+    EXPECT_EQ(service->serverHost(), "10.77.0.10");
+    EXPECT_EQ(service->serverPort(), 8080);
+    EXPECT_FALSE(service->discoveredService());
+    EXPECT_TRUE(searchEnds());
+}
+
+TEST_F(TestLanDiscoveryTest, OnlyTimeoutsSuggestTheLocalNetworkPermission)
+{
+    // Take the two hosts that would refuse off the LAN: every probe times out.
+    ASSERT_EQ(runInHost("studio", {"ip", "link", "set", "en0", "down"}), 0);
+    ASSERT_EQ(runInHost("refuser", {"ip", "link", "set", "en0", "down"}), 0);
+    discover();
+    ASSERT_TRUE(searchEnds());
+    EXPECT_EQ(service->lastFailure(), SyncFailure::localNetworkPermissionDenied());
+    EXPECT_TRUE(service->offersSettingsShortcut());
+}
+
+TEST_F(TestLanDiscoveryTest, RefusingHostsAreCountedAsActiveHostsThatAreNotVorn)
+{
+    discover(); // no server anywhere: the studio host and .12 refuse, the rest time out
+    ASSERT_TRUE(searchEnds());
+    EXPECT_EQ(service->lastFailure(), SyncFailure::notFoundOnNetwork("10.77.0.0/24", 253, 2, 251));
+    EXPECT_EQ(service->statusMessage(),
+              "No se encontró el Estudio Mac en 10.77.0.0/24 (253 hosts sondeados, 2 activos que no son VORN).");
+}
+
+TEST_F(TestLanDiscoveryTest, AnotherHttpServerIsNotTheStudio)
+{
+    const auto studio = studioOn(8080);
+    ASSERT_TRUE(studio->setBehaviour(R"({"route":"/api/network-info","json":{"status":"ok"}})"));
+    discover();
+    ASSERT_TRUE(searchEnds());
+    EXPECT_EQ(service->lastFailure(), SyncFailure::notVornStudio("10.77.0.10", 8080));
+    EXPECT_FALSE(service->isConnected());
+}
+
+} // namespace
