@@ -90,6 +90,30 @@ TEST_F(ContentViewModelTest, HostOptionLogsAndConnectsToTheFirstHostOnPort8080)
     EXPECT_EQ(shell->networkService()->statusMessage(), "Conectando a studio.local:8080…");
 }
 
+TEST_F(ContentViewModelTest, ReconnectTimerSearchesOnlyWhileTheLinkIsDown)
+{
+    const auto shell = make({"-vornHost", "10.0.0.5"});
+    NetworkSyncService& network = *shell->networkService();
+    int scans = 0;
+    QObject::connect(&network, &NetworkSyncService::statusMessageChanged,
+                     [&] { scans += network.statusMessage() == "Escaneando red local Wi-Fi…"; });
+    shell->appear();
+    http.answerStatus(http.count() - 1, 200, R"({"localIp":"10.0.0.5"})");
+    scheduler.runPending();
+    ASSERT_TRUE(network.isConnected());
+    for (int second = 0; second < 30; ++second) {
+        scheduler.advance(1.0);
+        for (std::size_t i = 0; i < http.count(); ++i)
+            http.answerStatus(i, 200, R"({"localIp":"10.0.0.5"})"); // heartbeats keep succeeding
+        scheduler.runPending();
+    }
+    EXPECT_EQ(scans, 0) << "connected: reconnect ticks do nothing";
+
+    network.markDisconnected(SyncFailure::networkUnavailable());
+    scheduler.advance(10.0);
+    EXPECT_GE(scans, 1) << "the next tick starts discovery";
+}
+
 TEST_F(ContentViewModelTest, EmptyHostOptionIsIgnoredSilently)
 {
     const auto shell = make({"-vornHost", ""});

@@ -174,6 +174,23 @@ TEST_F(NetworkSyncServiceTest, HeartbeatRefreshesThenReconnectsEveryTwoSecondsWh
     EXPECT_TRUE(service->isConnected());
 }
 
+TEST_F(NetworkSyncServiceTest, WithoutAServerEverySixthHeartbeatStartsDiscovery)
+{
+    auto service = make(false);
+    int scans = 0;
+    QObject::connect(service.get(), &NetworkSyncService::statusMessageChanged, [&] {
+        scans += service->statusMessage() == "Escaneando red local Wi-Fi…";
+    });
+    service->start();
+    EXPECT_EQ(scans, 1) << "the start itself";
+    scheduler.advance(5 * 2.0);
+    EXPECT_EQ(scans, 1);
+    scheduler.advance(2.0);
+    EXPECT_EQ(scans, 2) << "tick 6";
+    scheduler.advance(6 * 2.0);
+    EXPECT_EQ(scans, 3) << "tick 12";
+}
+
 TEST_F(NetworkSyncServiceTest, ForgetDuringAConnectLetsItsSuccessSaveAgain)
 {
     save("studio.local", 9000);
