@@ -3,6 +3,7 @@
 // inside a loopback-only network namespace.
 
 #include "AvahiServiceBrowser.h"
+#include "EventLoopWait.h"
 #include "EventLoopScheduler.h"
 #include "NetworkSyncService.h"
 #include "QtHttpSession.h"
@@ -11,7 +12,6 @@
 #include "TestDoubles/MemoryKeyValueStore.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -19,15 +19,6 @@
 
 namespace {
 
-// Runs the event loop until `done` holds or `seconds` pass.
-template <typename Predicate>
-bool waitFor(Predicate done, int seconds)
-{
-    QDeadlineTimer deadline(seconds * 1000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 class StudioLinkEndToEndTest : public testing::Test {
 protected:

@@ -4,6 +4,7 @@
 // drops everything and .12 refuses.
 
 #include "AvahiServiceBrowser.h"
+#include "EventLoopWait.h"
 #include "EventLoopScheduler.h"
 #include "NetworkSyncService.h"
 #include "QtHttpSession.h"
@@ -11,7 +12,6 @@
 #include "TestDoubles/MemoryKeyValueStore.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -30,15 +30,6 @@ int runInHost(const QString& host, const QStringList& command)
     return QProcess::execute(full.takeFirst(), full);
 }
 
-// Runs the event loop until `done` holds or `seconds` pass.
-template <typename Predicate>
-bool waitFor(Predicate done, int seconds)
-{
-    QDeadlineTimer deadline(seconds * 1000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 class TestLanDiscoveryTest : public testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "AudioEngineService.h"
 
+#include "Lifeline.h"
+
 #include "BackgroundTasks.h"
 #include "DemoSpectrum.h"
 #include "MicCompensation.h"
@@ -22,30 +24,6 @@ const QString sweepFailedPrefix = QStringLiteral("Error en barrido: ");
 
 } // namespace
 
-// Lets threads that may outlive the service (a late permission answer) hand
-// work to the main thread only while the service exists.
-class AudioEngineService::Relay {
-public:
-    Relay(AudioEngineService* service, Scheduler& scheduler) : service_(service), scheduler_(scheduler) {}
-
-    void post(std::function<void(AudioEngineService&)> job)
-    {
-        std::lock_guard guard(lock_);
-        if (AudioEngineService* service = service_)
-            scheduler_.post(service, [service, job = std::move(job)] { job(*service); });
-    }
-
-    void detach()
-    {
-        std::lock_guard guard(lock_);
-        service_ = nullptr;
-    }
-
-private:
-    std::mutex lock_;
-    AudioEngineService* service_;
-    Scheduler& scheduler_;
-};
 
 // One sweep: its identity and what its capture task, its timers and its
 // clean-up share.
@@ -67,7 +45,7 @@ AudioEngineService::AudioEngineService(Backends backends, Scheduler& scheduler, 
     , audioEngine_(backends.engine)
     , tasks_(backends.tasks)
     , scheduler_(scheduler)
-    , relay_(std::make_shared<Relay>(this, scheduler))
+    , relay_(std::make_shared<Lifeline<AudioEngineService>>(this, scheduler))
     , lastSessionActivation_(-std::numeric_limits<double>::infinity())
     , selectedMicProfile_(MicCompensation::builtInProfile)
 {
@@ -76,7 +54,7 @@ AudioEngineService::AudioEngineService(Backends backends, Scheduler& scheduler, 
 
 AudioEngineService::~AudioEngineService()
 {
-    relay_->detach();
+    relay_->sever();
     tasks_.waitForIdle();
     session_.stopObserving();
     audioEngine_.removeTap();

@@ -6,6 +6,8 @@
 #include "SineSweep.h"
 #include "SpectrumAnalyzer.h"
 
+#include "Lifeline.h"
+
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -100,7 +102,6 @@ signals:
 
 private:
     struct SweepRun;
-    class Relay;
 
     AudioSession::Outcome setupAudioSession();
     void observeAudioSession();
@@ -121,7 +122,7 @@ private:
     AudioEngine& audioEngine_;
     BackgroundTasks& tasks_;
     Scheduler& scheduler_;
-    std::shared_ptr<Relay> relay_;
+    std::shared_ptr<Lifeline<AudioEngineService>> relay_;
 
     bool isRecording_ = false;
     // Scheduler time of the last session set-up; written by background tasks.

@@ -2,11 +2,11 @@
 
 #include "Console.h"
 #include "HttpSession.h"
+#include "Lifeline.h"
 #include "SavedServer.h"
 #include "Scheduler.h"
 #include "StatusTexts.h"
 
-#include <QCoreApplication>
 #include <QSemaphore>
 #include <QThread>
 
@@ -14,36 +14,6 @@
 
 using HostDiscovery::Endpoint;
 
-// A weak reference that other threads can use safely: jobs reach the service
-// on the main thread only while it exists.
-class NetworkSyncService::Lifeline {
-public:
-    Lifeline(NetworkSyncService* service, Scheduler& scheduler) : service_(service), scheduler_(scheduler) {}
-
-    // Runs `job` on the main thread with the service, if it still exists
-    // then; otherwise runs `orphaned` there, if given.
-    void post(std::function<void(NetworkSyncService&)> job, std::function<void()> orphaned = {})
-    {
-        std::lock_guard lock(mutex_);
-        if (service_) {
-            NetworkSyncService* service = service_;
-            scheduler_.post(service, [service, job = std::move(job)] { job(*service); });
-        } else if (orphaned) {
-            scheduler_.post(QCoreApplication::instance(), std::move(orphaned));
-        }
-    }
-
-    void sever()
-    {
-        std::lock_guard lock(mutex_);
-        service_ = nullptr;
-    }
-
-private:
-    std::mutex mutex_;
-    NetworkSyncService* service_;
-    Scheduler& scheduler_;
-};
 
 namespace {
 
@@ -125,7 +95,7 @@ NetworkSyncService::NetworkSyncService(Platform platform, KeyValueStore& default
     : QObject(parent)
     , platform_(platform)
     , defaults_(defaults)
-    , lifeline_(std::make_shared<Lifeline>(this, platform.scheduler))
+    , lifeline_(std::make_shared<Lifeline<NetworkSyncService>>(this, platform.scheduler))
     , statusMessage_(StatusTexts::searching())
     , bonjour_(platform.serviceBrowser, platform.scheduler)
 {
@@ -206,7 +176,7 @@ bool NetworkSyncService::connect(const QString& to, qint64 port, ConnectCompleti
 
 void NetworkSyncService::probe(const QString& host, qint64 port, double timeout, ProbeCompletion completion)
 {
-    const std::shared_ptr<Lifeline> lifeline = lifeline_;
+    const std::shared_ptr<Lifeline<NetworkSyncService>> lifeline = lifeline_;
     const HttpRequest request = StudioProtocol::networkInfoRequest(Endpoint{host, port}.baseURLString(), timeout);
     if (!request.url.isValid() || request.url.host().isEmpty()) {
         lifeline->post([completion, host](NetworkSyncService&) { completion(SyncFailure::invalidHost(host)); });

@@ -2,6 +2,7 @@
 
 #include "BonjourDiscovery.h"
 #include "HostDiscovery.h"
+#include "Lifeline.h"
 #include "RemoteServerInfo.h"
 #include "StudioProtocol.h"
 #include "SweepTally.h"
@@ -138,7 +139,6 @@ signals:
     void discoveredServiceChanged();
 
 private:
-    class Lifeline;
     class SweepState;
 
     void bonjourServiceFound(qint64 token, const QString& host, qint64 port, const QString& name);
@@ -157,7 +157,7 @@ private:
     Platform platform_;
     KeyValueStore& defaults_;
     // Lets completions on other threads reach the service only while it lives.
-    std::shared_ptr<Lifeline> lifeline_;
+    std::shared_ptr<Lifeline<NetworkSyncService>> lifeline_;
 
     bool isConnected_ = false;
     QString serverHost_;
