@@ -174,6 +174,20 @@ TEST_F(NetworkSyncServiceTest, HeartbeatRefreshesThenReconnectsEveryTwoSecondsWh
     EXPECT_TRUE(service->isConnected());
 }
 
+TEST_F(NetworkSyncServiceTest, SilentServerShowsItsTimeoutBeforeTheNextReconnect)
+{
+    save("10.0.0.5", 8080);
+    const auto service = make(); // reconnects at once
+    scheduler.advance(2.0);
+    EXPECT_EQ(http.count(), 1u) << "the heartbeat waits for the attempt in flight";
+    scheduler.advance(1.0);
+    EXPECT_EQ(service->lastFailure(), SyncFailure::timeout("10.0.0.5", 8080));
+    EXPECT_EQ(service->statusMessage(),
+              "No conectado: tiempo de espera agotado (10.0.0.5:8080) — ¿iPhone y Mac en la misma Wi-Fi?");
+    scheduler.advance(1.0);
+    EXPECT_EQ(http.count(), 2u) << "the next tick tries again";
+}
+
 TEST_F(NetworkSyncServiceTest, WithoutAServerEverySixthHeartbeatStartsDiscovery)
 {
     auto service = make(false);

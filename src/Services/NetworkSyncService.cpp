@@ -159,10 +159,12 @@ bool NetworkSyncService::connect(const QString& to, qint64 port, ConnectCompleti
     setServer(endpoint->host, endpoint->port);
     setStatusMessage(StatusTexts::connecting(endpoint->host, endpoint->port));
     const qint64 generation = ++probeGeneration_;
+    isConnecting_ = true;
     probe(endpoint->host, endpoint->port, connectTimeout,
           [this, generation, endpoint = *endpoint, completion = std::move(completion)](const ProbeResult& result) {
               if (probeGeneration_ != generation)
                   return; // overtaken by a newer attempt
+              isConnecting_ = false;
               const auto* outcome = std::get_if<ProbeOutcome>(&result);
               if (outcome)
                   markConnected(endpoint, *outcome);
@@ -227,7 +229,10 @@ void NetworkSyncService::heartbeatTick()
         return;
     }
     if (!isConnected_) {
-        connect(endpoint->host, endpoint->port);
+        // One reconnect at a time: overtaking a silent server's attempt every
+        // tick would hide its timeout behind "Conectando…" for ever.
+        if (!isConnecting_)
+            connect(endpoint->host, endpoint->port);
         return;
     }
     isProbing_ = true;

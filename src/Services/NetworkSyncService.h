@@ -171,6 +171,7 @@ private:
     std::shared_ptr<RepeatingTimer> heartbeatTimer_;
     qint64 heartbeatTicks_ = 0;
     qint64 probeGeneration_ = 0;
+    bool isConnecting_ = false; // the current generation's attempt is in flight
     bool isProbing_ = false;
     std::shared_ptr<std::atomic<bool>> isSyncing_ = std::make_shared<std::atomic<bool>>(false);
     double lastSensorSendTime_ = 0;
