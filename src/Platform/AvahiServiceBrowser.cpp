@@ -60,7 +60,9 @@ void resolveCallback(AvahiServiceResolver*, AvahiIfIndex, AvahiProtocol, AvahiRe
             service.addresses.append(QHostAddress(qFromBigEndian(address->data.ipv4.address)));
         result = service;
     }
-    entry->owner->handOver(entry->id, [result](Entry& e) { e.resolved(result); });
+    entry->owner->handOver(entry->id, [result, owner = entry->owner, id = entry->id](Entry&) {
+        owner->finishResolve(id, result);
+    });
 }
 
 void clientCallback(AvahiClient*, AvahiClientState, void*) {}
@@ -150,10 +152,7 @@ void AvahiServiceBrowser::resolve(const FoundService& service, double timeoutSec
     const quint64 id = nextId_++;
     entry->id = id;
     entry->owner = this;
-    entry->resolved = [this, id, resolved = std::move(resolved)](const std::optional<ResolvedService>& result) {
-        finishResolve(id, result);
-        resolved(result);
-    };
+    entry->resolved = std::move(resolved);
     avahi_threaded_poll_lock(poll_);
     entry->resolver = avahi_service_resolver_new(
         client_, service.interfaceIndex, AVAHI_PROTO_INET, service.name.toUtf8().constData(),
@@ -165,25 +164,20 @@ void AvahiServiceBrowser::resolve(const FoundService& service, double timeoutSec
         return;
     }
     entries_.emplace(id, std::move(entry));
-    scheduler_.callAfter(timeoutSeconds, &context_, [this, id] {
-        const auto it = entries_.find(id);
-        if (it != entries_.end())
-            it->second->resolved(std::nullopt);
-    });
+    scheduler_.callAfter(timeoutSeconds, &context_, [this, id] { finishResolve(id, std::nullopt); });
 }
 
-void AvahiServiceBrowser::finishResolve(quint64 id, const std::optional<ResolvedService>&)
+void AvahiServiceBrowser::finishResolve(quint64 id, const std::optional<ResolvedService>& result)
 {
     const auto it = entries_.find(id);
     if (it == entries_.end())
-        return;
-    std::unique_ptr<Entry> entry = std::move(it->second);
+        return; // already finished, or stopped
+    const std::unique_ptr<Entry> entry = std::move(it->second);
     entries_.erase(it);
     avahi_threaded_poll_lock(poll_);
     avahi_service_resolver_free(entry->resolver);
     avahi_threaded_poll_unlock(poll_);
-    // The entry's callable is running right now; let it finish before freeing it.
-    scheduler_.post(&context_, [doomed = std::shared_ptr<Entry>(std::move(entry))] {});
+    entry->resolved(result);
 }
 
 void AvahiServiceBrowser::stopAll()

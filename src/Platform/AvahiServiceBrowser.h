@@ -28,10 +28,11 @@ public:
     // From Avahi's poll thread: runs `job` on the main thread with the entry,
     // if it still exists then.
     void handOver(quint64 id, std::function<void(Entry&)> job);
+    // On the main thread: ends a resolution once, with its result or nothing.
+    void finishResolve(quint64 id, const std::optional<ResolvedService>& result);
 
 private:
     bool ensureClient(QString* error);
-    void finishResolve(quint64 id, const std::optional<ResolvedService>& result);
 
     Scheduler& scheduler_;
     QObject context_; // main-thread target of the hand-overs
