@@ -34,8 +34,22 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
+# avahi-daemon is installed for the test LAN only: it must never run on the
+# machine's own interfaces, where it would announce the machine and answer
+# multicast. Keep package scripts from starting services during the install,
+# and keep systemd from starting the daemon later.
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
+  policy=/usr/sbin/policy-rc.d
+  added_policy=
+  if [[ ! -e $policy ]]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod +x "$policy" && added_policy=1
+  fi
+  trap '[[ -n $added_policy ]] && rm -f "$policy"' EXIT
   apt-get -o DPkg::Lock::Timeout=600 update -qq
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [[ -d /run/systemd/system ]]; then
+  systemctl disable --now avahi-daemon.socket avahi-daemon.service >/dev/null 2>&1 || true
+  systemctl mask avahi-daemon.service avahi-daemon.socket >/dev/null 2>&1 || true
 fi

@@ -15,6 +15,16 @@
 #   VORN_LAN_STUDIO_BUS                    the studio's private bus
 set -euo pipefail
 
+# LANs of earlier runs that were killed before they could clean up.
+for stale in $(ip netns list | grep -o '^vl[0-9]*-[a-z]*'); do
+  pid=${stale%%-*}
+  pid=${pid#vl}
+  if ! kill -0 "$pid" 2>/dev/null; then
+    for p in $(ip netns pids "$stale" 2>/dev/null); do kill -9 "$p" 2>/dev/null || true; done
+    ip netns del "$stale" 2>/dev/null || true
+  fi
+done
+
 prefix="vl$$"
 dir=$(mktemp -d /tmp/vorn-lan.XXXXXX)
 

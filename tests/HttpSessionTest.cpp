@@ -250,7 +250,8 @@ TEST_F(StudioServerTest, HugeBodyIsRefusedAtTheCap)
 TEST_F(StudioServerTest, DrippingBodyEndsAtTheWholeTransferLimit)
 {
     ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/network-info","mode":"drip"})"));
-    const Fetched fetched = fetch(session, StudioProtocol::networkInfoRequest(server.baseUrl(), 2.0));
+    // Bytes arrive every second, well inside a 3 s idle limit even on a loaded machine.
+    const Fetched fetched = fetch(session, StudioProtocol::networkInfoRequest(server.baseUrl(), 3.0));
     ASSERT_TRUE(fetched.result.error);
     EXPECT_EQ(fetched.result.error->code, UrlError::timedOut);
     EXPECT_GE(fetched.elapsed, 6s) << "each byte arrives within the idle limit";

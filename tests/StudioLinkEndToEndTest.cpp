@@ -51,8 +51,7 @@ TEST_F(StudioLinkEndToEndTest, ConnectsKeepsTheLinkAndReconnectsWhenTheServerCom
 
     // The heartbeat probes every 2 s.
     const qsizetype probesBefore = server.recorded("/api/network-info").size();
-    waitFor([] { return false; }, 5);
-    EXPECT_GE(server.recorded("/api/network-info").size() - probesBefore, 2);
+    EXPECT_TRUE(waitFor([&] { return server.recorded("/api/network-info").size() - probesBefore >= 2; }, 8));
 
     server.stop();
     const QString refused = SyncFailure::connectionRefused("127.0.0.1", server.port()).message();

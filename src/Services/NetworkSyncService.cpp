@@ -294,6 +294,10 @@ NetworkSyncService::ProbeResult NetworkSyncService::probeSynchronously(const QSt
 void NetworkSyncService::sweep(const QStringList& candidates, qint64 port, double timeout, int maxConcurrent,
                                std::function<void(const SweepTally&)> completion)
 {
+    // A sweep left running by a run that already ended (Bonjour won) stops
+    // dispatching, so the two never share the pool.
+    if (activeSweep_)
+        activeSweep_->finish();
     const auto state = std::make_shared<SweepState>();
     activeSweep_ = state;
     const int inFlight = std::max(1, std::min(static_cast<int>(candidates.size()), maxConcurrent));

@@ -53,11 +53,20 @@ bool insideSandbox()
 #endif
 }
 
+bool onlyListing(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!insideSandbox()) {
+    // Listing the tests (as the build does) opens no socket and needs no sandbox.
+    if (!onlyListing(argc, argv) && !insideSandbox()) {
         if (std::getenv("VORN_SANDBOX_ENTERED")) {
             std::fprintf(stderr, "refusing to run: this is not the network the suite was built for\n");
             return 2;

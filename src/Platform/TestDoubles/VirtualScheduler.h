@@ -18,7 +18,8 @@ public:
     VirtualScheduler();
     ~VirtualScheduler() override;
 
-    double now() const override { return now_; }
+    // Read by worker threads too (probes take their start time).
+    double now() const override { return now_.load(); }
     std::shared_ptr<RepeatingTimer> scheduleRepeating(double intervalSeconds, QObject* context,
                                                       Callback callback) override;
     void callAfter(double delaySeconds, QObject* context, Callback callback) override;
@@ -51,7 +52,7 @@ private:
     bool runOneDue(double until);
     void forget(Wakeup* wakeup);
 
-    double now_ = 1000.0;
+    std::atomic<double> now_{1000.0};
     std::uint64_t nextOrder_ = 0;
     std::vector<Entry> entries_;
 
