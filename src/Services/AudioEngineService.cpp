@@ -1,6 +1,7 @@
 #include "AudioEngineService.h"
 
 #include "Lifeline.h"
+#include "ObservableValue.h"
 
 #include "BackgroundTasks.h"
 #include "DemoSpectrum.h"
@@ -81,51 +82,33 @@ QVariantList AudioEngineService::measuredSweepCurveForView() const
 
 void AudioEngineService::setRecording(bool recording)
 {
-    if (isRecording_ == recording)
-        return;
-    isRecording_ = recording;
-    emit isRecordingChanged();
+    assignObservable(*this, isRecording_, recording, &AudioEngineService::isRecordingChanged);
 }
 
 void AudioEngineService::setAudioError(std::optional<QString> error)
 {
-    if (audioError_ == error)
-        return;
-    audioError_ = std::move(error);
-    emit audioErrorChanged();
+    assignObservable(*this, audioError_, std::move(error), &AudioEngineService::audioErrorChanged);
 }
 
 void AudioEngineService::setLiveFftMagnitudes(const BandLayout::Levels& levels)
 {
-    if (liveFftMagnitudes_ == levels)
-        return;
-    liveFftMagnitudes_ = levels;
-    emit liveFftMagnitudesChanged();
+    assignObservable(*this, liveFftMagnitudes_, levels, &AudioEngineService::liveFftMagnitudesChanged);
 }
 
 void AudioEngineService::setSweepProgress(double progress)
 {
-    if (sweepProgress_ == progress)
-        return;
-    sweepProgress_ = progress;
-    emit sweepProgressChanged();
+    assignObservable(*this, sweepProgress_, progress, &AudioEngineService::sweepProgressChanged);
 }
 
 void AudioEngineService::setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve)
 {
-    if (measuredSweepCurve_ == curve)
-        return;
-    measuredSweepCurve_ = std::move(curve);
-    emit measuredSweepCurveChanged();
+    assignObservable(*this, measuredSweepCurve_, std::move(curve), &AudioEngineService::measuredSweepCurveChanged);
 }
 
 void AudioEngineService::setMicrophoneProfile(const QString& profile)
 {
     profileUsesBuiltInCurve_ = MicCompensation::usesBuiltInCurve(profile);
-    if (selectedMicProfile_ == profile)
-        return;
-    selectedMicProfile_ = profile;
-    emit selectedMicProfileChanged();
+    assignObservable(*this, selectedMicProfile_, profile, &AudioEngineService::selectedMicProfileChanged);
 }
 
 // ---- session ----
@@ -265,14 +248,8 @@ void AudioEngineService::processFFT(const AudioBlock& block)
     MicCompensation::smoothInto(smoothedMagnitudes_, MicCompensation::compensate(result.bands, curve));
     scheduler_.post(this, [this, levels = smoothedMagnitudes_, rms = result.rmsDb, peak = result.peakDb] {
         setLiveFftMagnitudes(levels);
-        if (rmsDb_ != rms) {
-            rmsDb_ = rms;
-            emit rmsDbChanged();
-        }
-        if (peakDb_ != peak) {
-            peakDb_ = peak;
-            emit peakDbChanged();
-        }
+        assignObservable(*this, rmsDb_, rms, &AudioEngineService::rmsDbChanged);
+        assignObservable(*this, peakDb_, peak, &AudioEngineService::peakDbChanged);
     });
 }
 

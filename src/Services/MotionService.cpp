@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "Haptics.h"
 #include "MotionMath.h"
+#include "ObservableValue.h"
 #include "Scheduler.h"
 
 #include <cmath>
@@ -123,26 +124,17 @@ void MotionService::applyPendingSteps()
             smoothedPitch = internalSmoothedPitch_;
             smoothedRoll = internalSmoothedRoll_;
         }
-        auto assign = [this](double& field, double value, void (MotionService::*changed)()) {
-            if (field != value) {
-                field = value;
-                emit(this->*changed)();
-            }
-        };
-        assign(smoothedPitch_, smoothedPitch, &MotionService::smoothedPitchChanged);
-        assign(smoothedRoll_, smoothedRoll, &MotionService::smoothedRollChanged);
-        assign(pitch_, steps.pitch, &MotionService::pitchChanged);
-        assign(roll_, steps.roll, &MotionService::rollChanged);
-        assign(yaw_, steps.yaw, &MotionService::yawChanged);
+        assignObservable(*this, smoothedPitch_, smoothedPitch, &MotionService::smoothedPitchChanged);
+        assignObservable(*this, smoothedRoll_, smoothedRoll, &MotionService::smoothedRollChanged);
+        assignObservable(*this, pitch_, steps.pitch, &MotionService::pitchChanged);
+        assignObservable(*this, roll_, steps.roll, &MotionService::rollChanged);
+        assignObservable(*this, yaw_, steps.yaw, &MotionService::yawChanged);
     }
 }
 
 void MotionService::setLocked(bool locked)
 {
-    if (isLocked_ == locked)
-        return;
-    isLocked_ = locked;
-    emit isLockedChanged();
+    assignObservable(*this, isLocked_, locked, &MotionService::isLockedChanged);
 }
 
 void MotionService::startDemoMotion()
@@ -150,16 +142,11 @@ void MotionService::startDemoMotion()
     demoMotion_ = scheduler_.scheduleRepeating(sampleInterval, this, [this, t = 0.0]() mutable {
         t += sampleInterval;
         const MotionMath::DemoAttitude attitude = MotionMath::demoAttitude(t);
-        roll_ = attitude.roll;
-        emit rollChanged();
-        pitch_ = attitude.pitch;
-        emit pitchChanged();
-        yaw_ = attitude.yaw;
-        emit yawChanged();
-        smoothedRoll_ = attitude.roll;
-        emit smoothedRollChanged();
-        smoothedPitch_ = attitude.pitch;
-        emit smoothedPitchChanged();
+        assignObservable(*this, roll_, attitude.roll, &MotionService::rollChanged);
+        assignObservable(*this, pitch_, attitude.pitch, &MotionService::pitchChanged);
+        assignObservable(*this, yaw_, attitude.yaw, &MotionService::yawChanged);
+        assignObservable(*this, smoothedRoll_, attitude.roll, &MotionService::smoothedRollChanged);
+        assignObservable(*this, smoothedPitch_, attitude.pitch, &MotionService::smoothedPitchChanged);
 
         const bool locked = MotionMath::demoIsLocked(attitude, targetToeIn_, targetTilt_);
         if (locked != isLocked_) {
@@ -176,10 +163,7 @@ void MotionService::calibrateTilt()
         std::lock_guard lock(targetsMutex_);
         internalTargetTilt_ = smoothedPitch_;
     }
-    if (targetTilt_ != smoothedPitch_) {
-        targetTilt_ = smoothedPitch_;
-        emit targetTiltChanged();
-    }
+    assignObservable(*this, targetTilt_, smoothedPitch_, &MotionService::targetTiltChanged);
     haptics_.success();
 }
 
@@ -200,10 +184,7 @@ void MotionService::updateSpeaker(const QString& speaker)
         std::lock_guard lock(targetsMutex_);
         internalSpeakerIsLeft_ = speaker == QLatin1String("left");
     }
-    if (activeSpeaker_ != speaker) {
-        activeSpeaker_ = speaker;
-        emit activeSpeakerChanged();
-    }
+    assignObservable(*this, activeSpeaker_, speaker, &MotionService::activeSpeakerChanged);
 }
 
 void MotionService::updateTargetToeIn(double value)
@@ -212,8 +193,5 @@ void MotionService::updateTargetToeIn(double value)
         std::lock_guard lock(targetsMutex_);
         internalTargetToeIn_ = value;
     }
-    if (targetToeIn_ != value) {
-        targetToeIn_ = value;
-        emit targetToeInChanged();
-    }
+    assignObservable(*this, targetToeIn_, value, &MotionService::targetToeInChanged);
 }

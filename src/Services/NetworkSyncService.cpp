@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "HttpSession.h"
 #include "Lifeline.h"
+#include "ObservableValue.h"
 #include "SavedServer.h"
 #include "Scheduler.h"
 #include "StatusTexts.h"
@@ -401,10 +402,7 @@ void NetworkSyncService::bonjourServiceFound(qint64 token, const QString& host, 
 
 void NetworkSyncService::setSearching(bool searching)
 {
-    if (isSearching_ != searching) {
-        isSearching_ = searching;
-        emit isSearchingChanged();
-    }
+    assignObservable(*this, isSearching_, searching, &NetworkSyncService::isSearchingChanged);
 }
 
 void NetworkSyncService::streamMotion(double pitch, double roll, double yaw, bool isLocked, const QString& speaker)
@@ -468,52 +466,31 @@ void NetworkSyncService::sendRoomCalibrationProfile(const QJsonObject& profile, 
 
 void NetworkSyncService::setConnected(bool connected)
 {
-    if (isConnected_ != connected) {
-        isConnected_ = connected;
-        emit isConnectedChanged();
-    }
+    assignObservable(*this, isConnected_, connected, &NetworkSyncService::isConnectedChanged);
 }
 
 void NetworkSyncService::setServer(const QString& host, qint64 port)
 {
-    if (serverHost_ != host) {
-        serverHost_ = host;
-        emit serverHostChanged();
-    }
-    if (serverPort_ != port) {
-        serverPort_ = port;
-        emit serverPortChanged();
-    }
+    assignObservable(*this, serverHost_, host, &NetworkSyncService::serverHostChanged);
+    assignObservable(*this, serverPort_, port, &NetworkSyncService::serverPortChanged);
 }
 
 void NetworkSyncService::setStatusMessage(const QString& message)
 {
-    if (statusMessage_ != message) {
-        statusMessage_ = message;
-        emit statusMessageChanged();
-    }
+    assignObservable(*this, statusMessage_, message, &NetworkSyncService::statusMessageChanged);
 }
 
 void NetworkSyncService::setLatency(qint64 latencyMs)
 {
-    if (latencyMs_ != latencyMs) {
-        latencyMs_ = latencyMs;
-        emit latencyMsChanged();
-    }
+    assignObservable(*this, latencyMs_, latencyMs, &NetworkSyncService::latencyMsChanged);
 }
 
 void NetworkSyncService::setLastFailure(std::optional<SyncFailure> failure)
 {
-    if (lastFailure_ != failure) {
-        lastFailure_ = std::move(failure);
-        emit lastFailureChanged();
-    }
+    assignObservable(*this, lastFailure_, std::move(failure), &NetworkSyncService::lastFailureChanged);
 }
 
 void NetworkSyncService::setRemoteServerInfo(std::optional<RemoteServerInfo> info)
 {
-    if (remoteServerInfo_ != info) {
-        remoteServerInfo_ = std::move(info);
-        emit remoteServerInfoChanged();
-    }
+    assignObservable(*this, remoteServerInfo_, std::move(info), &NetworkSyncService::remoteServerInfoChanged);
 }
