@@ -1,9 +1,8 @@
-// Cost of drawing one glass card: a frame of the sweeping band (every frame
-// of every visible card) and a repaint of the still layers with a shadow
-// rebuild (on resize and during the 0.35 s glow transition). The card is a typical 358 × 120 point status
-// card at 3 pixels per point, the phone's resolution.
+// Cost of painting one glass card's still layers, without and with a shadow
+// rebuild (on resize and during the 0.35 s glow transition). The card is a
+// typical 358 × 120 point status card at 3 pixels per point, the phone's
+// resolution. The moving band is a shader and costs no painting.
 
-#include "LiquidGlassBand.h"
 #include "LiquidGlassSurface.h"
 
 #include <QGuiApplication>
@@ -24,13 +23,10 @@ struct Card {
         surface.setRimAccent(QColor::fromRgbF(0.9f, 0.91f, 0.93f, 0.14f));
         surface.setShadowColor(QColor::fromRgbF(0, 0, 0, 0.62f));
         surface.setShadowRadius(14);
-        band.setSize(surface.size());
-        band.setCornerRadius(20);
         image.fill(Qt::transparent);
     }
 
-    template <typename Item>
-    void paint(Item& item)
+    void paint(LiquidGlassSurface& item)
     {
         QPainter painter(&image);
         painter.scale(scale, scale);
@@ -38,21 +34,8 @@ struct Card {
     }
 
     LiquidGlassSurface surface;
-    LiquidGlassBand band;
     QImage image{QSize(358, 120) * scale, QImage::Format_ARGB32_Premultiplied};
 };
-
-void BM_BandFrame(benchmark::State& state)
-{
-    Card card;
-    qreal phase = -1;
-    for (auto _ : state) {
-        phase = phase > 1.3 ? -1 : phase + 0.01;
-        card.band.setPhase(phase);
-        card.paint(card.band);
-    }
-}
-BENCHMARK(BM_BandFrame)->Unit(benchmark::kMillisecond);
 
 void BM_StillLayers(benchmark::State& state)
 {

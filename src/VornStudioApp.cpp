@@ -16,6 +16,7 @@
 #include "SystemProcessArguments.h"
 #include "ThreadPoolTasks.h"
 #include "VornComponents.h"
+#include "VornMotionPreference.h"
 #include "VornTheme.h"
 
 #include <QGuiApplication>
@@ -55,7 +56,10 @@ int main(int argc, char* argv[])
     QtAudioEngine audioEngine(audioSession);
     ThreadPoolTasks audioTasks;
 
-    registerVornComponents(haptics, scheduler);
+    registerVornComponents(haptics, scheduler,
+                           VornMotionPreference::reduceMotion(
+                               settings.value(QString::fromLatin1(VornMotionPreference::settingsKey)),
+                               qEnvironmentVariable(VornMotionPreference::environmentVariable)));
     ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, serviceBrowser, settings,
                             SystemProcessArguments().arguments(), {audioSession, microphone, audioEngine, audioTasks}});
 

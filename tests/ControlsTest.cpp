@@ -2,6 +2,8 @@
 // through the window, haptics recorded.
 
 #include "ContentViewModel.h"
+#include "GlobalLiquidGlassState.h"
+#include "LiquidGlassSweep.h"
 #include "QmlHarness.h"
 #include "ShellDoubles.h"
 #include "TestDoubles/RecordingHaptics.h"
@@ -9,6 +11,7 @@
 #include "VornTheme.h"
 
 #include <QAccessible>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 
@@ -166,11 +169,11 @@ TEST_F(ControlsTest, GlassCardInsetsItsContentAndEasesIntoItsGlow)
     EXPECT_EQ(surface->property("shadowColor").value<QColor>(), QColor::fromRgbF(0, 0, 0, 0.62f));
 
     harness->root()->setProperty("linkUp", true);
-    QTest::qWait(100);
+    QmlHarness::advance(0.1);
     const double midway = surface->property("rimWidth").toDouble();
     EXPECT_GT(midway, 1.0) << "the glow eases in";
     EXPECT_LT(midway, 1.6) << "the glow eases in";
-    QTest::qWait(400);
+    QmlHarness::advance(0.3);
     EXPECT_EQ(surface->property("rimWidth").toDouble(), 1.6);
     EXPECT_EQ(surface->property("shadowRadius").toDouble(), 18);
     const QColor glow = surface->property("shadowColor").value<QColor>();
@@ -179,24 +182,81 @@ TEST_F(ControlsTest, GlassCardInsetsItsContentAndEasesIntoItsGlow)
     EXPECT_NEAR(surface->property("rimAccent").value<QColor>().alphaF(), 0.55, 0.01);
 }
 
-TEST_F(ControlsTest, GlassBandRestsLeftOfTheCardUntilTheClockTicks)
+TEST_F(ControlsTest, GlassBandFollowsTheSharedClockOnlyWhileTheCardIsShown)
 {
     QQuickItem* card = harness->item(QStringLiteral("card"));
-    QObject* clock = card->property("glowState").value<QObject*>();
+    auto* clock = qobject_cast<GlobalLiquidGlassState*>(card->property("glowState").value<QObject*>());
+    auto* sweep = card->findChild<LiquidGlassSweep*>(QStringLiteral("glassSweep"));
     ASSERT_NE(clock, nullptr);
-    EXPECT_FALSE(clock->property("isSweeping").toBool()) << "each engine gets its own clock";
-    QQuickItem* band = nullptr;
-    for (QQuickItem* child : QmlHarness::descendants(card))
-        if (child->inherits("LiquidGlassBand"))
-            band = child;
-    ASSERT_NE(band, nullptr);
-    EXPECT_EQ(band->property("phase").toDouble(), -1.0);
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_FALSE(clock->isSweeping()) << "each engine gets its own clock";
+    EXPECT_EQ(sweep->phase(), -1.0) << "at rest, left of the card, until the first tick";
 
-    QmlHarness::scheduler().advance(3.5);
-    QTest::qWait(300);
-    const double phase = band->property("phase").toDouble();
-    EXPECT_GT(phase, -1.0) << "the sweep runs after the tick";
-    EXPECT_LT(phase, 1.3);
+    QmlHarness::advance(3.5 + 1.75);
+    // The band moves 30 times a second: at most one frame behind the clock.
+    const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase)
+                            / GlobalLiquidGlassState::period * GlobalLiquidGlassState::frameInterval;
+    EXPECT_NEAR(sweep->phase(), clock->presentedPhase(), perFrame);
+    EXPECT_GT(sweep->phase(), -1.0);
+    EXPECT_LT(sweep->phase(), 1.3);
+
+    int frames = 0;
+    QObject::connect(&harness->view(), &QQuickWindow::afterRendering, [&frames] { ++frames; });
+    card->setVisible(false);
+    QTest::qWait(50); // the frame that removes the card
+    frames = 0;
+    const double hiddenPhase = sweep->phase();
+    QmlHarness::advance(1.0);
+    QTest::qWait(50);
+    EXPECT_FALSE(clock->isRunningFrames());
+    EXPECT_EQ(sweep->phase(), hiddenPhase) << "a hidden card is not animated";
+    EXPECT_EQ(frames, 0) << "a hidden card asks for no frames";
+
+    card->setVisible(true);
+    EXPECT_DOUBLE_EQ(sweep->phase(), clock->presentedPhase()) << "rejoins the shared sweep in step";
+    EXPECT_TRUE(clock->isRunningFrames());
+}
+
+TEST_F(ControlsTest, ReducedMotionRestsTheBandAndJumpsTheSprings)
+{
+    VornTheme* theme = harness->engine()->singletonInstance<VornTheme*>(
+        qmlTypeId("VornStudio.Theme", 1, 0, "VornTheme"));
+    ASSERT_NE(theme, nullptr);
+    theme->setReduceMotion(true);
+
+    QQuickItem* card = harness->item(QStringLiteral("card"));
+    auto* sweep = card->findChild<LiquidGlassSweep*>(QStringLiteral("glassSweep"));
+    auto* band = card->findChild<QQuickItem*>(QStringLiteral("glassBand"));
+    ASSERT_NE(sweep, nullptr);
+    ASSERT_NE(band, nullptr);
+    QmlHarness::advance(3.5 + 1.0);
+    EXPECT_FALSE(sweep->isActive());
+    EXPECT_FALSE(band->property("active").toBool()) << "no band is drawn";
+
+    QQuickItem* toggle = harness->item(QStringLiteral("toggle"));
+    harness->click(toggle, QPointF(toggle->width() * 0.75, 21));
+    QList<double> emphases;
+    for (QQuickItem* child : QmlHarness::descendants(toggle))
+        if (child->property("isSelected").isValid())
+            emphases.append(child->property("emphasis").toDouble());
+    EXPECT_EQ(emphases, (QList<double>{0.0, 1.0})) << "the selection spring jumps to its end";
+}
+
+TEST_F(ControlsTest, ControlsExposeTheirNameToAccessibilityOnce)
+{
+    // Every element that a screen reader reaches carries a distinct name: no
+    // inner text repeats the name of the control that holds it.
+    QStringList names;
+    for (QQuickItem* item : QmlHarness::descendants(harness->root())) {
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(item);
+        if (!interface || interface->state().invisible)
+            continue;
+        const QString name = interface->text(QAccessible::Name);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    for (const char* name : {"FIJAR OBJETIVO EN EL ÁNGULO ACTUAL", "Conectar", "Izquierdo", "Derecho", "Nivelador"})
+        EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name;
 }
 
 } // namespace

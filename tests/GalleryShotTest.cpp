@@ -65,7 +65,8 @@ protected:
         harness = new QmlHarness(QStringLiteral("ControlGallery.qml"));
         if (!harness->isReady())
             return;
-        QTest::qWait(800); // springs and the glow settle
+        QmlHarness::advance(0.8); // springs and the glow settle
+        QTest::qWait(50);         // the frame that shows them
         shot = harness->view().grabWindow();
         shot.save(qEnvironmentVariable("VORN_GALLERY_SHOT", QStringLiteral("control-gallery.png")));
         scale = shot.width() / harness->view().width();

@@ -1,12 +1,16 @@
 #include "GlobalLiquidGlassState.h"
+#include "LiquidGlassSweep.h"
 #include "TestDoubles/RecordingHaptics.h"
 #include "TestDoubles/VirtualScheduler.h"
 #include "VornButtonKind.h"
 #include "VornFonts.h"
+#include "VornMotionPreference.h"
 #include "VornSymbols.h"
 #include "VornTheme.h"
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTextLayout>
 
@@ -89,7 +93,7 @@ TEST(VornThemeTest, GradientsHaveEvenStopsAndTheirUnitPoints)
 TEST(VornThemeTest, HapticsGoToThePlatformOneCallEach)
 {
     RecordingHaptics haptics;
-    VornTheme theme(haptics);
+    VornTheme theme(haptics, false);
     theme.tap();
     theme.tap();
     theme.successHaptic();
@@ -101,7 +105,7 @@ TEST(VornThemeTest, HapticsGoToThePlatformOneCallEach)
 TEST(VornThemeTest, ScreenInsetsKeepRoomForTheTabBar)
 {
     RecordingHaptics haptics;
-    const QVariantMap insets = VornTheme(haptics).vornScreenInsets(8);
+    const QVariantMap insets = VornTheme(haptics, false).vornScreenInsets(8);
     EXPECT_EQ(insets.value("top").toDouble(), 8);
     EXPECT_EQ(insets.value("bottom").toDouble(), 108);
 }
@@ -155,12 +159,129 @@ TEST(VornSymbolsTest, EverySymbolTheScreensUseDrawsOneGlyph)
     EXPECT_TRUE(VornSymbols::glyph("no.such.symbol").isEmpty());
 }
 
-TEST(VornFontsTest, TheThreeDesignsResolveToTheirOwnFamilies)
+class VornFontsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { VornFonts::load(); }
+
+    // Share of a line of text's pixels covered with ink, summed as alpha.
+    static double ink(const QFont& font)
+    {
+        QImage image(600, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Nivelador 0123 Sala"));
+        painter.end();
+        double total = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                total += qAlpha(image.pixel(x, y));
+        return total;
+    }
+};
+
+TEST_F(VornFontsTest, EachDesignAndWeightTheScreensUseDrawsFromAFaceOfThatWeight)
 {
-    VornFonts::load();
-    for (const QString& family : {VornFonts::defaultFamily(), VornFonts::roundedFamily(), VornFonts::monospacedFamily()})
-        EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
-    EXPECT_TRUE(QFontInfo(QFont(VornFonts::monospacedFamily())).fixedPitch());
+    using D = VornFonts::Design;
+    struct Case {
+        D design;
+        int weight;
+        const char* family;
+        const char* style; // the face's style name, spaces removed
+    };
+    const Case cases[] = {
+        {D::Default, QFont::Normal, "Inter", "Regular"},
+        {D::Default, QFont::DemiBold, "Inter", "SemiBold"},
+        {D::Default, QFont::Bold, "Inter", "Bold"},
+        {D::Rounded, QFont::Normal, "Nunito", "Regular"},
+        {D::Rounded, QFont::Medium, "Nunito", "Medium"},
+        {D::Rounded, QFont::Bold, "Nunito", "Bold"},
+        {D::Rounded, QFont::ExtraBold, "Nunito", "ExtraBold"},
+        {D::Rounded, QFont::Black, "Nunito", "Black"},
+        {D::Monospaced, QFont::Normal, "JetBrains Mono", "Regular"},
+        {D::Monospaced, QFont::Medium, "JetBrains Mono", "Medium"},
+        {D::Monospaced, QFont::Bold, "JetBrains Mono", "Bold"},
+        // The family's heaviest face stands in for black.
+        {D::Monospaced, QFont::Black, "JetBrains Mono", "ExtraBold"},
+    };
+    for (const Case& c : cases) {
+        const QFontInfo info(VornFonts::font(c.design, c.weight, 19));
+        EXPECT_EQ(info.family(), c.family) << c.family << " " << c.weight;
+        EXPECT_EQ(info.styleName().remove(QLatin1Char(' ')), c.style) << c.family << " " << c.weight;
+        EXPECT_EQ(info.pixelSize(), 19);
+    }
+    EXPECT_TRUE(QFontInfo(VornFonts::font(D::Monospaced, QFont::Normal, 12)).fixedPitch());
+}
+
+TEST_F(VornFontsTest, RoundedWeightsGetVisiblyHeavierUpToBlack)
+{
+    using D = VornFonts::Design;
+    double lighter = 0;
+    for (int weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold, QFont::ExtraBold, QFont::Black}) {
+        const double drawn = ink(VornFonts::font(D::Rounded, weight, 19));
+        EXPECT_GT(drawn, lighter * 1.05) << "weight " << weight << " is not heavier than the one below";
+        lighter = drawn;
+    }
+}
+
+TEST_F(VornFontsTest, WeightsWithoutAFileTakeTheNearestHeavierOne)
+{
+    using D = VornFonts::Design;
+    EXPECT_EQ(VornFonts::face(D::Rounded, QFont::Light).weight, QFont::Normal);
+    EXPECT_EQ(VornFonts::face(D::Default, 650).weight, QFont::Bold);
+    EXPECT_EQ(VornFonts::face(D::Monospaced, QFont::Black).weight, QFont::ExtraBold);
+    EXPECT_EQ(VornFonts::face(D::Rounded, 1000).weight, QFont::Black);
+}
+
+TEST_F(VornFontsTest, TextIsAntialiasedInGreyscale)
+{
+    for (auto design : {VornFonts::Design::Default, VornFonts::Design::Rounded, VornFonts::Design::Monospaced})
+        EXPECT_TRUE(VornFonts::font(design, QFont::Normal, 13).styleStrategy() & QFont::NoSubpixelAntialias);
+    EXPECT_TRUE(VornTheme::symbolFont(13).styleStrategy() & QFont::NoSubpixelAntialias);
+    EXPECT_EQ(QFontInfo(VornTheme::symbolFont(13)).family(), VornFonts::symbolFamily());
+}
+
+TEST(VornThemeTest, AnUnknownSymbolIsReportedOnce)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warnings.append(text);
+    });
+    RecordingHaptics haptics;
+    VornTheme theme(haptics, false);
+    EXPECT_TRUE(theme.symbol(QStringLiteral("no.such.symbol")).isEmpty());
+    EXPECT_TRUE(theme.symbol(QStringLiteral("no.such.symbol")).isEmpty());
+    EXPECT_EQ(theme.symbol(QStringLiteral("gyroscope")), "screen_rotation");
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().contains(QStringLiteral("no.such.symbol")));
+}
+
+TEST(VornMotionPreferenceTest, TheEnvironmentOverridesTheSetting)
+{
+    struct Case {
+        QVariant stored;
+        const char* environment;
+        bool reduce;
+    };
+    const Case cases[] = {
+        {QVariant(), "", false},
+        {true, "", true},
+        {false, "", false},
+        {QStringLiteral("yes"), "", true},   // written by hand
+        {QStringLiteral("maybe"), "", false},
+        {false, "1", true},
+        {true, "0", false},
+        {true, " Off ", false},
+        {false, "TRUE", true},
+        {true, "sometimes", true}, // not a switch: the setting holds
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VornMotionPreference::reduceMotion(c.stored, QString::fromLatin1(c.environment)), c.reduce)
+            << c.stored.toString().toStdString() << " / " << c.environment;
 }
 
 class GlobalLiquidGlassStateTest : public testing::Test {
@@ -200,6 +321,83 @@ TEST_F(GlobalLiquidGlassStateTest, EachTickResetsThenSweepsLinearlyToOnePointThr
     EXPECT_EQ(phases, (QList<double>{-1.0, 1.3})) << "reset without animation, then the sweep";
     EXPECT_NEAR(state.presentedPhase(), -1.0, 1e-9) << "the next sweep starts at the left";
     EXPECT_NEAR(GlobalLiquidGlassState::phaseAt(1.25), GlobalLiquidGlassState::phaseAt(0.25), 1e-12);
+}
+
+TEST_F(GlobalLiquidGlassStateTest, RunsFramesOnlyWhileACardIsShownAndASweepRuns)
+{
+    GlobalLiquidGlassState state(scheduler);
+    LiquidGlassSweep card;
+    card.setGlowState(&state);
+    card.setActive(true);
+    EXPECT_EQ(state.followerCount(), 1);
+    EXPECT_FALSE(state.isRunningFrames()) << "nothing moves before the first tick";
+
+    scheduler.advance(3.5 + 1.75);
+    EXPECT_TRUE(state.isRunningFrames());
+    EXPECT_NEAR(card.phase(), 0.15, 1.0 / 30 * 2.3) << "within a frame of the sweep's middle";
+
+    card.setActive(false);
+    EXPECT_EQ(state.followerCount(), 0);
+    EXPECT_FALSE(state.isRunningFrames());
+    EXPECT_EQ(scheduler.activeRepeatingTimers(), 1) << "only the 3.5 s clock";
+    const double hiddenPhase = card.phase();
+    scheduler.advance(1.0);
+    EXPECT_EQ(card.phase(), hiddenPhase) << "a hidden card is not updated";
+}
+
+TEST_F(GlobalLiquidGlassStateTest, ACardShownAgainRejoinsTheSweepInStep)
+{
+    GlobalLiquidGlassState state(scheduler);
+    LiquidGlassSweep shown;
+    LiquidGlassSweep returning;
+    for (LiquidGlassSweep* card : {&shown, &returning}) {
+        card->setGlowState(&state);
+        card->setActive(true);
+    }
+    scheduler.advance(4.0);
+    returning.setActive(false);
+    scheduler.advance(2.2);
+    returning.setActive(true);
+    EXPECT_DOUBLE_EQ(returning.phase(), state.presentedPhase()) << "takes the clock's phase at once";
+    scheduler.advance(1.0 / 30);
+    EXPECT_DOUBLE_EQ(returning.phase(), shown.phase());
+}
+
+TEST_F(GlobalLiquidGlassStateTest, ACardDestroyedWhileShownStopsTheFrames)
+{
+    GlobalLiquidGlassState state(scheduler);
+    {
+        LiquidGlassSweep card;
+        card.setGlowState(&state);
+        card.setActive(true);
+        scheduler.advance(3.6);
+        EXPECT_TRUE(state.isRunningFrames());
+    }
+    EXPECT_EQ(state.followerCount(), 0);
+    EXPECT_FALSE(state.isRunningFrames());
+    scheduler.advance(1.0);
+}
+
+TEST(GlassBandTest, TouchesTheCardOnlyBetweenItsEdges)
+{
+    struct Case {
+        double phase, width, height;
+        bool touches;
+    };
+    const Case cases[] = {
+        {-1.0, 358, 150, false}, // at rest, left of the card
+        {1.3, 358, 150, true},   // at the sweep's end it still lights the bottom-trailing corner
+        {2.0, 358, 150, false},
+        {0.5, 358, 150, true},
+        {-0.2, 358, 150, true},  // its trailing edge reaches the bottom-left corner
+        {-0.7, 358, 150, false},
+        {1.19, 358, 150, true},
+        {0.5, 0, 150, false},    // no card
+        {0.5, 120, 400, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GlobalLiquidGlassState::bandTouchesCard(c.phase, c.width, c.height), c.touches)
+            << c.phase << " " << c.width << "x" << c.height;
 }
 
 TEST_F(GlobalLiquidGlassStateTest, OneTimerThatDiesWithItsOwner)

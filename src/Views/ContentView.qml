@@ -3,14 +3,15 @@ import VornStudio.Theme
 import "Components"
 
 // Root view: the selected screen over the background, the tab bar floating
-// at the bottom.
+// at the bottom. Each tab has its own screen component: a tab switch
+// destroys the old screen and creates the new one, so every screen starts
+// from its initial state and its appear and disappear actions run.
 Item {
     id: root
 
     required property QtObject shell
 
-    readonly property var screenTitles: ["MonitorLevelerView", "AcousticSweepView", "MixAssistantView",
-                                         "MacSyncView", "DonationView"]
+    readonly property list<Component> screens: [leveler, room, mix, studio, support]
 
     Rectangle {
         anchors.fill: parent
@@ -18,17 +19,30 @@ Item {
     }
 
     Loader {
-        id: screenLoader
+        objectName: "screenLoader"
         anchors.fill: parent
-        sourceComponent: placeholder
+        sourceComponent: root.screens[root.shell.screen]
     }
 
     Component {
-        id: placeholder
-        PlaceholderView {
-            screenName: root.screenTitles[root.shell.screen]
-            label: root.shell.tabs[Math.min(root.shell.screen, 4)].label
-        }
+        id: leveler
+        PlaceholderView { screenName: "MonitorLevelerView"; label: root.shell.tabs[0].label }
+    }
+    Component {
+        id: room
+        PlaceholderView { screenName: "AcousticSweepView"; label: root.shell.tabs[1].label }
+    }
+    Component {
+        id: mix
+        PlaceholderView { screenName: "MixAssistantView"; label: root.shell.tabs[2].label }
+    }
+    Component {
+        id: studio
+        PlaceholderView { screenName: "MacSyncView"; label: root.shell.tabs[3].label }
+    }
+    Component {
+        id: support
+        PlaceholderView { screenName: "DonationView"; label: root.shell.tabs[4].label }
     }
 
     VornTabBar {
@@ -40,6 +54,7 @@ Item {
         anchors.bottomMargin: 2
         tabs: root.shell.tabs
         selectedTab: root.shell.selectedTab
+        eased: root.shell.selectionEased
         onTapped: index => root.shell.tapTab(index)
     }
 

@@ -25,11 +25,14 @@ ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
 
 ContentViewModel::~ContentViewModel() = default;
 
-void ContentViewModel::setSelectedTab(qint64 tab)
+void ContentViewModel::setSelectedTab(qint64 tab) { select(tab, false); }
+
+void ContentViewModel::select(qint64 tab, bool eased)
 {
     if (selectedTab_ == tab)
         return;
     selectedTab_ = tab;
+    selectionEased_ = eased;
     emit selectedTabChanged();
 }
 
@@ -87,7 +90,7 @@ void ContentViewModel::appear()
     if (options_.has(QStringLiteral("-demo"))) {
         // Runs for the life of the process, like the view model itself.
         platform_.scheduler.scheduleRepeating(demoRotationInterval, this,
-                                              [this] { setSelectedTab(nextDemoTab(selectedTab_)); });
+                                              [this] { select(nextDemoTab(selectedTab_), true); });
     }
 }
 

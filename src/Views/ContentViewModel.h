@@ -29,6 +29,9 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(NetworkSyncService* networkService READ networkService CONSTANT)
     Q_PROPERTY(qint64 selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(int screen READ screen NOTIFY selectedTabChanged)
+    // The last change of the tab came from the demo rotation, which eases the
+    // tab bar's highlight over 0.35 s; a tap springs it.
+    Q_PROPERTY(bool selectionEased READ selectionEased NOTIFY selectedTabChanged)
     Q_PROPERTY(QVariantList tabs READ tabsForView CONSTANT)
 
 public:
@@ -75,6 +78,7 @@ public:
     // 0–3 pick their own screen; every other tab shows the support screen.
     static Screen screenFor(qint64 tab);
     int screen() const { return screenFor(selectedTab_); }
+    bool selectionEased() const { return selectionEased_; }
     // The tab after `tab` in the demo rotation, truncating remainder by 5.
     static qint64 nextDemoTab(qint64 tab);
 
@@ -91,6 +95,7 @@ signals:
     void selectedTabChanged();
 
 private:
+    void select(qint64 tab, bool eased);
     void reconnectTick();
 
     Platform platform_;
@@ -99,5 +104,6 @@ private:
     std::unique_ptr<AudioEngineService> audioService_;
     std::unique_ptr<NetworkSyncService> networkService_;
     qint64 selectedTab_;
+    bool selectionEased_ = false;
     std::shared_ptr<RepeatingTimer> reconnectTimer_;
 };

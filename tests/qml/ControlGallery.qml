@@ -103,11 +103,11 @@ Item {
                 isGlowing: false
                 glowColor: VornTheme.accent
                 glowState: GlobalLiquidGlassState.shared
-                Text {
+                VornText {
                     text: "Sin servidor"
                     color: VornTheme.inkMuted
-                    font.family: VornTheme.monospacedFont
-                    font.pixelSize: 12
+                    design: VornFonts.Monospaced
+                    size: 12
                 }
             }
             LiquidGlass {
@@ -118,12 +118,11 @@ Item {
                 isGlowing: true
                 glowColor: VornTheme.success
                 glowState: GlobalLiquidGlassState.shared
-                Text {
+                VornText {
                     text: "Conectado"
-                    color: VornTheme.ink
-                    font.family: VornTheme.roundedFont
-                    font.pixelSize: 14
-                    font.bold: true
+                    design: VornFonts.Rounded
+                    weight: Font.Bold
+                    size: 14
                 }
             }
         }
@@ -132,14 +131,13 @@ Item {
             spacing: 12
             NeonGlow {
                 objectName: "neon"
-            color: VornTheme.accent
-            radius: 10
-                Text {
+                color: VornTheme.accent
+                radius: 10
+                VornText {
                     text: "+3.0°"
-                    color: VornTheme.ink
-                    font.family: VornTheme.monospacedFont
-                    font.pixelSize: 34
-                    font.bold: true
+                    design: VornFonts.Monospaced
+                    weight: Font.Black
+                    size: 34
                 }
             }
             Item { Layout.fillWidth: true }

@@ -46,7 +46,7 @@ Item {
             width: parent.width
             options: [{ value: "left", label: "Izquierdo" }, { value: "right", label: "Derecho" }]
             selection: harness.speaker
-            onSelect: value => harness.speaker = value
+            onSelectionChanged: harness.speaker = selection
             onChange: value => {
                 harness.changes = harness.changes.concat([value]);
                 harness.changeSawSpeaker = harness.changeSawSpeaker.concat([harness.speaker]);

@@ -2,6 +2,7 @@
 
 #include "TestDoubles/RecordingHaptics.h"
 #include "TestDoubles/VirtualScheduler.h"
+#include "VirtualAnimationDriver.h"
 #include "VornComponents.h"
 
 #include <QQmlError>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 
 RecordingHaptics& QmlHarness::haptics()
@@ -24,10 +26,32 @@ VirtualScheduler& QmlHarness::scheduler()
     return clock;
 }
 
+VirtualAnimationDriver& QmlHarness::animations()
+{
+    // Goes with the application object, which it must not outlive.
+    static auto* driver = new VirtualAnimationDriver(QCoreApplication::instance());
+    return *driver;
+}
+
+void QmlHarness::advance(double seconds)
+{
+    constexpr double frame = 1.0 / 60;
+    const int frames = static_cast<int>(std::lround(seconds / frame));
+    for (int i = 0; i < frames; ++i) {
+        scheduler().advance(frame);
+        animations().step(static_cast<qint64>(std::lround((i + 1) * frame * 1000))
+                          - static_cast<qint64>(std::lround(i * frame * 1000)));
+        QCoreApplication::processEvents();
+    }
+}
+
 QmlHarness::QmlHarness(const QString& fileName, const QVariantMap& initialProperties)
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { registerVornComponents(haptics(), scheduler()); });
+    std::call_once(registered, [] {
+        registerVornComponents(haptics(), scheduler(), false);
+        animations().install();
+    });
 
     view_.setResizeMode(QQuickView::SizeViewToRootObject);
     view_.setInitialProperties(initialProperties);

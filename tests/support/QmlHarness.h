@@ -7,15 +7,20 @@
 
 class QQuickItem;
 class RecordingHaptics;
+class VirtualAnimationDriver;
 class VirtualScheduler;
 
 // Shows one QML file of tests/qml in a window, with the shared components
-// registered against test doubles: the theme's haptics are recorded and the
-// glass clock runs on virtual time.
+// registered against test doubles: the theme's haptics are recorded, and the
+// glass clock and every Qt Quick animation run on virtual time (advance()).
 class QmlHarness {
 public:
     static RecordingHaptics& haptics();
     static VirtualScheduler& scheduler();
+    static VirtualAnimationDriver& animations();
+    // Moves the scheduler and the animations forward together, a frame of
+    // 1/60 s at a time, handling events after each frame.
+    static void advance(double seconds);
 
     explicit QmlHarness(const QString& fileName, const QVariantMap& initialProperties = {});
 
@@ -23,6 +28,7 @@ public:
     QString errors() const;
     QQuickView& view() { return view_; }
     QQuickItem* root() const { return view_.rootObject(); }
+    QQmlEngine* engine() const { return view_.engine(); }
     // The item with this objectName; fails the calling test when missing.
     QQuickItem* item(const QString& objectName) const;
     // Every item drawn inside `item`, depth first (delegates included, which

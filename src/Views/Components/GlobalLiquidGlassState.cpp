@@ -1,7 +1,9 @@
 #include "GlobalLiquidGlassState.h"
 
+#include "LiquidGlassSweep.h"
 #include "Scheduler.h"
 
+#include <algorithm>
 #include <cmath>
 
 GlobalLiquidGlassState::GlobalLiquidGlassState(Scheduler& scheduler, QObject* parent)
@@ -12,7 +14,12 @@ GlobalLiquidGlassState::GlobalLiquidGlassState(Scheduler& scheduler, QObject* pa
 {
 }
 
-GlobalLiquidGlassState::~GlobalLiquidGlassState() { timer_->invalidate(); }
+GlobalLiquidGlassState::~GlobalLiquidGlassState()
+{
+    timer_->invalidate();
+    if (frameTimer_)
+        frameTimer_->invalidate();
+}
 
 double GlobalLiquidGlassState::sweepProgress() const
 {
@@ -32,12 +39,62 @@ double GlobalLiquidGlassState::phaseAt(double progress)
     return restPhase + (sweepTarget - restPhase) * (progress - std::floor(progress));
 }
 
+bool GlobalLiquidGlassState::bandTouchesCard(double phase, double width, double height)
+{
+    if (!(width > 0 && height > 0))
+        return false;
+    // Position along the band's gradient line (0 at its start, 1 at its end)
+    // of the card's top-leading and bottom-trailing corners, the extremes.
+    const double alongX = 2 * bandHalfWidth * width;
+    const double length = alongX * alongX + height * height;
+    const double startX = (phase - bandHalfWidth) * width;
+    const double first = (0 - startX) * alongX / length;
+    const double last = ((width - startX) * alongX + height * height) / length;
+    return first < 1 && last > 0;
+}
+
+void GlobalLiquidGlassState::follow(LiquidGlassSweep* sweep)
+{
+    if (std::find(followers_.begin(), followers_.end(), sweep) == followers_.end())
+        followers_.push_back(sweep);
+    sweep->setPhase(presentedPhase());
+    updateFrameTimer();
+}
+
+void GlobalLiquidGlassState::unfollow(LiquidGlassSweep* sweep)
+{
+    followers_.erase(std::remove(followers_.begin(), followers_.end(), sweep), followers_.end());
+    updateFrameTimer();
+}
+
 void GlobalLiquidGlassState::tick()
 {
     setShimmerPhase(restPhase);
     sweepStart_ = scheduler_.now();
     setShimmerPhase(sweepTarget);
     emit sweepStarted();
+    frame();
+    updateFrameTimer();
+}
+
+void GlobalLiquidGlassState::frame()
+{
+    const double phase = presentedPhase();
+    // A follower may stop following from inside its update.
+    const std::vector<LiquidGlassSweep*> current = followers_;
+    for (LiquidGlassSweep* sweep : current)
+        sweep->setPhase(phase);
+}
+
+void GlobalLiquidGlassState::updateFrameTimer()
+{
+    const bool wanted = isSweeping() && !followers_.empty();
+    if (wanted && !frameTimer_) {
+        frameTimer_ = scheduler_.scheduleRepeating(frameInterval, this, [this] { frame(); });
+    } else if (!wanted && frameTimer_) {
+        frameTimer_->invalidate();
+        frameTimer_.reset();
+    }
 }
 
 void GlobalLiquidGlassState::setShimmerPhase(double phase)

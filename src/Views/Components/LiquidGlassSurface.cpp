@@ -31,27 +31,9 @@ LiquidGlassSurface::LiquidGlassSurface(QQuickItem* parent)
 const QImage& LiquidGlassSurface::shadow(const QPainterPath& outline)
 {
     const QSize pixels = boundingRect().size().toSize();
-    if (!shadow_.isNull() && shadow_.size() == pixels)
-        return shadow_;
-    // The shadow has one colour: blur its coverage, then tint it.
-    QImage mask(pixels, QImage::Format_Alpha8);
-    mask.fill(Qt::transparent);
-    QPainter painter(&mask);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(0, shadowOffsetY);
-    painter.fillPath(outline, Qt::black);
-    painter.end();
-    // A shadow's radius is about two standard deviations of its blur.
-    ShapePainting::blur(mask, shadowRadius_ / 2);
-
-    shadow_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    shadow_.fill(Qt::transparent);
-    painter.begin(&shadow_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(shadow_.rect(), shadowColor_);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(0, 0, mask);
-    painter.end();
+    if (shadow_.isNull() || shadow_.size() != pixels)
+        shadow_ = ShapePainting::shadowImage(boundingRect().size(), outline.translated(0, shadowOffsetY), shadowColor_,
+                                             shadowRadius_);
     return shadow_;
 }
 
@@ -64,8 +46,6 @@ void LiquidGlassSurface::paint(QPainter* painter)
     const QPainterPath outline = ShapePainting::continuousRoundedRect(bounds, cornerRadius_);
     painter->setClipPath(outline);
 
-    // A shadow this soft has no detail finer than a point: it is blurred at
-    // one pixel per point and scaled up.
     painter->drawImage(bounds, shadow(outline));
 
     painter->fillPath(outline, VornTheme::ultraThinMaterial());

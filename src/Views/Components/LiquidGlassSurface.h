@@ -6,9 +6,9 @@
 
 // The still part of a glass card, clipped to the card's outline: the drop
 // shadow (it shows only inside the outline, through the translucent layers),
-// the frosted fill, the dark tint and the gradient rim. The moving highlight
-// band is a LiquidGlassBand above it, so a frame of the sweep repaints only
-// the band.
+// the frosted fill, the dark tint and the gradient rim, painted once per size
+// or look change. The moving highlight band is a shader above it, so a frame
+// of the sweep repaints nothing here.
 class LiquidGlassSurface : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY appearanceChanged)

@@ -33,6 +33,7 @@ Item {
         visible: false
         source: holder
         transparentBorder: true
+        cached: true
         color: neon.shade(0.45)
         radius: neon.radius * 0.3
         samples: neon.samplesFor(radius)
@@ -43,6 +44,7 @@ Item {
         visible: false
         source: inner
         transparentBorder: true
+        cached: true
         color: neon.shade(0.22)
         radius: neon.radius * 0.7
         samples: neon.samplesFor(radius)
@@ -52,6 +54,7 @@ Item {
         visible: neon.shaderEffects
         source: middle
         transparentBorder: true
+        cached: true
         color: neon.shade(0.10)
         radius: neon.radius
         samples: neon.samplesFor(radius)

@@ -1,6 +1,7 @@
 #include "ShapePainting.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,31 @@ QLinearGradient linearGradient(const VornGradient& gradient, const QRectF& bound
         result.setColorAt(positions[i], gradient.colors[i]);
     result.setSpread(QGradient::PadSpread);
     return result;
+}
+
+QImage shadowImage(const QSizeF& size, const QPainterPath& outline, const QColor& color, qreal radius)
+{
+    const QSize pixels = size.toSize();
+    if (pixels.isEmpty())
+        return {};
+    QImage mask(pixels, QImage::Format_Alpha8);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(outline, Qt::black);
+    painter.end();
+    // A shadow's radius is about two standard deviations of its blur.
+    blur(mask, radius / 2);
+
+    QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    painter.begin(&shadow);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(shadow.rect(), color);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(0, 0, mask);
+    painter.end();
+    return shadow;
 }
 
 void blur(QImage& mask, qreal sigma)

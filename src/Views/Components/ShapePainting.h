@@ -2,6 +2,7 @@
 
 #include "VornGradient.h"
 
+#include <QColor>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRectF>
@@ -18,6 +19,11 @@ QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
 
 // `gradient` laid over `bounds`, its unit points mapped onto the rectangle.
 QLinearGradient linearGradient(const VornGradient& gradient, const QRectF& bounds);
+
+// The soft shadow of `outline` in a canvas of `size` points, at one pixel
+// per point (a shadow this soft has no finer detail; draw it scaled up): the
+// outline's coverage blurred by `radius` and tinted `color`.
+QImage shadowImage(const QSizeF& size, const QPainterPath& outline, const QColor& color, qreal radius);
 
 // Blurs an Alpha8 mask in place with three box passes, close to a Gaussian
 // blur of standard deviation `sigma` pixels.

@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Layouts
 import VornStudio.Theme
 
-// The shared action button. Set `height` to the button's exact height; a
-// full-width button fills the width of its layout (or the width it is
-// given), any other is as wide as its content plus 16 points each side. A
-// disabled button (enabled: false) is dimmed and takes no taps.
+// The shared action button, 48 points tall unless given a height. A
+// full-width button fills the width of its layout or of its parent; any
+// other is as wide as its content plus 16 points each side. A disabled
+// button (enabled: false) is dimmed and takes no taps. Its baseline is the
+// title's.
 Item {
     id: button
 
@@ -17,10 +18,13 @@ Item {
 
     readonly property var look: VornTheme.buttonLook(kind)
     readonly property real padding: fullWidth ? 0 : 16
-
     readonly property real symbolPart: symbol.visible ? symbol.implicitWidth + content.spacing : 0
+
     implicitWidth: symbolPart + titleText.implicitWidth + 2 * padding
+    implicitHeight: 48
+    width: fullWidth && parent ? parent.width : implicitWidth
     Layout.fillWidth: fullWidth
+    baselineOffset: content.y + titleText.y + titleText.baselineOffset
     opacity: enabled ? 1 : 0.45
 
     Accessible.role: Accessible.Button
@@ -55,20 +59,21 @@ Item {
             size: 13
             color: button.look.foreground
         }
-        Text {
+        VornText {
             id: titleText
             anchors.verticalCenter: parent.verticalCenter
             // Shrinks (then truncates) only when the button is narrower than its content.
             width: Math.min(implicitWidth, button.width - 2 * button.padding - button.symbolPart)
             text: button.title
+            design: VornFonts.Rounded
+            weight: Font.Bold
+            size: 13
             color: button.look.foreground
-            font.family: VornTheme.roundedFont
-            font.pixelSize: 13
-            font.bold: true
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 13 * 0.8
+            minimumPixelSize: Math.round(13 * 0.8)
             elide: Text.ElideRight
+            Accessible.ignored: true
         }
     }
 

@@ -1,16 +1,34 @@
 #pragma once
 
+#include <QFont>
+#include <QObject>
 #include <QString>
 
-// The typefaces that stand in for the system font's three designs, the colour
-// emoji and the symbol images. They come from Debian font packages (see
-// scripts/setup.sh) and are registered from their installed files.
+// The typefaces that stand in for the system font's three designs, and the
+// symbol font. Every text of the app takes its font from font(): one mapping
+// from (design, weight) to an installed face, with greyscale antialiasing.
 namespace VornFonts {
+Q_NAMESPACE
 
-QString defaultFamily();    // the default design
-QString roundedFamily();    // the rounded design
-QString monospacedFamily(); // the monospaced design
-QString symbolFamily();     // draws the symbol images, see VornSymbols
+enum class Design { Default, Rounded, Monospaced };
+Q_ENUM_NS(Design)
+
+// The installed face that draws `design` at `weight` (a QFont::Weight value):
+// its family and the weight of its file. Each design has files from regular
+// to black; a weight its family lacks takes the nearest heavier file that
+// exists, or the heaviest (monospaced black is its extra-bold).
+struct Face {
+    QString family;
+    int weight;
+    bool operator==(const Face&) const = default;
+};
+Face face(Design design, int weight);
+
+// The font for a text of `pixelSize` points in `design` at `weight`.
+QFont font(Design design, int weight, qreal pixelSize);
+
+QString family(Design design);
+QString symbolFamily(); // draws the symbol images, see VornSymbols
 
 // Registers every font file with the application font database and makes the
 // default design the application font. Files that are missing are reported

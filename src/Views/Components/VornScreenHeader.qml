@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import VornStudio.Theme
 
 // A screen's header: the title (optionally in the title gradient) over an
-// optional subtitle, and an accessory (the items declared inside) at the
-// trailing end, all on the first text baseline.
-RowLayout {
+// optional subtitle, and an accessory (the item declared inside) at the
+// trailing end. Title and accessory sit on the same first text baseline; an
+// accessory without text aligns its bottom edge there.
+Item {
     id: header
 
     property string title
@@ -16,35 +16,44 @@ RowLayout {
 
     readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
                                           && GraphicsInfo.api !== GraphicsInfo.Unknown
+    readonly property Item accessoryItem: accessorySlot.children.length > 0 ? accessorySlot.children[0] : null
+    readonly property real titleBaseline: titleText.baselineOffset
+    readonly property real accessoryBaseline: !accessoryItem ? 0
+                                              : accessoryItem.baselineOffset > 0 ? accessoryItem.baselineOffset
+                                                                                 : accessoryItem.height
+    // Title column, 12 points, a spacer of at least 8 points, 12 points, accessory.
+    readonly property real titleRoom: accessoryItem ? width - accessorySlot.width - 32 : width - 20
 
-    spacing: 12
+    baselineOffset: Math.max(titleBaseline, accessoryBaseline)
+    implicitWidth: titleText.implicitWidth + (accessoryItem ? accessorySlot.width + 32 : 20)
+    implicitHeight: Math.max(column.y + column.height, accessoryItem ? accessorySlot.y + accessorySlot.height : 0)
 
     Accessible.role: Accessible.Heading
     Accessible.name: subtitle === "" ? title : title + ", " + subtitle
 
-    ColumnLayout {
-        Layout.alignment: Qt.AlignBaseline
-        Layout.fillWidth: true
-        Layout.minimumWidth: 0
+    Column {
+        id: column
+        y: header.baselineOffset - header.titleBaseline
+        width: Math.max(0, header.titleRoom)
         spacing: 3
 
-        Text {
+        VornText {
             id: titleText
-            Layout.fillWidth: true
+            width: parent.width
             text: header.title
-            color: VornTheme.ink
-            font.family: VornTheme.roundedFont
-            font.pixelSize: 19
-            font.weight: Font.Black
+            design: VornFonts.Rounded
+            weight: Font.Black
+            size: 19
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 19 * 0.75
+            minimumPixelSize: Math.round(19 * 0.75)
             elide: Text.ElideRight
             Accessible.ignored: true
 
             // Without shader effects (software rendering) the title keeps the ink colour.
             layer.enabled: header.gradient && header.shaderEffects
             layer.effect: LinearGradient {
+                cached: true
                 start: Qt.point(0, 0)
                 end: Qt.point(titleText.contentWidth, 0)
                 gradient: Gradient {
@@ -54,14 +63,14 @@ RowLayout {
                 }
             }
         }
-        Text {
-            Layout.fillWidth: true
+        VornText {
+            width: parent.width
             visible: header.subtitle !== ""
             text: header.subtitle
+            design: VornFonts.Monospaced
+            weight: Font.Medium
+            size: 11
             color: VornTheme.inkMuted
-            font.family: VornTheme.monospacedFont
-            font.pixelSize: 11
-            font.weight: Font.Medium
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
@@ -70,15 +79,10 @@ RowLayout {
     }
 
     Item {
-        Layout.minimumWidth: 8
-        Layout.preferredWidth: 8
-    }
-
-    Item {
         id: accessorySlot
-        Layout.alignment: Qt.AlignBaseline
-        implicitWidth: childrenRect.width
-        implicitHeight: childrenRect.height
-        baselineOffset: children.length > 0 ? children[0].baselineOffset : 0
+        x: header.width - width
+        y: header.baselineOffset - header.accessoryBaseline
+        width: childrenRect.width
+        height: childrenRect.height
     }
 }

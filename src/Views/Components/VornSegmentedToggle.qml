@@ -2,15 +2,15 @@ import QtQuick
 import VornStudio.Theme
 
 // Equal-width segments, one per option ({value, label}), the one whose value
-// equals `selection` highlighted. `selection` is the owner's value: a tap on
-// another segment plays a tap haptic, emits select(value) for the owner to
-// store, then change(value). A tap on the selected segment does nothing.
+// equals `selection` highlighted. A tap on another segment plays a tap
+// haptic, stores its value in `selection` (bind it both ways:
+// `selection: owner.x` and `onSelectionChanged: owner.x = selection`), then
+// emits change(value). A tap on the selected segment does nothing.
 Item {
     id: toggle
 
     property var options: []
     property var selection
-    signal select(var value)
     signal change(var value)
 
     implicitHeight: 42
@@ -31,6 +31,7 @@ Item {
                 // 1 when selected, 0 otherwise, sprung in between.
                 property real emphasis: isSelected ? 1 : 0
                 Behavior on emphasis {
+                    enabled: !VornTheme.reduceMotion
                     SpringAnimation { spring: VornTheme.toggleSpring.spring; damping: VornTheme.toggleSpring.damping }
                 }
 
@@ -47,7 +48,7 @@ Item {
                     if (isSelected)
                         return;
                     VornTheme.tap();
-                    toggle.select(modelData.value);
+                    toggle.selection = modelData.value;
                     toggle.change(modelData.value);
                 }
 
@@ -65,21 +66,22 @@ Item {
                     fillGradient: VornTheme.accentGradient
                     opacity: segment.emphasis
                 }
-                Text {
+                VornText {
                     anchors.fill: parent
                     anchors.leftMargin: 4
                     anchors.rightMargin: 4
                     text: segment.modelData.label
+                    design: VornFonts.Rounded
+                    weight: Font.Bold
+                    size: 12
                     color: Qt.tint(VornTheme.ink, Qt.rgba(0, 0, 0, Math.max(0, Math.min(1, segment.emphasis))))
-                    font.family: VornTheme.roundedFont
-                    font.pixelSize: 12
-                    font.bold: true
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     maximumLineCount: 1
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 12 * 0.8
+                    minimumPixelSize: Math.round(12 * 0.8)
                     elide: Text.ElideRight
+                    Accessible.ignored: true
                 }
                 MouseArea {
                     anchors.fill: parent

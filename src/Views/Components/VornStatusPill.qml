@@ -3,7 +3,7 @@ import QtQuick.Shapes
 import VornStudio.Theme
 
 // A capsule with a glowing dot (or a symbol) and a short monospaced text.
-// `pulsing` only picks the stronger glow.
+// `pulsing` only picks the stronger glow. Its baseline is the text's.
 Item {
     id: pill
 
@@ -16,6 +16,7 @@ Item {
 
     implicitWidth: row.implicitWidth + 24
     implicitHeight: row.implicitHeight + 12
+    baselineOffset: row.y + label.y + label.baselineOffset
 
     Accessible.role: Accessible.StaticText
     Accessible.name: text
@@ -24,7 +25,7 @@ Item {
         anchors.fill: parent
         radius: height / 2
         fillColor: VornTheme.ultraThinMaterial
-        strokeColor: Qt.rgba(pill.tint.r, pill.tint.g, pill.tint.b, 0.32)
+        strokeColor: VornTheme.withOpacity(pill.tint, 0.32)
         strokeWidth: 1
     }
 
@@ -59,8 +60,8 @@ Item {
                     fillGradient: RadialGradient {
                         centerX: glow.extent; centerY: glow.extent; centerRadius: glow.extent
                         focalX: glow.extent; focalY: glow.extent; focalRadius: 3
-                        GradientStop { position: 0; color: Qt.rgba(pill.tint.r, pill.tint.g, pill.tint.b, 0.85) }
-                        GradientStop { position: 1; color: Qt.rgba(pill.tint.r, pill.tint.g, pill.tint.b, 0) }
+                        GradientStop { position: 0; color: VornTheme.withOpacity(pill.tint, 0.85) }
+                        GradientStop { position: 1; color: VornTheme.withOpacity(pill.tint, 0) }
                     }
                     PathLine { x: glow.width; y: 0 }
                     PathLine { x: glow.width; y: glow.height }
@@ -74,14 +75,15 @@ Item {
                 color: pill.tint
             }
         }
-        Text {
+        VornText {
+            id: label
             anchors.verticalCenter: parent.verticalCenter
             text: pill.text
-            color: VornTheme.ink
-            font.family: VornTheme.monospacedFont
-            font.pixelSize: 10
-            font.bold: true
+            design: VornFonts.Monospaced
+            weight: Font.Bold
+            size: 10
             maximumLineCount: 1
+            Accessible.ignored: true
         }
     }
 }

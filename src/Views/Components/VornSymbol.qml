@@ -10,9 +10,8 @@ Text {
     property real size: 17
 
     text: VornTheme.symbol(name)
-    font.family: VornTheme.symbolFont
     // Symbol glyphs fill about five sixths of their em square.
-    font.pixelSize: Math.round(size * 1.2)
+    font: VornTheme.symbolFont(Math.round(size * 1.2))
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     Accessible.ignored: true

@@ -14,7 +14,7 @@ constexpr std::array<VornSymbols::Mapping, 24> mappings{{
     {"gearshape.fill", "settings"},
     {"gift.fill", "redeem"},
     {"gobackward.circle.fill", "replay_circle_filled"},
-    {"gyroscope", "3d_rotation"},
+    {"gyroscope", "screen_rotation"},
     {"heart.fill", "favorite"},
     {"keyboard", "keyboard"},
     {"link", "link"},

@@ -1,50 +1,44 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import VornStudio.Theme
 
 // The floating bottom bar: one item per tab, the selected one highlighted
 // (none when `selectedTab` is outside the table). A tap reports the item's
-// index; the owner decides what it does (ContentViewModel.tapTab).
+// index; the owner decides what it does (ContentViewModel.tapTab). With
+// `eased` the highlight moves with a 0.35 s ease-in-out instead of a spring.
 Item {
     id: bar
 
     property var tabs: []
     property real selectedTab: 0
+    property bool eased
     signal tapped(int index)
-
-    readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
-                                          && GraphicsInfo.api !== GraphicsInfo.Unknown
 
     implicitHeight: row.height + 20
 
     Accessible.role: Accessible.PageTabList
     Accessible.name: "Navegación principal"
 
-    Item {
-        id: background
+    // Black at 0.6 under a background that is itself about half opaque
+    // (the material and the black veil), as translucent as that background.
+    VornShadow {
         anchors.fill: parent
-
-        layer.enabled: bar.shaderEffects
-        layer.effect: DropShadow {
-            color: Qt.rgba(0, 0, 0, 0.6)
-            radius: 30
-            samples: 61
-            verticalOffset: -4
-            transparentBorder: true
-        }
-
-        VornPanel {
-            anchors.fill: parent
-            radius: 28
-            fillColor: VornTheme.ultraThinMaterial
-        }
-        VornPanel {
-            anchors.fill: parent
-            radius: 28
-            fillColor: Qt.rgba(0, 0, 0, 0.5)
-            strokeWidth: 1.2
-            strokeGradient: VornTheme.tabBarRim
-        }
+        anchors.margins: -margin
+        cornerRadius: 28
+        color: Qt.rgba(0, 0, 0, 0.6 * 0.53)
+        blurRadius: 30
+        offsetY: -4
+    }
+    VornPanel {
+        anchors.fill: parent
+        radius: 28
+        fillColor: VornTheme.ultraThinMaterial
+    }
+    VornPanel {
+        anchors.fill: parent
+        radius: 28
+        fillColor: Qt.rgba(0, 0, 0, 0.5)
+        strokeWidth: 1.2
+        strokeGradient: VornTheme.tabBarRim
     }
 
     Row {
@@ -65,7 +59,7 @@ Item {
                 icon: modelData.icon
                 label: modelData.label
                 isSelected: index === bar.selectedTab
-                shaderEffects: bar.shaderEffects
+                eased: bar.eased
                 onTapped: bar.tapped(index)
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import VornStudio.Theme
 
 // One tab bar item: a 52 × 36 icon area, highlighted when selected, over the
@@ -10,18 +9,25 @@ Item {
     property string icon
     property string label
     property bool isSelected
-    property bool shaderEffects
+    property bool eased
     signal tapped()
 
-    // 1 when selected, 0 otherwise, sprung in between: drives the highlight's
-    // fade and scale.
-    property real emphasis: isSelected ? 1 : 0
-    Behavior on emphasis {
+    // 1 when selected, 0 otherwise: drives the highlight's fade and scale,
+    // sprung after a tap, eased after the demo rotation.
+    property real sprung: isSelected ? 1 : 0
+    Behavior on sprung {
+        enabled: !VornTheme.reduceMotion
         SpringAnimation { spring: VornTheme.tabSpring.spring; damping: VornTheme.tabSpring.damping }
     }
+    property real easedEmphasis: isSelected ? 1 : 0
+    Behavior on easedEmphasis {
+        enabled: !VornTheme.reduceMotion
+        NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
+    }
+    readonly property real emphasis: eased ? easedEmphasis : sprung
 
     implicitHeight: column.implicitHeight
-    onIsSelectedChanged: bounce.restart()
+    onIsSelectedChanged: if (!VornTheme.reduceMotion) bounce.restart()
 
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -39,20 +45,24 @@ Item {
             height: 36
             anchors.horizontalCenter: parent.horizontalCenter
 
-            VornPanel {
+            Item {
                 anchors.fill: parent
-                radius: 14
-                fillColor: Qt.rgba(VornTheme.accent.r, VornTheme.accent.g, VornTheme.accent.b, 0.18)
                 opacity: item.emphasis
                 scale: item.emphasis
                 visible: opacity > 0.01
 
-                layer.enabled: item.shaderEffects && visible
-                layer.effect: DropShadow {
-                    color: VornTheme.accent
-                    radius: 10
-                    samples: 21
-                    transparentBorder: true
+                // The shadow of a fill at 0.18 is as translucent as the fill.
+                VornShadow {
+                    anchors.fill: parent
+                    anchors.margins: -margin
+                    cornerRadius: 14
+                    color: VornTheme.withOpacity(VornTheme.accent, 0.18)
+                    blurRadius: 10
+                }
+                VornPanel {
+                    anchors.fill: parent
+                    radius: 14
+                    fillColor: VornTheme.withOpacity(VornTheme.accent, 0.18)
                 }
             }
             VornSymbol {
@@ -70,13 +80,14 @@ Item {
                 }
             }
         }
-        Text {
+        VornText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.label
-            font.family: VornTheme.roundedFont
-            font.pixelSize: 10
-            font.weight: item.isSelected ? Font.Bold : Font.Medium
+            design: VornFonts.Rounded
+            weight: item.isSelected ? Font.Bold : Font.Medium
+            size: 10
             color: item.isSelected ? VornTheme.accent : Qt.rgba(1, 1, 1, 0.62)
+            Accessible.ignored: true
         }
     }
 

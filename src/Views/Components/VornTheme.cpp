@@ -4,6 +4,10 @@
 #include "VornFonts.h"
 #include "VornSymbols.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSymbols, "vorn.symbols")
+
 namespace {
 
 // Every constant is built once, on first use (function-local statics are
@@ -21,10 +25,19 @@ QColor VornTheme::withOpacity(QColor color, double opacity)
     return color;
 }
 
-VornTheme::VornTheme(Haptics& haptics, QObject* parent)
+VornTheme::VornTheme(Haptics& haptics, bool reduceMotion, QObject* parent)
     : QObject(parent)
     , haptics_(haptics)
+    , reduceMotion_(reduceMotion)
 {
+}
+
+void VornTheme::setReduceMotion(bool reduce)
+{
+    if (reduceMotion_ == reduce)
+        return;
+    reduceMotion_ = reduce;
+    emit reduceMotionChanged();
 }
 
 // clang-format off
@@ -81,10 +94,25 @@ VornGradient VornTheme::tabBarRim()
     return g;
 }
 
-QString VornTheme::defaultFont() { return VornFonts::defaultFamily(); }
-QString VornTheme::roundedFont() { return VornFonts::roundedFamily(); }
-QString VornTheme::monospacedFont() { return VornFonts::monospacedFamily(); }
-QString VornTheme::symbolFont() { return VornFonts::symbolFamily(); }
+QFont VornTheme::font(int design, int weight, qreal pixelSize)
+{
+    return VornFonts::font(static_cast<VornFonts::Design>(design), weight, pixelSize);
+}
+
+QFont VornTheme::symbolFont(qreal pixelSize)
+{
+    QFont symbols = font(static_cast<int>(VornFonts::Design::Default), QFont::Normal, pixelSize);
+    symbols.setFamily(VornFonts::symbolFamily());
+    return symbols;
+}
+
+VornGradient VornTheme::linearGradient(const QVariantList& colors, QPointF start, QPointF end)
+{
+    QList<QColor> stops;
+    for (const QVariant& color : colors)
+        stops.append(color.value<QColor>());
+    return VornGradient(stops, start, end);
+}
 
 void VornTheme::tap() { haptics_.lightImpact(); }
 
@@ -95,7 +123,15 @@ QVariantMap VornTheme::vornScreenInsets(qreal top) const
     return {{QStringLiteral("top"), top}, {QStringLiteral("bottom"), tabBarClearance()}};
 }
 
-QString VornTheme::symbol(const QString& name) const { return VornSymbols::glyph(name); }
+QString VornTheme::symbol(const QString& name)
+{
+    const QString glyph = VornSymbols::glyph(name);
+    if (glyph.isEmpty() && !name.isEmpty() && !reportedUnknownSymbols_.contains(name)) {
+        reportedUnknownSymbols_.insert(name);
+        qCWarning(lcSymbols) << "no symbol named" << name;
+    }
+    return glyph;
+}
 
 VornButtonLook VornTheme::buttonLook(int kind) const
 {

@@ -5,15 +5,20 @@
 #include "VornSpring.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
+#include <QPointF>
+#include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 class Haptics;
 
 // The application's look in one place: the named colours, the four gradients,
-// the two haptics every control plays, the fonts and the icon table. Views
-// read it through the QML singleton of the same name.
+// the two haptics every control plays, the fonts, the icon table and the
+// reduced-motion preference. Views read it through the QML singleton of the
+// same name.
 class VornTheme : public QObject {
     Q_OBJECT
     Q_PROPERTY(QColor accent READ accent CONSTANT)
@@ -39,10 +44,9 @@ class VornTheme : public QObject {
     // The tab bar's rim.
     Q_PROPERTY(VornGradient tabBarRim READ tabBarRim CONSTANT)
 
-    Q_PROPERTY(QString defaultFont READ defaultFont CONSTANT)
-    Q_PROPERTY(QString roundedFont READ roundedFont CONSTANT)
-    Q_PROPERTY(QString monospacedFont READ monospacedFont CONSTANT)
-    Q_PROPERTY(QString symbolFont READ symbolFont CONSTANT)
+    // With reduced motion the glass band rests off the cards and springs,
+    // bounces and pulses jump to their end values.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 
     Q_PROPERTY(qreal tabBarClearance READ tabBarClearance CONSTANT)
     // The segmented toggle's selection spring (response 0.28 s, damping 0.8)
@@ -51,10 +55,10 @@ class VornTheme : public QObject {
     Q_PROPERTY(VornSpring tabSpring READ tabSpring CONSTANT)
 
 public:
-    explicit VornTheme(Haptics& haptics, QObject* parent = nullptr);
+    VornTheme(Haptics& haptics, bool reduceMotion, QObject* parent = nullptr);
 
     // `color` with its opacity set to `opacity`.
-    static QColor withOpacity(QColor color, double opacity);
+    Q_INVOKABLE static QColor withOpacity(QColor color, double opacity);
 
     static QColor accent();
     static QColor accentBright();
@@ -80,10 +84,8 @@ public:
     static VornGradient buttonGradient();
     static VornGradient tabBarRim();
 
-    static QString defaultFont();
-    static QString roundedFont();
-    static QString monospacedFont();
-    static QString symbolFont();
+    bool reduceMotion() const { return reduceMotion_; }
+    void setReduceMotion(bool reduce);
 
     // Room left under every tab screen's scrolling column for the floating tab bar.
     static constexpr qreal tabBarClearance() { return 108; }
@@ -103,10 +105,25 @@ public:
     // The look of an action button of `kind` (a VornButtonKind value).
     Q_INVOKABLE VornButtonLook buttonLook(int kind) const;
 
+    // The font of a text in `design` (a VornFonts::Design value) at `weight`
+    // (a Font weight), `pixelSize` points tall.
+    Q_INVOKABLE static QFont font(int design, int weight, qreal pixelSize);
+    // The font that draws symbols for text of `pixelSize` points.
+    Q_INVOKABLE static QFont symbolFont(qreal pixelSize);
+
+    // A linear gradient of `colors` spread evenly from `start` to `end`
+    // (unit points of the shape), for views that draw their own.
+    Q_INVOKABLE static VornGradient linearGradient(const QVariantList& colors, QPointF start, QPointF end);
+
     // The glyph text that draws the system symbol `name` in `symbolFont`;
-    // empty for a name the table does not know.
-    Q_INVOKABLE QString symbol(const QString& name) const;
+    // empty for a name the table does not know, which is reported once.
+    Q_INVOKABLE QString symbol(const QString& name);
+
+signals:
+    void reduceMotionChanged();
 
 private:
     Haptics& haptics_;
+    bool reduceMotion_;
+    QSet<QString> reportedUnknownSymbols_;
 };

@@ -1,0 +1,53 @@
+#include "LiquidGlassSweep.h"
+
+#include "GlobalLiquidGlassState.h"
+
+LiquidGlassSweep::LiquidGlassSweep(QObject* parent)
+    : QObject(parent)
+    , phase_(GlobalLiquidGlassState::restPhase)
+{
+}
+
+LiquidGlassSweep::~LiquidGlassSweep()
+{
+    if (followed_)
+        followed_->unfollow(this);
+}
+
+void LiquidGlassSweep::setGlowState(GlobalLiquidGlassState* state)
+{
+    if (glowState_ == state)
+        return;
+    glowState_ = state;
+    emit glowStateChanged();
+    resubscribe();
+}
+
+void LiquidGlassSweep::setActive(bool active)
+{
+    if (active_ == active)
+        return;
+    active_ = active;
+    emit activeChanged();
+    resubscribe();
+}
+
+void LiquidGlassSweep::setPhase(double phase)
+{
+    if (phase_ == phase)
+        return;
+    phase_ = phase;
+    emit phaseChanged();
+}
+
+void LiquidGlassSweep::resubscribe()
+{
+    GlobalLiquidGlassState* wanted = active_ ? glowState_.data() : nullptr;
+    if (followed_ == wanted)
+        return;
+    if (followed_)
+        followed_->unfollow(this);
+    followed_ = wanted;
+    if (followed_)
+        followed_->follow(this);
+}

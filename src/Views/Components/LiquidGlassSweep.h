@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class GlobalLiquidGlassState;
+
+// One card's view of the shared glass clock: while `active` (the card is
+// shown) it follows the clock's sweep frame by frame; while inactive it is
+// left alone and asks for nothing, and on becoming active again it takes the
+// clock's current phase at once, so every card stays in step.
+class LiquidGlassSweep : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(GlobalLiquidGlassState* glowState READ glowState WRITE setGlowState NOTIFY glowStateChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(double phase READ phase NOTIFY phaseChanged)
+
+public:
+    explicit LiquidGlassSweep(QObject* parent = nullptr);
+    ~LiquidGlassSweep() override;
+
+    GlobalLiquidGlassState* glowState() const { return glowState_; }
+    void setGlowState(GlobalLiquidGlassState* state);
+    bool isActive() const { return active_; }
+    void setActive(bool active);
+    double phase() const { return phase_; }
+
+    // Called by the clock on every frame of the sweep this follows.
+    void setPhase(double phase);
+
+signals:
+    void glowStateChanged();
+    void activeChanged();
+    void phaseChanged();
+
+private:
+    void resubscribe();
+
+    QPointer<GlobalLiquidGlassState> glowState_;
+    QPointer<GlobalLiquidGlassState> followed_;
+    bool active_ = false;
+    double phase_;
+};

@@ -1,0 +1,30 @@
+#include "VornShadow.h"
+
+#include "ShapePainting.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+VornShadow::VornShadow(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
+{
+    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+}
+
+qreal VornShadow::margin() const { return std::ceil(blurRadius_ + std::max(std::abs(offsetX_), std::abs(offsetY_))); }
+
+void VornShadow::paint(QPainter* painter)
+{
+    const QRectF bounds = boundingRect();
+    const qreal inset = margin();
+    const QRectF shape = bounds.adjusted(inset, inset, -inset, -inset).translated(offsetX_, offsetY_);
+    if (shape.isEmpty() || color_.alpha() == 0)
+        return;
+    const QImage shadow = ShapePainting::shadowImage(
+        bounds.size(), ShapePainting::continuousRoundedRect(shape, cornerRadius_), color_, blurRadius_);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(bounds, shadow);
+}

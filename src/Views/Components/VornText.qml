@@ -1,0 +1,14 @@
+import QtQuick
+import VornStudio.Theme
+
+// Every text of the app: the system font's `design` (VornFonts.Default,
+// Rounded or Monospaced) at `weight` (a Font weight), `size` points tall,
+// drawn from the installed face that VornFonts maps it to.
+Text {
+    property int design: VornFonts.Default
+    property int weight: Font.Normal
+    property real size: 13
+
+    font: VornTheme.font(design, weight, size)
+    color: VornTheme.ink
+}

@@ -1,0 +1,88 @@
+// The root view with the real tab table: a tab switch destroys the old
+// screen and creates the new one, so appear and disappear run each time.
+
+#include "ContentViewModel.h"
+#include "QmlHarness.h"
+#include "ShellDoubles.h"
+#include "TestDoubles/RecordingHaptics.h"
+#include "TestDoubles/VirtualScheduler.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShellViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell = std::make_unique<ContentViewModel>(
+            doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), {}));
+        harness = std::make_unique<QmlHarness>(
+            QStringLiteral("../../src/Views/ContentView.qml"),
+            QVariantMap{{QStringLiteral("shell"), QVariant::fromValue(shell.get())},
+                        {QStringLiteral("width"), 390},
+                        {QStringLiteral("height"), 844}});
+        ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
+        loader = harness->item(QStringLiteral("screenLoader"));
+    }
+
+    QQuickItem* screen() const { return loader->property("item").value<QQuickItem*>(); }
+
+    // Lets the old screen's deferred deletion happen.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    ShellDoubles doubles;
+    std::unique_ptr<ContentViewModel> shell;
+    std::unique_ptr<QmlHarness> harness;
+    QQuickItem* loader = nullptr;
+};
+
+TEST_F(ShellViewTest, EachSwitchDestroysTheOldScreenAndCreatesTheNewOne)
+{
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->property("screenName").toString(), "MonitorLevelerView");
+
+    QSignalSpy appeared(loader, SIGNAL(loaded()));
+    for (const auto& [tab, name] : {std::pair{2, "MixAssistantView"}, std::pair{0, "MonitorLevelerView"},
+                                    std::pair{3, "MacSyncView"}}) {
+        int disappeared = 0;
+        QPointer<QQuickItem> old = screen();
+        QObject::connect(old, &QObject::destroyed, [&disappeared] { ++disappeared; });
+        appeared.clear();
+
+        shell->setSelectedTab(tab);
+        settle();
+        EXPECT_TRUE(old.isNull()) << name;
+        EXPECT_EQ(disappeared, 1) << name;
+        EXPECT_EQ(appeared.count(), 1) << name;
+        EXPECT_EQ(screen()->property("screenName").toString(), name);
+    }
+}
+
+TEST_F(ShellViewTest, TabsBeyondTheTableKeepTheSupportScreen)
+{
+    shell->setSelectedTab(4);
+    settle();
+    QPointer<QQuickItem> support = screen();
+    EXPECT_EQ(support->property("screenName").toString(), "DonationView");
+    shell->setSelectedTab(7);
+    settle();
+    EXPECT_EQ(screen(), support.data()) << "the same screen: 4 and 7 both show it";
+}
+
+TEST_F(ShellViewTest, TheDemoRotationEasesTheHighlightAndATapSpringsIt)
+{
+    ContentViewModel demo(doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), {"-demo"}));
+    demo.appear();
+    QmlHarness::scheduler().advance(ContentViewModel::demoRotationInterval);
+    EXPECT_EQ(demo.selectedTab(), 1);
+    EXPECT_TRUE(demo.selectionEased());
+    demo.tapTab(3);
+    EXPECT_FALSE(demo.selectionEased());
+}
+
+} // namespace
