@@ -226,12 +226,11 @@ TEST_F(ControlsTest, ReducedMotionRestsTheBandAndJumpsTheSprings)
 
     QQuickItem* card = harness->item(QStringLiteral("card"));
     auto* sweep = card->findChild<LiquidGlassSweep*>(QStringLiteral("glassSweep"));
-    auto* band = card->findChild<QQuickItem*>(QStringLiteral("glassBand"));
     ASSERT_NE(sweep, nullptr);
-    ASSERT_NE(band, nullptr);
     QmlHarness::advance(3.5 + 1.0);
     EXPECT_FALSE(sweep->isActive());
-    EXPECT_FALSE(band->property("active").toBool()) << "no band is drawn";
+    EXPECT_EQ(sweep->phase(), -1.0);
+    EXPECT_FALSE(card->property("bandLit").toBool()) << "no band is drawn";
 
     QQuickItem* toggle = harness->item(QStringLiteral("toggle"));
     harness->click(toggle, QPointF(toggle->width() * 0.75, 21));

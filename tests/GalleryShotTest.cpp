@@ -112,6 +112,24 @@ TEST_F(GalleryShotTest, EveryControlDrawsSomethingAtPhoneSize)
     }
 }
 
+TEST_F(GalleryShotTest, TextIsAntialiasedInGreyscale)
+{
+    // Light text on the dark background: sub-pixel antialiasing would leave
+    // blue and orange fringes on every glyph edge.
+    for (const char* name : {"headerGradient", "headerPlain"}) {
+        const QRect area = region(QString::fromLatin1(name));
+        int coloured = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel(shot.pixel(x, y));
+                coloured += std::max({pixel.red(), pixel.green(), pixel.blue()})
+                                - std::min({pixel.red(), pixel.green(), pixel.blue()})
+                            > 30;
+            }
+        EXPECT_EQ(coloured, 0) << name;
+    }
+}
+
 TEST_F(GalleryShotTest, ButtonsShowTheirKinds)
 {
     const QColor primary = meanColour(shot, region(QStringLiteral("buttonPrimary")));

@@ -2,8 +2,9 @@ import QtQuick
 import VornStudio.Theme
 import "Components"
 
-// Root view: the selected screen over the background, the tab bar floating
-// at the bottom. Each tab has its own screen component: a tab switch
+// Root view: the selected screen over the background (the window's own
+// colour, VornTheme.bg, so no full-window layer is drawn for it), the tab bar
+// floating at the bottom. Each tab has its own screen component: a tab switch
 // destroys the old screen and creates the new one, so every screen starts
 // from its initial state and its appear and disappear actions run.
 Item {
@@ -12,11 +13,6 @@ Item {
     required property QtObject shell
 
     readonly property list<Component> screens: [leveler, room, mix, studio, support]
-
-    Rectangle {
-        anchors.fill: parent
-        color: VornTheme.bg
-    }
 
     Loader {
         objectName: "screenLoader"

@@ -4,6 +4,7 @@
 #include "TestDoubles/VirtualScheduler.h"
 #include "VirtualAnimationDriver.h"
 #include "VornComponents.h"
+#include "VornTheme.h"
 
 #include <QQmlError>
 #include <QQuickItem>
@@ -28,8 +29,9 @@ VirtualScheduler& QmlHarness::scheduler()
 
 VirtualAnimationDriver& QmlHarness::animations()
 {
-    // Goes with the application object, which it must not outlive.
-    static auto* driver = new VirtualAnimationDriver(QCoreApplication::instance());
+    // Kept to the end of the process: taken down after the application
+    // object, a driver would restart the timers of a thread that is gone.
+    static auto* driver = new VirtualAnimationDriver;
     return *driver;
 }
 
@@ -45,15 +47,21 @@ void QmlHarness::advance(double seconds)
     }
 }
 
-QmlHarness::QmlHarness(const QString& fileName, const QVariantMap& initialProperties)
+bool QmlHarness::registerComponents()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
         registerVornComponents(haptics(), scheduler(), false);
         animations().install();
     });
+    return true;
+}
+
+QmlHarness::QmlHarness(const QString& fileName, const QVariantMap& initialProperties)
+{
 
     view_.setResizeMode(QQuickView::SizeViewToRootObject);
+    view_.setColor(VornTheme::bg()); // as the app's window
     view_.setInitialProperties(initialProperties);
     view_.setSource(QUrl::fromLocalFile(QStringLiteral(VORN_TEST_QML_DIR "/") + fileName));
     if (!isReady())

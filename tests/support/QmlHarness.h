@@ -39,5 +39,9 @@ public:
     void click(QQuickItem* item, QPointF point);
 
 private:
+    // Runs before the window exists: registration sets up how it draws.
+    static bool registerComponents();
+
+    bool registered_ = registerComponents();
     QQuickView view_;
 };

@@ -1,19 +1,20 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import VornStudio.Theme
 
 // A content card drawn as liquid glass. The items declared inside are its
 // content, inset 16 points on every side; their implicit sizes (or sizes,
 // for items without one) give the card its implicit size, so content that
-// fills the card does not collapse it. The card is clipped to its outline
-// (to its bounding rectangle under software rendering, which has no shader
-// effects). `isGlowing` turns the dark drop shadow into a glow of
-// `glowColor` and strengthens the rim, easing over 0.35 s.
+// fills the card does not collapse it. `isGlowing` turns the dark drop
+// shadow into a glow of `glowColor` and strengthens the rim, easing over
+// 0.35 s.
 //
-// The highlight band follows `glowState`, the one shared clock, only while
-// the card is shown: a hidden card asks for no frames. The band is drawn by
-// a shader from the phase alone; the still layers are painted once per size
-// or look change.
+// Drawn in two passes a frame: the still layers (painted once per size or
+// look change), then one shader that lays the content (rendered once per
+// change) over the highlight band and cuts both at the rounded outline.
+// The band follows `glowState`, the one shared clock, only while the card
+// is shown and lit by it: otherwise the card asks for no frames. Software
+// rendering has no shaders: no band, and the content is cut at the bounding
+// rectangle.
 Item {
     id: card
 
@@ -25,6 +26,9 @@ Item {
 
     readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
                                           && GraphicsInfo.api !== GraphicsInfo.Unknown
+    // With reduced motion the band stays away.
+    readonly property bool bandLit: !VornTheme.reduceMotion
+                                    && GlobalLiquidGlassState.bandTouchesCard(sweep.phase, width, height)
 
     readonly property size contentSize: {
         let width = 0;
@@ -63,41 +67,24 @@ Item {
         Behavior on shadowRadius { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
     }
 
-    // With reduced motion the band stays away.
-    Loader {
-        objectName: "glassBand"
+    Item {
+        objectName: "glassLayer"
         anchors.fill: parent
-        active: card.shaderEffects && !VornTheme.reduceMotion
-        visible: GlobalLiquidGlassState.bandTouchesCard(sweep.phase, width, height)
-        sourceComponent: ShaderEffect {
-            readonly property real phase: sweep.phase
+        layer.enabled: card.shaderEffects
+        layer.effect: ShaderEffect {
+            // Left at rest while the band is away, so nothing changes.
+            readonly property real phase: card.bandLit ? sweep.phase : GlobalLiquidGlassState.restPhase
+            readonly property real bandOpacity: card.bandLit ? 0.04 : 0
             readonly property real cornerRadius: card.cornerRadius
             readonly property real pixelsPerPoint: Screen.devicePixelRatio
             readonly property size cardSize: Qt.size(width, height)
-            fragmentShader: "qrc:/vorn/shaders/GlassBand.frag.qsb"
+            fragmentShader: "qrc:/vorn/shaders/GlassCard.frag.qsb"
         }
-    }
-
-    // The content, clipped to the card's outline.
-    Item {
-        anchors.fill: parent
-        layer.enabled: card.shaderEffects
-        layer.effect: OpacityMask { maskSource: outline }
 
         Item {
             id: body
             anchors.fill: parent
             anchors.margins: 16
         }
-    }
-    // The mask: a hidden item must be one the scene graph draws without
-    // painting, so a plain rounded rectangle (circular corners) stands in.
-    Rectangle {
-        id: outline
-        anchors.fill: parent
-        radius: card.cornerRadius
-        antialiasing: true
-        color: "black"
-        visible: false
     }
 }

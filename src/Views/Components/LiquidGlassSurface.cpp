@@ -17,15 +17,8 @@ QColor grey(double level, double opacity)
 } // namespace
 
 LiquidGlassSurface::LiquidGlassSurface(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : VornPaintedItem(parent)
 {
-    setAntialiasing(true);
-    auto resized = [this] {
-        shadow_ = QImage();
-        update();
-    };
-    connect(this, &QQuickItem::widthChanged, this, resized);
-    connect(this, &QQuickItem::heightChanged, this, resized);
 }
 
 const QImage& LiquidGlassSurface::shadow(const QPainterPath& outline)

@@ -2,14 +2,14 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "VornPaintedItem.h"
 
 // The still part of a glass card, clipped to the card's outline: the drop
 // shadow (it shows only inside the outline, through the translucent layers),
 // the frosted fill, the dark tint and the gradient rim, painted once per size
 // or look change. The moving highlight band is a shader above it, so a frame
 // of the sweep repaints nothing here.
-class LiquidGlassSurface : public QQuickPaintedItem {
+class LiquidGlassSurface : public VornPaintedItem {
     Q_OBJECT
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY appearanceChanged)
     // The rim's third stop, opacity included.
@@ -25,32 +25,24 @@ public:
     explicit LiquidGlassSurface(QQuickItem* parent = nullptr);
 
     qreal cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(qreal radius) { assign(cornerRadius_, radius, true); }
+    void setCornerRadius(qreal radius) { dropShadowIf(assign(cornerRadius_, radius)); }
     QColor rimAccent() const { return rimAccent_; }
-    void setRimAccent(const QColor& color) { assign(rimAccent_, color, false); }
+    void setRimAccent(const QColor& color) { assign(rimAccent_, color); }
     qreal rimWidth() const { return rimWidth_; }
-    void setRimWidth(qreal width) { assign(rimWidth_, width, false); }
+    void setRimWidth(qreal width) { assign(rimWidth_, width); }
     QColor shadowColor() const { return shadowColor_; }
-    void setShadowColor(const QColor& color) { assign(shadowColor_, color, true); }
+    void setShadowColor(const QColor& color) { dropShadowIf(assign(shadowColor_, color)); }
     qreal shadowRadius() const { return shadowRadius_; }
-    void setShadowRadius(qreal radius) { assign(shadowRadius_, radius, true); }
+    void setShadowRadius(qreal radius) { dropShadowIf(assign(shadowRadius_, radius)); }
 
     void paint(QPainter* painter) override;
 
-signals:
-    void appearanceChanged();
 
 private:
-    template <typename T>
-    void assign(T& field, const T& value, bool changesShadow)
+    void dropShadowIf(bool changed)
     {
-        if (field == value)
-            return;
-        field = value;
-        if (changesShadow)
+        if (changed)
             shadow_ = QImage();
-        emit appearanceChanged();
-        update();
     }
     const QImage& shadow(const QPainterPath& outline);
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,19 @@ QLinearGradient linearGradient(const VornGradient& gradient, const QRectF& bound
         result.setColorAt(positions[i], gradient.colors[i]);
     result.setSpread(QGradient::PadSpread);
     return result;
+}
+
+void fillRadialGlow(QPainter& painter, const QRectF& rect, QPointF center, qreal startRadius, qreal endRadius,
+                    const QColor& color)
+{
+    if (endRadius <= 0 || color.alpha() == 0 || rect.isEmpty())
+        return;
+    QRadialGradient gradient(center, endRadius, center, std::clamp<qreal>(startRadius, 0, endRadius));
+    gradient.setColorAt(0, color);
+    QColor clear = color;
+    clear.setAlpha(0);
+    gradient.setColorAt(1, clear);
+    painter.fillRect(rect, gradient);
 }
 
 QImage shadowImage(const QSizeF& size, const QPainterPath& outline, const QColor& color, qreal radius)

@@ -8,6 +8,7 @@
 #include <QRectF>
 
 class QImage;
+class QPainter;
 
 namespace ShapePainting {
 
@@ -19,6 +20,11 @@ QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
 
 // `gradient` laid over `bounds`, its unit points mapped onto the rectangle.
 QLinearGradient linearGradient(const VornGradient& gradient, const QRectF& bounds);
+
+// Fills `rect` with a radial glow: `color` inside `startRadius` of `center`,
+// fading linearly to transparent at `endRadius`.
+void fillRadialGlow(QPainter& painter, const QRectF& rect, QPointF center, qreal startRadius, qreal endRadius,
+                    const QColor& color);
 
 // The soft shadow of `outline` in a canvas of `size` points, at one pixel
 // per point (a shadow this soft has no finer detail; draw it scaled up): the

@@ -1,5 +1,6 @@
 #include "VornComponents.h"
 
+#include "AmbientBackground.h"
 #include "GlobalLiquidGlassState.h"
 #include "LiquidGlassSurface.h"
 #include "LiquidGlassSweep.h"
@@ -31,6 +32,7 @@ void registerVornComponents(Haptics& haptics, Scheduler& scheduler, bool reduceM
     qmlRegisterType<VornPanel>(uri, 1, 0, "VornPanel");
     qmlRegisterType<VornShadow>(uri, 1, 0, "VornShadow");
     qmlRegisterType<VornRadialGlow>(uri, 1, 0, "VornRadialGlow");
+    qmlRegisterType<AmbientBackground>(uri, 1, 0, "AmbientBackground");
     qmlRegisterType<LiquidGlassSurface>(uri, 1, 0, "LiquidGlassSurface");
     qmlRegisterType<LiquidGlassSweep>(uri, 1, 0, "LiquidGlassSweep");
 }

@@ -88,6 +88,12 @@ QFont font(Design design, int weight, qreal pixelSize)
 
 int load()
 {
+    // Qt Quick draws text from distance fields with sub-pixel antialiasing
+    // on desktop GL unless told otherwise; it reads this setting when a
+    // window's scene graph starts, so it must be in place before any window.
+    if (!qEnvironmentVariableIsSet("QSG_DISTANCEFIELD_ANTIALIASING"))
+        qputenv("QSG_DISTANCEFIELD_ANTIALIASING", "gray");
+
     int loaded = 0;
     for (const char* path : fontFiles) {
         const QString file = QString::fromUtf8(path);

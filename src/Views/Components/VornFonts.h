@@ -30,8 +30,9 @@ QFont font(Design design, int weight, qreal pixelSize);
 QString family(Design design);
 QString symbolFamily(); // draws the symbol images, see VornSymbols
 
-// Registers every font file with the application font database and makes the
-// default design the application font. Files that are missing are reported
+// Registers every font file with the application font database, makes the
+// default design the application font and sets greyscale antialiasing for
+// Qt Quick's text; call it before any window is shown. Files that are missing are reported
 // and skipped; text then falls back to the system font. Returns how many
 // files were registered.
 int load();

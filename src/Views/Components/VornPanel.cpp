@@ -5,11 +5,8 @@
 #include <QPainter>
 
 VornPanel::VornPanel(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : VornPaintedItem(parent)
 {
-    setAntialiasing(true);
-    connect(this, &QQuickItem::widthChanged, this, [this] { QQuickPaintedItem::update(); });
-    connect(this, &QQuickItem::heightChanged, this, [this] { QQuickPaintedItem::update(); });
 }
 
 void VornPanel::paint(QPainter* painter)

@@ -3,13 +3,13 @@
 #include "VornGradient.h"
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "VornPaintedItem.h"
 
 // A rounded rectangle with continuous corners, filled with a colour or a
 // gradient and outlined with a colour or a gradient: the background and
 // border of buttons, segments, pills and the tab bar. The outline is drawn
 // inside the item's bounds. A radius of half the height or more gives a capsule.
-class VornPanel : public QQuickPaintedItem {
+class VornPanel : public VornPaintedItem {
     Q_OBJECT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged)
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY appearanceChanged)
@@ -40,19 +40,8 @@ public:
 
     void paint(QPainter* painter) override;
 
-signals:
-    void appearanceChanged();
 
 private:
-    template <typename T>
-    void assign(T& field, const T& value)
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit appearanceChanged();
-        QQuickPaintedItem::update();
-    }
 
     qreal radius_ = 0;
     QColor fillColor_ = Qt::transparent;

@@ -2,13 +2,13 @@
 
 #include <QColor>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include "VornPaintedItem.h"
 
 // A radial glow over the whole item: `color` inside `startRadius` points of
 // `center` (item coordinates), fading linearly to transparent at
 // `endRadius`. Painted once per size or look change and kept as a texture,
 // so a screen's background costs nothing per frame.
-class VornRadialGlow : public QQuickPaintedItem {
+class VornRadialGlow : public VornPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QPointF center READ center WRITE setCenter NOTIFY appearanceChanged)
     Q_PROPERTY(qreal startRadius READ startRadius WRITE setStartRadius NOTIFY appearanceChanged)
@@ -29,19 +29,8 @@ public:
 
     void paint(QPainter* painter) override;
 
-signals:
-    void appearanceChanged();
 
 private:
-    template <typename T>
-    void assign(T& field, const T& value)
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit appearanceChanged();
-        update();
-    }
 
     QPointF center_;
     qreal startRadius_ = 0;

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import VornStudio.Theme
 
-// The frame of every tab screen: `background` behind everything (the plain
-// background colour unless given), and a vertical scroll column inset 16
+// The frame of every tab screen: `background` behind everything (none
+// unless given: the window's colour is the plain background), and a vertical scroll column inset 16
 // points at the sides, 8 at the top and the tab bar's clearance at the
 // bottom, `spacing` points between its rows. `header` is the column's first
 // row; the items declared inside follow it (the column is a ColumnLayout:
@@ -11,7 +11,7 @@ import VornStudio.Theme
 Item {
     id: screen
 
-    property Component background: Rectangle { color: VornTheme.bg }
+    property Component background
     property alias header: headerSlot.sourceComponent
     property real spacing: 16
     readonly property alias flickable: scroller

@@ -8,10 +8,8 @@
 #include <cmath>
 
 VornShadow::VornShadow(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : VornPaintedItem(parent)
 {
-    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
-    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
 }
 
 qreal VornShadow::margin() const { return std::ceil(blurRadius_ + std::max(std::abs(offsetX_), std::abs(offsetY_))); }

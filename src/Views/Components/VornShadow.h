@@ -2,14 +2,14 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "VornPaintedItem.h"
 
 // The soft drop shadow of a rounded rectangle, painted once per size or look
 // change and kept as a texture. The shadow's shape is the item's bounds less
 // `margin` on every side (give the item negative margins of that much around
 // the shape it shades); it is blurred by `blurRadius` and moved by
 // (offsetX, offsetY).
-class VornShadow : public QQuickPaintedItem {
+class VornShadow : public VornPaintedItem {
     Q_OBJECT
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY appearanceChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY appearanceChanged)
@@ -36,19 +36,8 @@ public:
 
     void paint(QPainter* painter) override;
 
-signals:
-    void appearanceChanged();
 
 private:
-    template <typename T>
-    void assign(T& field, const T& value)
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit appearanceChanged();
-        update();
-    }
 
     qreal cornerRadius_ = 0;
     QColor color_ = Qt::transparent;

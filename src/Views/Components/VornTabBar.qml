@@ -18,25 +18,22 @@ Item {
     Accessible.role: Accessible.PageTabList
     Accessible.name: "Navegación principal"
 
-    // Black at 0.6 under a background that is itself about half opaque
-    // (the material and the black veil), as translucent as that background.
+    // The material with the black veil over it, as one fill.
+    readonly property color fill: VornTheme.composite(Qt.rgba(0, 0, 0, 0.5), VornTheme.ultraThinMaterial)
+
+    // Black at 0.6, as translucent as the background that casts it.
     VornShadow {
         anchors.fill: parent
         anchors.margins: -margin
         cornerRadius: 28
-        color: Qt.rgba(0, 0, 0, 0.6 * 0.53)
+        color: Qt.rgba(0, 0, 0, 0.6 * bar.fill.a)
         blurRadius: 30
         offsetY: -4
     }
     VornPanel {
         anchors.fill: parent
         radius: 28
-        fillColor: VornTheme.ultraThinMaterial
-    }
-    VornPanel {
-        anchors.fill: parent
-        radius: 28
-        fillColor: Qt.rgba(0, 0, 0, 0.5)
+        fillColor: bar.fill
         strokeWidth: 1.2
         strokeGradient: VornTheme.tabBarRim
     }

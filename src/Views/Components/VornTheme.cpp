@@ -25,6 +25,18 @@ QColor VornTheme::withOpacity(QColor color, double opacity)
     return color;
 }
 
+QColor VornTheme::composite(const QColor& top, const QColor& bottom)
+{
+    const float alpha = top.alphaF() + bottom.alphaF() * (1 - top.alphaF());
+    if (alpha <= 0)
+        return Qt::transparent;
+    auto channel = [&](float upper, float lower) {
+        return (upper * top.alphaF() + lower * bottom.alphaF() * (1 - top.alphaF())) / alpha;
+    };
+    return QColor::fromRgbF(channel(top.redF(), bottom.redF()), channel(top.greenF(), bottom.greenF()),
+                            channel(top.blueF(), bottom.blueF()), alpha);
+}
+
 VornTheme::VornTheme(Haptics& haptics, bool reduceMotion, QObject* parent)
     : QObject(parent)
     , haptics_(haptics)

@@ -59,6 +59,8 @@ public:
 
     // `color` with its opacity set to `opacity`.
     Q_INVOKABLE static QColor withOpacity(QColor color, double opacity);
+    // The one colour that `top` drawn over `bottom` makes (source-over).
+    Q_INVOKABLE static QColor composite(const QColor& top, const QColor& bottom);
 
     static QColor accent();
     static QColor accentBright();

@@ -1,8 +1,10 @@
 #version 440
-// The glass card's highlight band: white at opacity 0 → 0.04 → 0 along the
-// line from the unit point (phase − 0.2, 0) to (phase + 0.2, 1) of the card,
-// inside the card's rounded outline. The colour is written with zero alpha:
-// with premultiplied blending that adds it to what lies below (plus-lighter).
+// The glass card's top layers in one pass: its content (`source`, rendered
+// once per change) over the highlight band, both cut at the card's rounded
+// outline. The band is white at opacity 0 → 0.04 → 0 along the line from the
+// unit point (phase − 0.2, 0) to (phase + 0.2, 1) of the card; it is written
+// with zero alpha, so premultiplied blending adds it to what lies below
+// (plus-lighter).
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 
@@ -10,10 +12,12 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     float phase;
+    float bandOpacity;
     float cornerRadius;
     float pixelsPerPoint;
     vec2 cardSize;
 };
+layout(binding = 1) uniform sampler2D source;
 
 void main()
 {
@@ -22,15 +26,15 @@ void main()
     vec2 start = vec2((phase - 0.2) * cardSize.x, 0.0);
     vec2 along = vec2(0.4 * cardSize.x, cardSize.y);
     float t = clamp(dot(p - start, along) / dot(along, along), 0.0, 1.0);
-    float band = 0.04 * (1.0 - abs(2.0 * t - 1.0));
+    float band = bandOpacity * (1.0 - abs(2.0 * t - 1.0));
 
     // Signed distance to the rounded outline, in points; one pixel of edge.
     vec2 halfSize = 0.5 * cardSize;
     float r = min(cornerRadius, min(halfSize.x, halfSize.y));
     vec2 q = abs(p - halfSize) - (halfSize - vec2(r));
     float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float coverage = clamp(0.5 - outside * pixelsPerPoint, 0.0, 1.0);
+    float coverage = clamp(0.5 - outside * pixelsPerPoint, 0.0, 1.0) * qt_Opacity;
 
-    float light = band * coverage * qt_Opacity;
-    fragColor = vec4(light, light, light, 0.0);
+    vec4 content = texture(source, qt_TexCoord0);
+    fragColor = vec4(content.rgb + band * (1.0 - content.a), content.a) * coverage;
 }
