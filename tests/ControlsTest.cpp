@@ -193,7 +193,7 @@ TEST_F(ControlsTest, GlassBandFollowsTheSharedClockOnlyWhileTheCardIsShown)
     EXPECT_EQ(sweep->phase(), -1.0) << "at rest, left of the card, until the first tick";
 
     QmlHarness::advance(3.5 + 1.75);
-    // The band moves 30 times a second: at most one frame behind the clock.
+    // The band moves frame by frame: at most one frame behind the clock.
     const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase)
                             / GlobalLiquidGlassState::period * GlobalLiquidGlassState::frameInterval;
     EXPECT_NEAR(sweep->phase(), clock->presentedPhase(), perFrame);

@@ -104,7 +104,8 @@ TEST_F(GalleryShotTest, EveryControlDrawsSomethingAtPhoneSize)
     EXPECT_GE(scale, 2) << "run at phone resolution (QT_SCALE_FACTOR)";
     const char* names[] = {"headerGradient", "headerPlain", "pillDot", "pillPulsing", "pillIcon",
                            "buttonPrimary", "buttonSecondary", "buttonDestructive", "buttonDisabled",
-                           "toggle", "glassPlain", "glassGlowing", "glassOverflow", "neon", "tabBarNone", "tabBar"};
+                           "toggle", "glassPlain", "glassGlowing", "glassOverflow", "neon", "radialGlow", "gradientPanel",
+                           "tabBarNone", "tabBar"};
     for (const char* name : names) {
         const QRect area = region(QString::fromLatin1(name));
         ASSERT_FALSE(area.isEmpty()) << name;

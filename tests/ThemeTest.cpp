@@ -334,7 +334,9 @@ TEST_F(GlobalLiquidGlassStateTest, RunsFramesOnlyWhileACardIsShownAndASweepRuns)
 
     scheduler.advance(3.5 + 1.75);
     EXPECT_TRUE(state.isRunningFrames());
-    EXPECT_NEAR(card.phase(), 0.15, 1.0 / 30 * 2.3) << "within a frame of the sweep's middle";
+    const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase)
+                            / GlobalLiquidGlassState::period * GlobalLiquidGlassState::frameInterval;
+    EXPECT_NEAR(card.phase(), 0.15, perFrame) << "within a frame of the sweep's middle";
 
     card.setActive(false);
     EXPECT_EQ(state.followerCount(), 0);
@@ -359,7 +361,7 @@ TEST_F(GlobalLiquidGlassStateTest, ACardShownAgainRejoinsTheSweepInStep)
     scheduler.advance(2.2);
     returning.setActive(true);
     EXPECT_DOUBLE_EQ(returning.phase(), state.presentedPhase()) << "takes the clock's phase at once";
-    scheduler.advance(1.0 / 30);
+    scheduler.advance(GlobalLiquidGlassState::frameInterval);
     EXPECT_DOUBLE_EQ(returning.phase(), shown.phase());
 }
 

@@ -141,6 +141,24 @@ Item {
                 }
             }
             Item { Layout.fillWidth: true }
+            // A glow and a gradient made from QML with the theme's helpers.
+            VornRadialGlow {
+                objectName: "radialGlow"
+                Layout.preferredWidth: 56
+                Layout.preferredHeight: 56
+                center: Qt.point(28, 28)
+                startRadius: 4
+                endRadius: 28
+                color: VornTheme.withOpacity(VornTheme.danger, 0.7)
+            }
+            VornPanel {
+                objectName: "gradientPanel"
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 56
+                radius: 10
+                fillGradient: VornTheme.linearGradient([VornTheme.warning, VornTheme.withOpacity(VornTheme.danger, 0.5)],
+                                                       Qt.point(0, 0), Qt.point(1, 1))
+            }
             // Content that overflows its card: the outline cuts it off.
             LiquidGlass {
                 objectName: "glassOverflow"

@@ -15,9 +15,10 @@ class Scheduler;
 // until the next tick re-synchronises it.
 //
 // Cards that are shown follow the clock (LiquidGlassSweep): while at least
-// one does and a sweep runs, the clock hands them the phase 30 times a
-// second, which is as smooth as a 4 % highlight needs; with no card shown it
-// asks for no frames at all.
+// one does and a sweep runs, the clock hands them the phase 15 times a
+// second. The band is a 4 % highlight: one step moves each pixel by less than
+// one level of 255, so it looks as smooth as the display rate at a fraction
+// of the frames. With no card shown the clock asks for no frames at all.
 class GlobalLiquidGlassState : public QObject {
     Q_OBJECT
     // The value the phase is heading for: -1.0 before the first tick, 1.3 after.
@@ -31,7 +32,7 @@ public:
     static constexpr double period = 3.5;
     static constexpr double restPhase = -1.0;
     static constexpr double sweepTarget = 1.3;
-    static constexpr double frameInterval = 1.0 / 30;
+    static constexpr double frameInterval = 1.0 / 15;
     static constexpr double bandHalfWidth = 0.2;
 
     explicit GlobalLiquidGlassState(Scheduler& scheduler, QObject* parent = nullptr);

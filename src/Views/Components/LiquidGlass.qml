@@ -8,9 +8,9 @@ import VornStudio.Theme
 // shadow into a glow of `glowColor` and strengthens the rim, easing over
 // 0.35 s.
 //
-// Drawn in two passes a frame: the still layers (painted once per size or
-// look change), then one shader that lays the content (rendered once per
-// change) over the highlight band and cuts both at the rounded outline.
+// Drawn in one pass a frame: the still layers (painted once per size or look
+// change) and the content are rendered together once per change, and one
+// shader adds the highlight band and cuts the card at its rounded outline.
 // The band follows `glowState`, the one shared clock, only while the card
 // is shown and lit by it: otherwise the card asks for no frames. Software
 // rendering has no shaders: no band, and the content is cut at the bounding
@@ -53,20 +53,6 @@ Item {
 
     readonly property var glowEasing: [0.42, 0, 0.58, 1, 1, 1]
 
-    LiquidGlassSurface {
-        anchors.fill: parent
-        cornerRadius: card.cornerRadius
-        rimAccent: VornTheme.withOpacity(card.glowColor, card.isGlowing ? 0.55 : 0.14)
-        rimWidth: card.isGlowing ? 1.6 : 1.0
-        shadowColor: card.isGlowing ? VornTheme.withOpacity(card.glowColor, 0.28) : Qt.rgba(0, 0, 0, 0.62)
-        shadowRadius: card.isGlowing ? 18 : 14
-
-        Behavior on rimAccent { ColorAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
-        Behavior on rimWidth { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
-        Behavior on shadowColor { ColorAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
-        Behavior on shadowRadius { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
-    }
-
     Item {
         objectName: "glassLayer"
         anchors.fill: parent
@@ -79,6 +65,20 @@ Item {
             readonly property real pixelsPerPoint: Screen.devicePixelRatio
             readonly property size cardSize: Qt.size(width, height)
             fragmentShader: "qrc:/vorn/shaders/GlassCard.frag.qsb"
+        }
+
+        LiquidGlassSurface {
+            anchors.fill: parent
+            cornerRadius: card.cornerRadius
+            rimAccent: VornTheme.withOpacity(card.glowColor, card.isGlowing ? 0.55 : 0.14)
+            rimWidth: card.isGlowing ? 1.6 : 1.0
+            shadowColor: card.isGlowing ? VornTheme.withOpacity(card.glowColor, 0.28) : Qt.rgba(0, 0, 0, 0.62)
+            shadowRadius: card.isGlowing ? 18 : 14
+
+            Behavior on rimAccent { ColorAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
+            Behavior on rimWidth { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
+            Behavior on shadowColor { ColorAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
+            Behavior on shadowRadius { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
         }
 
         Item {

@@ -1,10 +1,10 @@
 #version 440
-// The glass card's top layers in one pass: its content (`source`, rendered
-// once per change) over the highlight band, both cut at the card's rounded
+// The glass card in one pass: its layers and content (`source`, rendered
+// once per change) with the highlight band added, cut at the card's rounded
 // outline. The band is white at opacity 0 → 0.04 → 0 along the line from the
-// unit point (phase − 0.2, 0) to (phase + 0.2, 1) of the card; it is written
-// with zero alpha, so premultiplied blending adds it to what lies below
-// (plus-lighter).
+// unit point (phase − 0.2, 0) to (phase + 0.2, 1) of the card, added to the
+// colour without adding opacity (plus-lighter), so it also lights what lies
+// behind the translucent glass.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 
@@ -35,6 +35,6 @@ void main()
     float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float coverage = clamp(0.5 - outside * pixelsPerPoint, 0.0, 1.0) * qt_Opacity;
 
-    vec4 content = texture(source, qt_TexCoord0);
-    fragColor = vec4(content.rgb + band * (1.0 - content.a), content.a) * coverage;
+    vec4 card = texture(source, qt_TexCoord0);
+    fragColor = vec4(card.rgb + band, card.a) * coverage;
 }
