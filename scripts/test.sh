@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs, builds and runs the whole test suite through CTest.
+# Installs, builds and runs the whole test suite through CTest. CTest itself
+# runs in a loopback-only network namespace of its own: a second guard, under
+# the sandbox every socket-opening suite enters by itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 cd build
-ctest --output-on-failure --timeout 300 -j "$(nproc)"
+exec bash ../scripts/loopback-only.sh ctest --output-on-failure --timeout 300 -j "$(nproc)"
