@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSGRendererInterface>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,18 @@ TEST_F(ControlsTest, SegmentTapWritesTheSelectionBeforeReportingTheChange)
     EXPECT_EQ(rootProperty("speaker").toString(), "right");
     EXPECT_EQ(rootProperty("changes").toStringList(), QStringList{"right"});
     EXPECT_EQ(rootProperty("changeSawSpeaker").toStringList(), QStringList{"right"}) << "onChange ran before the write";
+}
+
+TEST_F(ControlsTest, SegmentSelectionStaysTwoWayAfterATap)
+{
+    QQuickItem* toggle = harness->item(QStringLiteral("toggle"));
+    harness->click(toggle, QPointF(toggle->width() * 0.75, 21));
+    EXPECT_EQ(toggle->property("selection").toString(), "right");
+    // The owner changes its value on its own (the demo alternation does).
+    harness->root()->setProperty("speaker", "left");
+    EXPECT_EQ(toggle->property("selection").toString(), "left") << "the toggle no longer follows its owner";
+    harness->click(toggle, QPointF(toggle->width() * 0.75, 21));
+    EXPECT_EQ(rootProperty("speaker").toString(), "right");
 }
 
 TEST_F(ControlsTest, TapOnTheSelectedSegmentDoesNothing)
@@ -200,8 +213,16 @@ TEST_F(ControlsTest, GlassBandFollowsTheSharedClockOnlyWhileTheCardIsShown)
     EXPECT_GT(sweep->phase(), -1.0);
     EXPECT_LT(sweep->phase(), 1.3);
 
+    // Under OpenGL (ctest's GlassFramesTest) the band is drawn: a shown card
+    // it lights asks for frames. The software renderer draws no band.
     int frames = 0;
     QObject::connect(&harness->view(), &QQuickWindow::afterRendering, [&frames] { ++frames; });
+    QmlHarness::advance(0.5);
+    QTest::qWait(50);
+    if (harness->view().rendererInterface()->graphicsApi() != QSGRendererInterface::Software) {
+        EXPECT_GT(frames, 0) << "a shown card lit by the band draws it";
+    }
+
     card->setVisible(false);
     QTest::qWait(50); // the frame that removes the card
     frames = 0;
@@ -241,21 +262,32 @@ TEST_F(ControlsTest, ReducedMotionRestsTheBandAndJumpsTheSprings)
     EXPECT_EQ(emphases, (QList<double>{0.0, 1.0})) << "the selection spring jumps to its end";
 }
 
+// The names a screen reader meets walking the window's accessibility tree.
+void collectNames(QAccessibleInterface* element, QStringList& names)
+{
+    if (!element || element->state().invisible)
+        return;
+    const QString name = element->text(QAccessible::Name);
+    if (!name.isEmpty())
+        names.append(name);
+    for (int i = 0; i < element->childCount(); ++i)
+        collectNames(element->child(i), names);
+}
+
 TEST_F(ControlsTest, ControlsExposeTheirNameToAccessibilityOnce)
 {
-    // Every element that a screen reader reaches carries a distinct name: no
-    // inner text repeats the name of the control that holds it.
+    // As with a screen reader running from the start.
+    QAccessible::setActive(true);
+    harness = std::make_unique<QmlHarness>(QStringLiteral("ControlsHarness.qml"),
+                                           QVariantMap{{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});
+    ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
     QStringList names;
-    for (QQuickItem* item : QmlHarness::descendants(harness->root())) {
-        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(item);
-        if (!interface || interface->state().invisible)
-            continue;
-        const QString name = interface->text(QAccessible::Name);
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    for (const char* name : {"FIJAR OBJETIVO EN EL ÁNGULO ACTUAL", "Conectar", "Izquierdo", "Derecho", "Nivelador"})
-        EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name;
+    collectNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+    QAccessible::setActive(false);
+
+    for (const char* name : {"FIJAR OBJETIVO EN EL ÁNGULO ACTUAL", "Conectar", "Izquierdo", "Derecho", "Nivelador",
+                             "Navegación principal"})
+        EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name << " in " << names.join(" | ").toStdString();
 }
 
 } // namespace

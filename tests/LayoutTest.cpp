@@ -70,6 +70,16 @@ TEST_F(LayoutTest, AHeaderWithoutAccessoryGivesTheTitleAllButTheSpacer)
     EXPECT_NEAR(header->height(), title->height(), 0.01) << "no subtitle row";
 }
 
+TEST_F(LayoutTest, AHiddenAccessoryTakesNoRoom)
+{
+    QQuickItem* hidden = item("headerHiddenPill");
+    QQuickItem* alone = item("headerAlone");
+    QQuickItem* title = textIn(hidden, QStringLiteral("Apoyar"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->width(), hidden->width() - 20, 0.01);
+    EXPECT_NEAR(hidden->height(), alone->height(), 0.01);
+}
+
 TEST_F(LayoutTest, ButtonsHaveAnImplicitHeightAndFullWidthFillsAPlainParent)
 {
     QQuickItem* plain = item("plainButton");
@@ -82,6 +92,16 @@ TEST_F(LayoutTest, ButtonsHaveAnImplicitHeightAndFullWidthFillsAPlainParent)
     QQuickItem* wide = item("wideButton");
     EXPECT_EQ(wide->width(), wide->parentItem()->width()) << "full width outside a layout";
     EXPECT_EQ(wide->height(), 48);
+
+    QQuickItem* inColumn = item("buttonInColumn");
+    EXPECT_NEAR(inColumn->width(), inColumn->implicitWidth(), 0.01) << "a column without a width of its own";
+    EXPECT_GT(inColumn->width(), 0);
+}
+
+TEST_F(LayoutTest, ACardMakesRoomForWhereItsContentIsPlacedAndIgnoresHiddenContent)
+{
+    QQuickItem* card = item("placedCard");
+    EXPECT_NEAR(card->height(), 30 + 40 + 32, 0.01);
 }
 
 TEST_F(LayoutTest, ACardSizedByContentThatFillsItDoesNotCollapse)

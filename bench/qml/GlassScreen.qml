@@ -36,10 +36,9 @@ Item {
                 cornerRadius: 20
                 isGlowing: index === 0
                 glowColor: VornTheme.success
-                Text {
-                    text: "Tarjeta " + (parent ? "de cristal" : "")
-                    color: VornTheme.ink
-                    font.pixelSize: 15
+                VornText {
+                    text: "Tarjeta de cristal"
+                    size: 15
                 }
             }
         }

@@ -42,10 +42,11 @@ Item {
             onAction: harness.disabledActions++
         }
         VornSegmentedToggle {
+            id: toggle
             objectName: "toggle"
             width: parent.width
             options: [{ value: "left", label: "Izquierdo" }, { value: "right", label: "Derecho" }]
-            selection: harness.speaker
+            Binding { target: toggle; property: "selection"; value: harness.speaker }
             onSelectionChanged: harness.speaker = selection
             onChange: value => {
                 harness.changes = harness.changes.concat([value]);

@@ -30,6 +30,14 @@ Item {
             VornText { objectName: "accessoryText"; text: "12 ms"; design: VornFonts.Monospaced; size: 11 }
         }
         VornScreenHeader {
+            objectName: "headerHiddenPill"
+            width: parent.width
+            title: "Apoyar"
+            subtitle: ""
+            gradient: false
+            VornStatusPill { text: "OFFLINE"; visible: false }
+        }
+        VornScreenHeader {
             objectName: "headerAlone"
             width: parent.width
             title: "Apoyar"
@@ -46,6 +54,16 @@ Item {
             title: "CONECTAR AHORA"
             kind: VornButtonKind.Primary
             fullWidth: true
+        }
+        LiquidGlass {
+            objectName: "placedCard"
+            width: parent.width
+            VornText { text: "Latencia" }
+            Rectangle { y: 30; width: 40; height: 40; color: VornTheme.accent }
+            Rectangle { width: 40; height: 400; visible: false }
+        }
+        Column {
+            VornActionButton { objectName: "buttonInColumn"; title: "Buscar"; fullWidth: true }
         }
         LiquidGlass {
             objectName: "filledCard"

@@ -59,7 +59,6 @@ bool QmlHarness::registerComponents()
 
 QmlHarness::QmlHarness(const QString& fileName, const QVariantMap& initialProperties)
 {
-
     view_.setResizeMode(QQuickView::SizeViewToRootObject);
     view_.setColor(VornTheme::bg()); // as the app's window
     view_.setInitialProperties(initialProperties);

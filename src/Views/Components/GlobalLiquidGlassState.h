@@ -16,9 +16,10 @@ class Scheduler;
 //
 // Cards that are shown follow the clock (LiquidGlassSweep): while at least
 // one does and a sweep runs, the clock hands them the phase 15 times a
-// second. The band is a 4 % highlight: one step moves each pixel by less than
-// one level of 255, so it looks as smooth as the display rate at a fraction
-// of the frames. With no card shown the clock asks for no frames at all.
+// second. The band is a 4 % highlight: a step changes a pixel by about one
+// level of 255 on a typical card (two on a very flat one), too little to see
+// as a step, at a fraction of the frames of the display rate. With no card
+// shown the clock asks for no frames at all.
 class GlobalLiquidGlassState : public QObject {
     Q_OBJECT
     // The value the phase is heading for: -1.0 before the first tick, 1.3 after.

@@ -9,8 +9,9 @@ import VornStudio.Theme
 // 0.35 s.
 //
 // Drawn in one pass a frame: the still layers (painted once per size or look
-// change) and the content are rendered together once per change, and one
-// shader adds the highlight band and cuts the card at its rounded outline.
+// change) and the content (rendered once per change) are composed with the
+// highlight band by one shader, which also cuts the card at its rounded
+// outline.
 // The band follows `glowState`, the one shared clock, only while the card
 // is shown and lit by it: otherwise the card asks for no frames. Software
 // rendering has no shaders: no band, and the content is cut at the bounding
@@ -35,8 +36,10 @@ Item {
         let height = 0;
         for (let i = 0; i < body.children.length; ++i) {
             const child = body.children[i];
-            width = Math.max(width, child.implicitWidth > 0 ? child.implicitWidth : child.width);
-            height = Math.max(height, child.implicitHeight > 0 ? child.implicitHeight : child.height);
+            if (!child.visible)
+                continue;
+            width = Math.max(width, child.x + (child.implicitWidth > 0 ? child.implicitWidth : child.width));
+            height = Math.max(height, child.y + (child.implicitHeight > 0 ? child.implicitHeight : child.height));
         }
         return Qt.size(width, height);
     }
@@ -51,13 +54,41 @@ Item {
         active: card.visible && !VornTheme.reduceMotion
     }
 
-    readonly property var glowEasing: [0.42, 0, 0.58, 1, 1, 1]
+    LiquidGlassSurface {
+        id: stillLayers
+        anchors.fill: parent
+        cornerRadius: card.cornerRadius
+        rimAccent: VornTheme.withOpacity(card.glowColor, card.isGlowing ? 0.55 : 0.14)
+        rimWidth: card.isGlowing ? 1.6 : 1.0
+        shadowColor: card.isGlowing ? VornTheme.withOpacity(card.glowColor, 0.28) : Qt.rgba(0, 0, 0, 0.62)
+        shadowRadius: card.isGlowing ? 18 : 14
+
+        Behavior on rimAccent { ColorAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: VornTheme.easeInOut } }
+        Behavior on rimWidth { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: VornTheme.easeInOut } }
+        Behavior on shadowColor { ColorAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: VornTheme.easeInOut } }
+        Behavior on shadowRadius { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: VornTheme.easeInOut } }
+    }
 
     Item {
-        objectName: "glassLayer"
+        id: contentLayer
         anchors.fill: parent
-        layer.enabled: card.shaderEffects
-        layer.effect: ShaderEffect {
+
+        Item {
+            id: body
+            anchors.fill: parent
+            anchors.margins: 16
+        }
+    }
+
+    // Where shaders run, the surface and the content are kept as textures
+    // (hidden as themselves) and composed with the band by one shader.
+    Loader {
+        objectName: "glassComposite"
+        anchors.fill: parent
+        active: card.shaderEffects
+        sourceComponent: ShaderEffect {
+            readonly property var surface: ShaderEffectSource { sourceItem: stillLayers; hideSource: true }
+            readonly property var content: ShaderEffectSource { sourceItem: contentLayer; hideSource: true }
             // Left at rest while the band is away, so nothing changes.
             readonly property real phase: card.bandLit ? sweep.phase : GlobalLiquidGlassState.restPhase
             readonly property real bandOpacity: card.bandLit ? 0.04 : 0
@@ -65,26 +96,6 @@ Item {
             readonly property real pixelsPerPoint: Screen.devicePixelRatio
             readonly property size cardSize: Qt.size(width, height)
             fragmentShader: "qrc:/vorn/shaders/GlassCard.frag.qsb"
-        }
-
-        LiquidGlassSurface {
-            anchors.fill: parent
-            cornerRadius: card.cornerRadius
-            rimAccent: VornTheme.withOpacity(card.glowColor, card.isGlowing ? 0.55 : 0.14)
-            rimWidth: card.isGlowing ? 1.6 : 1.0
-            shadowColor: card.isGlowing ? VornTheme.withOpacity(card.glowColor, 0.28) : Qt.rgba(0, 0, 0, 0.62)
-            shadowRadius: card.isGlowing ? 18 : 14
-
-            Behavior on rimAccent { ColorAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
-            Behavior on rimWidth { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
-            Behavior on shadowColor { ColorAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
-            Behavior on shadowRadius { NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: card.glowEasing } }
-        }
-
-        Item {
-            id: body
-            anchors.fill: parent
-            anchors.margins: 16
         }
     }
 }

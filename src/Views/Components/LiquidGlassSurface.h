@@ -37,7 +37,6 @@ public:
 
     void paint(QPainter* painter) override;
 
-
 private:
     void dropShadowIf(bool changed)
     {

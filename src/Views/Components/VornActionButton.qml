@@ -22,7 +22,9 @@ Item {
 
     implicitWidth: symbolPart + titleText.implicitWidth + 2 * padding
     implicitHeight: 48
-    width: fullWidth && parent ? parent.width : implicitWidth
+    // A positioner without a width of its own takes its width from its
+    // children: then the button keeps its content width.
+    width: fullWidth && parent && parent.width > 0 ? parent.width : implicitWidth
     Layout.fillWidth: fullWidth
     baselineOffset: content.y + titleText.y + titleText.baselineOffset
     opacity: enabled ? 1 : 0.45
@@ -71,7 +73,7 @@ Item {
             color: button.look.foreground
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.round(13 * 0.8)
+            minimumPixelSize: Math.ceil(13 * 0.8)
             elide: Text.ElideRight
             Accessible.ignored: true
         }

@@ -40,9 +40,7 @@ public:
 
     void paint(QPainter* painter) override;
 
-
 private:
-
     qreal radius_ = 0;
     QColor fillColor_ = Qt::transparent;
     VornGradient fillGradient_;

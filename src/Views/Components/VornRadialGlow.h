@@ -29,9 +29,7 @@ public:
 
     void paint(QPainter* painter) override;
 
-
 private:
-
     QPointF center_;
     qreal startRadius_ = 0;
     qreal endRadius_ = 0;

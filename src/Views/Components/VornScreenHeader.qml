@@ -16,17 +16,23 @@ Item {
 
     readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
                                           && GraphicsInfo.api !== GraphicsInfo.Unknown
-    readonly property Item accessoryItem: accessorySlot.children.length > 0 ? accessorySlot.children[0] : null
+    // The first accessory that is shown; a hidden one takes no room.
+    readonly property Item accessoryItem: {
+        for (let i = 0; i < accessorySlot.children.length; ++i)
+            if (accessorySlot.children[i].visible)
+                return accessorySlot.children[i];
+        return null;
+    }
     readonly property real titleBaseline: titleText.baselineOffset
     readonly property real accessoryBaseline: !accessoryItem ? 0
                                               : accessoryItem.baselineOffset > 0 ? accessoryItem.baselineOffset
                                                                                  : accessoryItem.height
     // Title column, 12 points, a spacer of at least 8 points, 12 points, accessory.
-    readonly property real titleRoom: accessoryItem ? width - accessorySlot.width - 32 : width - 20
+    readonly property real titleRoom: accessoryItem ? width - accessoryItem.width - 32 : width - 20
 
     baselineOffset: Math.max(titleBaseline, accessoryBaseline)
-    implicitWidth: titleText.implicitWidth + (accessoryItem ? accessorySlot.width + 32 : 20)
-    implicitHeight: Math.max(column.y + column.height, accessoryItem ? accessorySlot.y + accessorySlot.height : 0)
+    implicitWidth: titleText.implicitWidth + (accessoryItem ? accessoryItem.width + 32 : 20)
+    implicitHeight: Math.max(column.y + column.height, accessoryItem ? accessorySlot.y + accessoryItem.height : 0)
 
     Accessible.role: Accessible.Heading
     Accessible.name: subtitle === "" ? title : title + ", " + subtitle
@@ -46,7 +52,7 @@ Item {
             size: 19
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.round(19 * 0.75)
+            minimumPixelSize: Math.ceil(19 * 0.75)
             elide: Text.ElideRight
             Accessible.ignored: true
 
@@ -80,9 +86,7 @@ Item {
 
     Item {
         id: accessorySlot
-        x: header.width - width
+        x: header.width - (header.accessoryItem ? header.accessoryItem.width : 0)
         y: header.baselineOffset - header.accessoryBaseline
-        width: childrenRect.width
-        height: childrenRect.height
     }
 }

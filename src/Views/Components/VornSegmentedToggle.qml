@@ -3,9 +3,12 @@ import VornStudio.Theme
 
 // Equal-width segments, one per option ({value, label}), the one whose value
 // equals `selection` highlighted. A tap on another segment plays a tap
-// haptic, stores its value in `selection` (bind it both ways:
-// `selection: owner.x` and `onSelectionChanged: owner.x = selection`), then
-// emits change(value). A tap on the selected segment does nothing.
+// haptic, stores its value in `selection`, then emits change(value). A tap
+// on the selected segment does nothing. To share the selection with an
+// owner both ways, feed it with a Binding element (which the toggle's own
+// writes leave in place, unlike `selection: owner.x`) and store it back:
+//     Binding { target: toggle; property: "selection"; value: owner.x }
+//     onSelectionChanged: owner.x = selection
 Item {
     id: toggle
 
@@ -79,7 +82,7 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     maximumLineCount: 1
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(12 * 0.8)
+                    minimumPixelSize: Math.ceil(12 * 0.8)
                     elide: Text.ElideRight
                     Accessible.ignored: true
                 }

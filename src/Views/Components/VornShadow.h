@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
 #include "VornPaintedItem.h"
 
 // The soft drop shadow of a rounded rectangle, painted once per size or look
@@ -36,9 +35,7 @@ public:
 
     void paint(QPainter* painter) override;
 
-
 private:
-
     qreal cornerRadius_ = 0;
     QColor color_ = Qt::transparent;
     qreal blurRadius_ = 0;

@@ -22,7 +22,7 @@ Item {
     property real easedEmphasis: isSelected ? 1 : 0
     Behavior on easedEmphasis {
         enabled: !VornTheme.reduceMotion
-        NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
+        NumberAnimation { duration: 350; easing.type: Easing.BezierSpline; easing.bezierCurve: VornTheme.easeInOut }
     }
     readonly property real emphasis: eased ? easedEmphasis : sprung
 

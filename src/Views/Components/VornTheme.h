@@ -53,6 +53,8 @@ class VornTheme : public QObject {
     // and the tab bar's (0.3 s, 0.7).
     Q_PROPERTY(VornSpring toggleSpring READ toggleSpring CONSTANT)
     Q_PROPERTY(VornSpring tabSpring READ tabSpring CONSTANT)
+    // The platform's ease-in-out curve, as a Qt Quick bezier curve.
+    Q_PROPERTY(QVariantList easeInOut READ easeInOut CONSTANT)
 
 public:
     VornTheme(Haptics& haptics, bool reduceMotion, QObject* parent = nullptr);
@@ -94,6 +96,7 @@ public:
 
     static VornSpring toggleSpring() { return VornSpring::fromResponse(0.28, 0.8); }
     static VornSpring tabSpring() { return VornSpring::fromResponse(0.3, 0.7); }
+    static QVariantList easeInOut() { return {0.42, 0.0, 0.58, 1.0, 1.0, 1.0}; }
 
     // One light impact.
     Q_INVOKABLE void tap();

@@ -1,10 +1,10 @@
 #version 440
-// The glass card in one pass: its layers and content (`source`, rendered
-// once per change) with the highlight band added, cut at the card's rounded
-// outline. The band is white at opacity 0 → 0.04 → 0 along the line from the
-// unit point (phase − 0.2, 0) to (phase + 0.2, 1) of the card, added to the
-// colour without adding opacity (plus-lighter), so it also lights what lies
-// behind the translucent glass.
+// The glass card in one pass: its still layers (`surface`) with the
+// highlight band added, its content (`content`) over them, all cut at the
+// card's rounded outline. Both textures are rendered once per change. The
+// band is white at opacity 0 → 0.04 → 0 along the line from the unit point
+// (phase − 0.2, 0) to (phase + 0.2, 1) of the card; it adds colour without
+// opacity (plus-lighter), so it also lights what lies behind the glass.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 
@@ -17,7 +17,8 @@ layout(std140, binding = 0) uniform buf {
     float pixelsPerPoint;
     vec2 cardSize;
 };
-layout(binding = 1) uniform sampler2D source;
+layout(binding = 1) uniform sampler2D surface;
+layout(binding = 2) uniform sampler2D content;
 
 void main()
 {
@@ -35,6 +36,8 @@ void main()
     float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float coverage = clamp(0.5 - outside * pixelsPerPoint, 0.0, 1.0) * qt_Opacity;
 
-    vec4 card = texture(source, qt_TexCoord0);
-    fragColor = vec4(card.rgb + band, card.a) * coverage;
+    vec4 glass = texture(surface, qt_TexCoord0);
+    glass.rgb += band;
+    vec4 above = texture(content, qt_TexCoord0);
+    fragColor = (above + glass * (1.0 - above.a)) * coverage;
 }
