@@ -74,15 +74,32 @@ TEST_F(ShellViewTest, TabsBeyondTheTableKeepTheSupportScreen)
     EXPECT_EQ(screen(), support.data()) << "the same screen: 4 and 7 both show it";
 }
 
-TEST_F(ShellViewTest, TheDemoRotationEasesTheHighlightAndATapSpringsIt)
+TEST_F(ShellViewTest, TheDemoRotationEasesTheHighlightOverAThirdOfASecond)
 {
     ContentViewModel demo(doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), {"-demo"}));
-    demo.appear();
-    QmlHarness::scheduler().advance(ContentViewModel::demoRotationInterval);
+    harness = std::make_unique<QmlHarness>(
+        QStringLiteral("../../src/Views/ContentView.qml"),
+        QVariantMap{{QStringLiteral("shell"), QVariant::fromValue(&demo)},
+                    {QStringLiteral("width"), 390},
+                    {QStringLiteral("height"), 844}});
+    ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
+    QQuickItem* sala = nullptr;
+    for (QQuickItem* child : QmlHarness::descendants(harness->root()))
+        if (child->property("emphasis").isValid() && child->property("label").toString() == "Sala")
+            sala = child;
+    ASSERT_NE(sala, nullptr);
+
+    // Up to the frame of the rotation's first tick.
+    QmlHarness::advance(ContentViewModel::demoRotationInterval + 0.5 / 60);
     EXPECT_EQ(demo.selectedTab(), 1);
     EXPECT_TRUE(demo.selectionEased());
+    QmlHarness::advance(0.35 / 2);
+    EXPECT_NEAR(sala->property("emphasis").toDouble(), 0.5, 0.1) << "half way through an ease-in-out";
+    QmlHarness::advance(0.35 / 2 + 1.0 / 60);
+    EXPECT_DOUBLE_EQ(sala->property("emphasis").toDouble(), 1.0);
+
     demo.tapTab(3);
-    EXPECT_FALSE(demo.selectionEased());
+    EXPECT_FALSE(demo.selectionEased()) << "a tap springs the highlight";
 }
 
 } // namespace

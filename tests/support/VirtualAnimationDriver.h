@@ -8,13 +8,23 @@ class VirtualAnimationDriver : public QAnimationDriver {
 public:
     using QAnimationDriver::QAnimationDriver;
 
-    qint64 elapsed() const override { return elapsedMs_; }
+    // Like the default driver, time counts from the driver's last start.
+    qint64 elapsed() const override { return nowMs_ - startMs_; }
     void step(qint64 milliseconds)
     {
-        elapsedMs_ += milliseconds;
-        advance();
+        nowMs_ += milliseconds;
+        if (isRunning())
+            advance();
+    }
+
+protected:
+    void start() override
+    {
+        startMs_ = nowMs_;
+        QAnimationDriver::start();
     }
 
 private:
-    qint64 elapsedMs_ = 0;
+    qint64 nowMs_ = 0;
+    qint64 startMs_ = 0;
 };
