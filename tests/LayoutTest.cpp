@@ -3,6 +3,7 @@
 
 #include "QmlHarness.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,18 @@ TEST_F(LayoutTest, HeaderPutsThePillOnTheTitleBaselineAtTheTrailingEdge)
     // Title, 12 points, a spacer of at least 8, 12 points, the pill.
     EXPECT_NEAR(title->width(), header->width() - pill->width() - 32, 0.01);
     EXPECT_GE(header->height(), pill->mapToItem(header, QPointF(0, pill->height())).y());
+}
+
+TEST_F(LayoutTest, AScreenReaderReadsTheHeaderAsOneElementWithItsPill)
+{
+    QAccessible::setActive(true);
+    harness = std::make_unique<QmlHarness>(QStringLiteral("LayoutHarness.qml"));
+    QAccessibleInterface* header = QAccessible::queryAccessibleInterface(item("headerWithPill"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->role(), QAccessible::Heading);
+    EXPECT_EQ(header->text(QAccessible::Name), "Nivelador, Apoya el iPhone sobre el monitor, MAC EN VIVO");
+    EXPECT_EQ(header->childCount(), 0) << "the title, the subtitle and the pill are read with the header";
+    QAccessible::setActive(false);
 }
 
 TEST_F(LayoutTest, ATextAccessoryDoesNotPushTheTitleDown)

@@ -34,8 +34,12 @@ Item {
     implicitWidth: titleText.implicitWidth + (accessoryItem ? accessoryItem.width + 32 : 20)
     implicitHeight: Math.max(column.y + column.height, accessoryItem ? accessorySlot.y + accessoryItem.height : 0)
 
+    // One element for the whole header, the accessory's text included (it
+    // is a status pill on every screen), as a screen reader should read it.
     Accessible.role: Accessible.Heading
-    Accessible.name: subtitle === "" ? title : title + ", " + subtitle
+    Accessible.name: [title, subtitle, accessoryItem ? accessoryItem.Accessible.name : ""]
+                     .filter(part => part !== "").join(", ")
+    onAccessoryItemChanged: if (accessoryItem) accessoryItem.Accessible.ignored = true
 
     Column {
         id: column
