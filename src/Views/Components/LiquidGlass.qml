@@ -11,11 +11,10 @@ import VornStudio.Theme
 // Drawn in one pass a frame: the still layers (painted once per size or look
 // change) and the content (rendered once per change) are composed with the
 // highlight band by one shader, which also cuts the card at its rounded
-// outline.
-// The band follows `glowState`, the one shared clock, only while the card
-// is shown and lit by it: otherwise the card asks for no frames. Software
-// rendering has no shaders: no band, and the content is cut at the bounding
-// rectangle.
+// outline. The band follows `glowState`, the one shared clock, only while
+// the card is shown and lit by it: otherwise the card asks for no frames.
+// Software rendering has no shaders: no band, and the content is cut at the
+// bounding rectangle.
 Item {
     id: card
 
