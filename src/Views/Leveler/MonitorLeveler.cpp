@@ -1,0 +1,53 @@
+#include "MonitorLeveler.h"
+
+#include "LaunchOptions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MonitorLevelerView {
+
+QString rawValue(Tool tool)
+{
+    return tool == Tool::angle ? QStringLiteral("AJUSTE DE ÁNGULO") : QStringLiteral("3D GYRO");
+}
+
+std::optional<Tool> toolFromRawValue(const QString& text)
+{
+    for (Tool tool : allTools)
+        if (text == rawValue(tool))
+            return tool;
+    return std::nullopt;
+}
+
+Tool initialTool(const QStringList& arguments)
+{
+    const std::optional<QString> value = LaunchOptions(arguments).value(QStringLiteral("-vornTool"));
+    if (!value)
+        return Tool::gyro;
+    const QString name = value->toLower();
+    for (const char* word : {"angle", "angulo", "ángulo"})
+        if (name.contains(QString::fromUtf8(word)))
+            return Tool::angle;
+    return Tool::gyro;
+}
+
+Tool otherTool(Tool tool) { return tool == Tool::gyro ? Tool::angle : Tool::gyro; }
+
+QString hint(Tool tool)
+{
+    return tool == Tool::angle
+               ? QStringLiteral("Ajusta el objetivo y gira el monitor hasta que el error quede dentro de la zona central.")
+               : QStringLiteral("Apoya el iPhone sobre el monitor y gira hasta que la burbuja quede dentro del anillo.");
+}
+
+LockButton lockButton(bool isLocked)
+{
+    if (isLocked)
+        return {QStringLiteral("DESBLOQUEAR"), QStringLiteral("lock.fill"), VornButtonKind::Secondary};
+    return {QStringLiteral("BLOQUEAR"), QStringLiteral("lock.open.fill"), VornButtonKind::Primary};
+}
+
+double targetFromRoll(double smoothedRoll) { return std::min(std::abs(smoothedRoll), 45.0); }
+
+} // namespace MonitorLevelerView

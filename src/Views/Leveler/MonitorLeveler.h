@@ -1,0 +1,50 @@
+#pragma once
+
+#include "VornButtonKind.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// The leveler screen's decisions, free of any view: its two tools, the
+// speaker choices, the lock button's look and the target button's value.
+namespace MonitorLevelerView {
+
+enum class Tool { gyro, angle };
+
+inline constexpr std::array<Tool, 2> allTools{Tool::gyro, Tool::angle};
+
+// "3D GYRO" and "AJUSTE DE ÁNGULO": the raw value, which is also the label.
+QString rawValue(Tool tool);
+// Exactly one of the two raw values, or nothing.
+std::optional<Tool> toolFromRawValue(const QString& text);
+// "-vornTool": `angle` when its value, lower-cased, contains "angle",
+// "angulo" or "ángulo" anywhere; `gyro` otherwise and without the option.
+Tool initialTool(const QStringList& arguments);
+Tool otherTool(Tool tool);
+// The hint under the tool.
+QString hint(Tool tool);
+
+struct SpeakerChoice {
+    const char* value;
+    const char* label;
+};
+inline constexpr std::array<SpeakerChoice, 2> speakerChoices{{
+    {"left", "MONITOR IZQUIERDO (L)"},
+    {"right", "MONITOR DERECHO (R)"},
+}};
+
+struct LockButton {
+    QString title;
+    QString icon;
+    VornButtonKind::Kind kind;
+    bool operator==(const LockButton&) const = default;
+};
+LockButton lockButton(bool isLocked);
+
+// The toe-in target the target button stores: the roll's magnitude, at most 45.
+double targetFromRoll(double smoothedRoll);
+
+} // namespace MonitorLevelerView

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class MotionService;
+class Scheduler;
+
+// The leveler screen's stream to the studio: the newest combination of the
+// motion service's smoothed pitch, smoothed roll, yaw and lock flag, handed
+// on at most once per 50 ms. The first combination (the current values) goes
+// out at once; a change inside an interval goes out when the interval ends,
+// as the newest values of that moment.
+class MotionStreamThrottle : public QObject {
+public:
+    static constexpr double interval = 0.05;
+
+    struct Sample {
+        double pitch;
+        double roll;
+        double yaw;
+        bool isLocked;
+        bool operator==(const Sample&) const = default;
+    };
+    using Sink = std::function<void(const Sample&)>;
+
+    MotionStreamThrottle(MotionService& motion, Scheduler& scheduler, Sink sink, QObject* parent = nullptr);
+
+private:
+    void offer();
+    void send();
+
+    MotionService& motion_;
+    Scheduler& scheduler_;
+    Sink sink_;
+    double lastSent_ = -1;
+    bool pending_ = false;
+};
