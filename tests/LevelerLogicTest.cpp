@@ -4,6 +4,7 @@
 
 #include "AngleAdjust.h"
 #include "GyroReticle.h"
+#include "GyroReticleDrawing.h"
 #include "LevelerMath.h"
 #include "MonitorLeveler.h"
 #include "MotionMath.h"
@@ -14,7 +15,12 @@
 #include "TestDoubles/VirtualScheduler.h"
 #include "VornTheme.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -132,6 +138,40 @@ TEST(GyroReticleTest, ReticleSizeAndBubbleTravel)
         EXPECT_NEAR(offset.x(), c.offset.x() * r, 1e-9) << c.rollError;
         EXPECT_NEAR(offset.y(), c.offset.y() * r, 1e-9) << c.pitchError;
     }
+}
+
+TEST(GyroReticleTest, SeventyTwoTicksClockwiseFromTheRightEveryThirdMajor)
+{
+    const QPointF centre(150, 150);
+    const std::vector<GyroReticleView::Tick> ticks = GyroReticleView::ticks(centre, 140);
+    ASSERT_EQ(ticks.size(), 72u);
+    EXPECT_EQ(std::count_if(ticks.begin(), ticks.end(), [](const auto& t) { return t.major; }), 24);
+    const auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 1e-9; };
+    EXPECT_TRUE(ticks[0].major);
+    EXPECT_TRUE(near(ticks[0].line.p1(), {150 + 0.9 * 140, 150}));
+    EXPECT_TRUE(near(ticks[0].line.p2(), {290, 150}));
+    EXPECT_FALSE(ticks[1].major);
+    EXPECT_NEAR(ticks[1].line.length(), 0.05 * 140, 1e-9) << "minor ticks are half as long";
+    EXPECT_TRUE(near(ticks[18].line.p2(), {150, 290})) << "90° points down the screen";
+}
+
+TEST(GyroReticleTest, TheDrawingTintsItsOuterCircleWhenCentred)
+{
+    const auto circlePixel = [](bool centered) {
+        GyroReticleDrawing drawing;
+        drawing.setSize(QSizeF(358, 300));
+        drawing.setCentered(centered);
+        QImage image(358, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        drawing.paint(&painter);
+        painter.end();
+        // On the outer circle (radius 140) straight above the centre, past the crosshair.
+        return QColor(image.pixel(179 + 20, 150 - 139));
+    };
+    const QColor plain = circlePixel(false);
+    const QColor centred = circlePixel(true);
+    EXPECT_GT(centred.lightness(), plain.lightness() * 2) << "success at 0.9 against white at 0.22";
 }
 
 TEST(GyroReticleTest, TileTexts)

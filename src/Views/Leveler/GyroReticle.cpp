@@ -37,6 +37,21 @@ QPointF bubbleOffset(double rollError, double pitchError, double span, double ra
     return {travel(rollError), travel(pitchError)};
 }
 
+std::vector<Tick> ticks(QPointF centre, double radius)
+{
+    constexpr int count = 72;
+    std::vector<Tick> result;
+    result.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const double angle = i * 5.0 * M_PI / 180.0; // y grows downwards: clockwise on screen
+        const bool major = i % 3 == 0;
+        const QPointF direction(std::cos(angle), std::sin(angle));
+        const double inner = (major ? 0.90 : 0.95) * radius;
+        result.push_back({QLineF(centre + inner * direction, centre + radius * direction), major});
+    }
+    return result;
+}
+
 QString tileValue(double error) { return LevelerMath::signedDegrees(error); }
 
 QString tileAccessibleName(const QString& title, double error)

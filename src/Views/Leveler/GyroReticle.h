@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QLineF>
 #include <QPointF>
 #include <QString>
+
+#include <vector>
 
 // The bubble level's decisions: errors, the centred state, the reticle's
 // size and the bubble's place, the tiles' texts.
@@ -33,6 +36,14 @@ double radius(double side);
 double toleranceRingRadius(double radius, double tolerance, double span);
 // The bubble's offset from the centre: right and down for positive errors.
 QPointF bubbleOffset(double rollError, double pitchError, double span, double radius);
+
+// One of the 72 radial ticks, one every 5° clockwise from the right; every
+// third is major (longer, brighter, wider).
+struct Tick {
+    QLineF line;
+    bool major;
+};
+std::vector<Tick> ticks(QPointF centre, double radius);
 
 // A metric tile's value text ("%+.1f°") and its screen reader label
 // ("Δ ÁNGULO (ROLL): 1.5 grados").
