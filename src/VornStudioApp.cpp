@@ -11,6 +11,7 @@
 #include "QtAudioSession.h"
 #include "QuickWindowCapture.h"
 #include "ReplayMotionSource.h"
+#include "ScreenTypes.h"
 #include "RotationSensorMotionSource.h"
 #include "SilentHaptics.h"
 #include "SystemProcessArguments.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
                            VornMotionPreference::reduceMotion(
                                settings.value(QString::fromLatin1(VornMotionPreference::settingsKey)),
                                qEnvironmentVariable(VornMotionPreference::environmentVariable)));
+    registerScreenTypes();
     ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, serviceBrowser, settings,
                             SystemProcessArguments().arguments(), {audioSession, microphone, audioEngine, audioTasks}});
 

@@ -3,6 +3,7 @@
 #include "TestDoubles/RecordingHaptics.h"
 #include "TestDoubles/VirtualScheduler.h"
 #include "VirtualAnimationDriver.h"
+#include "ScreenTypes.h"
 #include "VornComponents.h"
 #include "VornTheme.h"
 
@@ -52,6 +53,7 @@ bool QmlHarness::registerComponents()
     static std::once_flag registered;
     std::call_once(registered, [] {
         registerVornComponents(haptics(), scheduler(), false);
+        registerScreenTypes();
         animations().install();
     });
     return true;

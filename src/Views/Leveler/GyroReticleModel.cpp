@@ -1,0 +1,55 @@
+#include "GyroReticleModel.h"
+
+#include "GyroReticle.h"
+#include "MotionService.h"
+
+GyroReticleModel::GyroReticleModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void GyroReticleModel::setMotion(MotionService* motion)
+{
+    if (motion_ == motion)
+        return;
+    if (motion_)
+        disconnect(motion_, nullptr, this, nullptr);
+    motion_ = motion;
+    if (motion_) {
+        for (auto changed : {&MotionService::smoothedRollChanged, &MotionService::smoothedPitchChanged,
+                             &MotionService::targetToeInChanged, &MotionService::targetTiltChanged})
+            connect(motion_, changed, this, &GyroReticleModel::recompute);
+    }
+    emit inputsChanged();
+    recompute();
+}
+
+QColor GyroReticleModel::tint() const { return GyroReticleView::tint(centered()); }
+
+QString GyroReticleModel::rollText() const { return GyroReticleView::tileValue(rollError_); }
+
+QString GyroReticleModel::pitchText() const { return GyroReticleView::tileValue(pitchError_); }
+
+QPointF GyroReticleModel::bubbleOffset(double radius) const
+{
+    return GyroReticleView::bubbleOffset(rollError_, pitchError_, span_, radius);
+}
+
+QString GyroReticleModel::tileAccessibleName(const QString& title, double error) const
+{
+    return GyroReticleView::tileAccessibleName(title, error);
+}
+
+void GyroReticleModel::recompute()
+{
+    if (!motion_)
+        return;
+    const GyroReticleView::Reading reading =
+        GyroReticleView::reading(motion_->smoothedRoll(), motion_->smoothedPitch(), motion_->targetToeIn(),
+                                 motion_->targetTilt(), selectedSpeaker_, tolerance_);
+    rollError_ = reading.rollError;
+    pitchError_ = reading.pitchError;
+    rollOk_ = reading.rollOk;
+    pitchOk_ = reading.pitchOk;
+    emit readingChanged();
+}

@@ -1,0 +1,13 @@
+#include "ScreenTypes.h"
+
+#include "GyroReticleDrawing.h"
+#include "GyroReticleModel.h"
+
+#include <QQmlEngine>
+
+void registerScreenTypes()
+{
+    constexpr const char* uri = "VornStudio.Screens";
+    qmlRegisterType<GyroReticleModel>(uri, 1, 0, "GyroReticleModel");
+    qmlRegisterType<GyroReticleDrawing>(uri, 1, 0, "GyroReticleDrawing");
+}
