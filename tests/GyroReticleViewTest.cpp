@@ -1,13 +1,8 @@
 // The bubble level in real QML, against a motion service fed by a scripted
 // sensor: tiles, pill, glow and the bubble's place.
 
-#include "MotionMath.h"
-#include "MotionService.h"
 #include "QmlHarness.h"
-#include "TestDoubles/ScriptedMotionSource.h"
-#include "TestDoubles/VirtualScheduler.h"
-#include "TestDoubles/RecordingHaptics.h"
-#include "VornTheme.h"
+#include "SteeredMotion.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -20,25 +15,14 @@ class GyroReticleViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        motion.startUpdates();
         harness = std::make_unique<QmlHarness>(QStringLiteral("ReticleHarness.qml"),
                                                QVariantMap{{QStringLiteral("motion"), QVariant::fromValue(&motion)}});
         ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
     }
 
-    // Two sensor samples that put the smoothed angles exactly there (the
-    // service publishes every second sample).
     void holdAt(double pitch, double roll)
     {
-        using MotionMath::degreesPerRadian;
-        for (int i = 0; i < 2; ++i) {
-            const double rawPitch = (pitch - 0.8 * filterPitch) / 0.2;
-            const double rawRoll = (roll - 0.8 * filterRoll) / 0.2;
-            ASSERT_TRUE(source.deliver(rawPitch / degreesPerRadian, rawRoll / degreesPerRadian, 0));
-            QmlHarness::scheduler().runPending();
-            filterPitch = pitch;
-            filterRoll = roll;
-        }
+        steered.holdAt(pitch, roll);
         QmlHarness::advance(1.0); // the bubble's spring settles
     }
 
@@ -57,12 +41,9 @@ protected:
         return QPointF(bubble->x() + 13 - area->width() / 2, bubble->y() + 13 - area->height() / 2);
     }
 
-    RecordingHaptics haptics;
-    ScriptedMotionSource source;
-    MotionService motion{source, haptics, QmlHarness::scheduler(), {QStringLiteral("/app")}};
+    SteeredMotion steered{QmlHarness::scheduler()};
+    MotionService& motion = steered.service;
     std::unique_ptr<QmlHarness> harness;
-    double filterPitch = 0;
-    double filterRoll = 0;
 };
 
 TEST_F(GyroReticleViewTest, OnTargetTheTilesReadZeroAndTheCardGlows)

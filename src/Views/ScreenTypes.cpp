@@ -1,5 +1,6 @@
 #include "ScreenTypes.h"
 
+#include "AngleAdjustModel.h"
 #include "GyroReticleDrawing.h"
 #include "GyroReticleModel.h"
 
@@ -10,4 +11,5 @@ void registerScreenTypes()
     constexpr const char* uri = "VornStudio.Screens";
     qmlRegisterType<GyroReticleModel>(uri, 1, 0, "GyroReticleModel");
     qmlRegisterType<GyroReticleDrawing>(uri, 1, 0, "GyroReticleDrawing");
+    qmlRegisterType<AngleAdjustModel>(uri, 1, 0, "AngleAdjustModel");
 }

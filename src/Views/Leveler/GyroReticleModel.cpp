@@ -4,24 +4,8 @@
 #include "MotionService.h"
 
 GyroReticleModel::GyroReticleModel(QObject* parent)
-    : QObject(parent)
+    : LevelerToolModel(parent)
 {
-}
-
-void GyroReticleModel::setMotion(MotionService* motion)
-{
-    if (motion_ == motion)
-        return;
-    if (motion_)
-        disconnect(motion_, nullptr, this, nullptr);
-    motion_ = motion;
-    if (motion_) {
-        for (auto changed : {&MotionService::smoothedRollChanged, &MotionService::smoothedPitchChanged,
-                             &MotionService::targetToeInChanged, &MotionService::targetTiltChanged})
-            connect(motion_, changed, this, &GyroReticleModel::recompute);
-    }
-    emit inputsChanged();
-    recompute();
 }
 
 QColor GyroReticleModel::tint() const { return GyroReticleView::tint(centered()); }
@@ -40,7 +24,7 @@ QString GyroReticleModel::tileAccessibleName(const QString& title, double error)
     return GyroReticleView::tileAccessibleName(title, error);
 }
 
-void GyroReticleModel::recompute()
+void GyroReticleModel::update()
 {
     if (!motion_)
         return;

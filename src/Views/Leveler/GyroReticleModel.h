@@ -1,20 +1,16 @@
 #pragma once
 
-#include "MotionService.h"
+#include "LevelerToolModel.h"
 
 #include <QColor>
-#include <QObject>
 #include <QPointF>
-#include <QPointer>
 #include <QString>
 
 // What the bubble level shows, recomputed whenever the motion service's
 // smoothed angles or targets change: the two errors, whether each is within
 // the tolerance, the centred state and its tint, the tiles' texts.
-class GyroReticleModel : public QObject {
+class GyroReticleModel : public LevelerToolModel {
     Q_OBJECT
-    Q_PROPERTY(MotionService* motion READ motion WRITE setMotion NOTIFY inputsChanged)
-    Q_PROPERTY(QString selectedSpeaker READ selectedSpeaker WRITE setSelectedSpeaker NOTIFY inputsChanged)
     Q_PROPERTY(double span READ span WRITE setSpan NOTIFY inputsChanged)
     Q_PROPERTY(double tolerance READ tolerance WRITE setTolerance NOTIFY inputsChanged)
 
@@ -33,10 +29,6 @@ public:
 
     explicit GyroReticleModel(QObject* parent = nullptr);
 
-    MotionService* motion() const { return motion_; }
-    void setMotion(MotionService* motion);
-    QString selectedSpeaker() const { return selectedSpeaker_; }
-    void setSelectedSpeaker(const QString& speaker) { setInput(selectedSpeaker_, speaker); }
     double span() const { return span_; }
     void setSpan(double span) { setInput(span_, span); }
     double tolerance() const { return tolerance_; }
@@ -56,24 +48,9 @@ public:
     // A tile's screen reader label: "<title>: 1.5 grados".
     Q_INVOKABLE QString tileAccessibleName(const QString& title, double error) const;
 
-signals:
-    void inputsChanged();
-    void readingChanged();
-
 private:
-    template <typename T>
-    void setInput(T& field, const T& value)
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit inputsChanged();
-        recompute();
-    }
-    void recompute();
+    void update() override;
 
-    QPointer<MotionService> motion_;
-    QString selectedSpeaker_ = QStringLiteral("left");
     double span_ = 15;
     double tolerance_ = 1.5;
     double rollError_ = 0;

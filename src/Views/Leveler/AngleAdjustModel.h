@@ -1,0 +1,49 @@
+#pragma once
+
+#include "LevelerToolModel.h"
+
+#include <QColor>
+#include <QString>
+
+// What the angle panel shows and does: the toe-in error against the selected
+// speaker's signed target, its judgement and texts, and the target changes
+// (half-degree steps, the slider, the current angle) and the tilt reset.
+class AngleAdjustModel : public LevelerToolModel {
+    Q_OBJECT
+    Q_PROPERTY(double error READ error NOTIFY readingChanged)
+    Q_PROPERTY(bool inAngle READ inAngle NOTIFY readingChanged)
+    Q_PROPERTY(QString pillText READ pillText NOTIFY readingChanged)
+    Q_PROPERTY(QColor pillTint READ pillTint NOTIFY readingChanged)
+    Q_PROPERTY(bool pillPulsing READ pillPulsing NOTIFY readingChanged)
+    Q_PROPERTY(QString readoutText READ readoutText NOTIFY readingChanged)
+    Q_PROPERTY(QString targetText READ targetText NOTIFY readingChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY readingChanged)
+
+public:
+    explicit AngleAdjustModel(QObject* parent = nullptr);
+
+    double error() const;
+    bool inAngle() const;
+    QString pillText() const;
+    QColor pillTint() const;
+    bool pillPulsing() const;
+    QString readoutText() const;
+    QString targetText() const;
+    QString errorText() const;
+
+    // The error bar, `width` points wide.
+    Q_INVOKABLE double zoneWidth(double width) const;
+    Q_INVOKABLE double markerCenter(double width) const;
+
+    Q_INVOKABLE void stepDown();
+    Q_INVOKABLE void stepUp();
+    // The slider's value, already on its 0.5 steps within 0…45.
+    Q_INVOKABLE void setTarget(double value);
+    // The magnitude of the current smoothed roll, unrounded, at most 45.
+    Q_INVOKABLE void useCurrentAngle();
+    Q_INVOKABLE void calibrate();
+
+private:
+    struct State;
+    State state() const;
+};

@@ -1,0 +1,29 @@
+import QtQuick
+import VornStudio.Theme
+import "../../src/Views"
+import "../../src/Views/Components"
+
+// The angle panel on the leveler screen's background, at phone width.
+Item {
+    id: harness
+
+    required property QtObject motion
+    property string speaker: "left"
+
+    width: 390
+    height: 844
+
+    AmbientBackground {
+        anchors.fill: parent
+        glowCenter: Qt.point(1, 0)
+        glowRadius: 500
+    }
+    AngleAdjustView {
+        objectName: "panel"
+        x: 16
+        y: 8
+        width: parent.width - 32
+        motion: harness.motion
+        selectedSpeaker: harness.speaker
+    }
+}
