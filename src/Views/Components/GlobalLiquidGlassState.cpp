@@ -1,6 +1,7 @@
 #include "GlobalLiquidGlassState.h"
 
 #include "LiquidGlassSweep.h"
+#include "ObservableValue.h"
 #include "Scheduler.h"
 
 #include <algorithm>
@@ -99,8 +100,5 @@ void GlobalLiquidGlassState::updateFrameTimer()
 
 void GlobalLiquidGlassState::setShimmerPhase(double phase)
 {
-    if (shimmerPhase_ == phase)
-        return;
-    shimmerPhase_ = phase;
-    emit shimmerPhaseChanged();
+    assignObservable(*this, shimmerPhase_, phase, &GlobalLiquidGlassState::shimmerPhaseChanged);
 }

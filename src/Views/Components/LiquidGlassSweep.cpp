@@ -1,6 +1,7 @@
 #include "LiquidGlassSweep.h"
 
 #include "GlobalLiquidGlassState.h"
+#include "ObservableValue.h"
 
 LiquidGlassSweep::LiquidGlassSweep(QObject* parent)
     : QObject(parent)
@@ -32,13 +33,7 @@ void LiquidGlassSweep::setActive(bool active)
     resubscribe();
 }
 
-void LiquidGlassSweep::setPhase(double phase)
-{
-    if (phase_ == phase)
-        return;
-    phase_ = phase;
-    emit phaseChanged();
-}
+void LiquidGlassSweep::setPhase(double phase) { assignObservable(*this, phase_, phase, &LiquidGlassSweep::phaseChanged); }
 
 void LiquidGlassSweep::resubscribe()
 {

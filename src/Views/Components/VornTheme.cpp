@@ -1,6 +1,7 @@
 #include "VornTheme.h"
 
 #include "Haptics.h"
+#include "ObservableValue.h"
 #include "VornFonts.h"
 #include "VornSymbols.h"
 
@@ -46,10 +47,7 @@ VornTheme::VornTheme(Haptics& haptics, bool reduceMotion, QObject* parent)
 
 void VornTheme::setReduceMotion(bool reduce)
 {
-    if (reduceMotion_ == reduce)
-        return;
-    reduceMotion_ = reduce;
-    emit reduceMotionChanged();
+    assignObservable(*this, reduceMotion_, reduce, &VornTheme::reduceMotionChanged);
 }
 
 // clang-format off

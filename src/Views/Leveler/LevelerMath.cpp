@@ -1,5 +1,7 @@
 #include "LevelerMath.h"
 
+#include "MotionMath.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -8,7 +10,7 @@ namespace LevelerMath {
 
 double signedTarget(double targetToeIn, const QString& speaker)
 {
-    return speaker == QLatin1String("left") ? targetToeIn : -targetToeIn;
+    return MotionMath::signedToeInTarget(speaker == QLatin1String("left"), targetToeIn);
 }
 
 QString oneDecimal(double value)
