@@ -1,6 +1,7 @@
 // The shared controls and the tab bar as screens use them: real QML, taps
 // through the window, haptics recorded.
 
+#include "AccessibilityTree.h"
 #include "ContentViewModel.h"
 #include "GlobalLiquidGlassState.h"
 #include "LiquidGlassSweep.h"
@@ -262,18 +263,6 @@ TEST_F(ControlsTest, ReducedMotionRestsTheBandAndJumpsTheSprings)
     EXPECT_EQ(emphases, (QList<double>{0.0, 1.0})) << "the selection spring jumps to its end";
 }
 
-// The names a screen reader meets walking the window's accessibility tree.
-void collectNames(QAccessibleInterface* element, QStringList& names)
-{
-    if (!element || element->state().invisible)
-        return;
-    const QString name = element->text(QAccessible::Name);
-    if (!name.isEmpty())
-        names.append(name);
-    for (int i = 0; i < element->childCount(); ++i)
-        collectNames(element->child(i), names);
-}
-
 TEST_F(ControlsTest, ControlsExposeTheirNameToAccessibilityOnce)
 {
     // As with a screen reader running from the start.
@@ -282,7 +271,7 @@ TEST_F(ControlsTest, ControlsExposeTheirNameToAccessibilityOnce)
                                            QVariantMap{{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});
     ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
     QStringList names;
-    collectNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+    collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
     QAccessible::setActive(false);
 
     for (const char* name : {"FIJAR OBJETIVO EN EL ÁNGULO ACTUAL", "Conectar", "Izquierdo", "Derecho", "Nivelador",

@@ -200,7 +200,7 @@ TEST(AngleAdjustTest, JudgementAndPill)
     for (const Case& c : cases) {
         const AngleAdjustView::Reading r = AngleAdjustView::reading(c.roll, 3.0, c.speaker);
         EXPECT_NEAR(r.error, c.error, 1e-9) << c.roll;
-        const AngleAdjustView::Pill pill = AngleAdjustView::pill(c.roll, r);
+        const StatusPillLook pill = AngleAdjustView::pill(c.roll, r);
         EXPECT_EQ(pill.text, QString::fromUtf8(c.pill)) << c.roll;
         EXPECT_EQ(pill.pulsing, c.pulsing) << c.roll;
         EXPECT_EQ(pill.tint, r.inAngle ? VornTheme::success() : VornTheme::warning());
@@ -280,6 +280,8 @@ TEST_F(MotionStreamThrottleTest, ChangesInsideAnIntervalGoOutOnceAsTheNewest)
     motion.toggleLock();
     EXPECT_TRUE(sent.empty()) << "inside the first 50 ms";
     scheduler.advance(MotionStreamThrottle::interval);
+    EXPECT_TRUE(sent.empty()) << "with a millisecond to spare for the studio link's own 50 ms";
+    scheduler.advance(0.002);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent.front().second.isLocked);
 }

@@ -21,11 +21,7 @@ protected:
     {
         shell = std::make_unique<ContentViewModel>(
             doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), {}));
-        harness = std::make_unique<QmlHarness>(
-            QStringLiteral("../../src/Views/ContentView.qml"),
-            QVariantMap{{QStringLiteral("shell"), QVariant::fromValue(shell.get())},
-                        {QStringLiteral("width"), 390},
-                        {QStringLiteral("height"), 844}});
+        harness = QmlHarness::rootView(shell.get());
         ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
         loader = harness->item(QStringLiteral("screenLoader"));
     }
@@ -77,11 +73,7 @@ TEST_F(ShellViewTest, TabsBeyondTheTableKeepTheSupportScreen)
 TEST_F(ShellViewTest, TheDemoRotationEasesTheHighlightOverAThirdOfASecond)
 {
     ContentViewModel demo(doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), {"-demo"}));
-    harness = std::make_unique<QmlHarness>(
-        QStringLiteral("../../src/Views/ContentView.qml"),
-        QVariantMap{{QStringLiteral("shell"), QVariant::fromValue(&demo)},
-                    {QStringLiteral("width"), 390},
-                    {QStringLiteral("height"), 844}});
+    harness = QmlHarness::rootView(&demo);
     ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
     QQuickItem* sala = nullptr;
     for (QQuickItem* child : QmlHarness::descendants(harness->root()))
@@ -100,6 +92,7 @@ TEST_F(ShellViewTest, TheDemoRotationEasesTheHighlightOverAThirdOfASecond)
 
     demo.tapTab(3);
     EXPECT_FALSE(demo.selectionEased()) << "a tap springs the highlight";
+    harness.reset(); // the screens go before the shell they were made with
 }
 
 } // namespace

@@ -22,7 +22,7 @@ Item {
 
     Component {
         id: leveler
-        PlaceholderView { screenName: "MonitorLevelerView"; label: root.shell.tabs[0].label }
+        MonitorLevelerView { shell: root.shell }
     }
     Component {
         id: room

@@ -100,6 +100,13 @@ void ContentViewModel::disappear()
         reconnectTimer_->invalidate();
 }
 
+MonitorLevelerModel* ContentViewModel::makeLevelerModel(QObject* screen)
+{
+    return new MonitorLevelerModel({*motionService_, *networkService_, platform_.scheduler, platform_.haptics,
+                                    platform_.arguments},
+                                   screen);
+}
+
 void ContentViewModel::reconnectTick()
 {
     if (networkService_->isConnected() || networkService_->isSearching())

@@ -2,6 +2,7 @@
 
 #include "AudioEngineService.h"
 #include "LaunchOptions.h"
+#include "MonitorLevelerModel.h"
 #include "MotionService.h"
 #include "NetworkSyncService.h"
 
@@ -90,6 +91,10 @@ public:
 
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
+
+    // The model of a newly created leveler screen, owned by `screen`, made
+    // with the shared services.
+    Q_INVOKABLE MonitorLevelerModel* makeLevelerModel(QObject* screen);
 
 signals:
     void selectedTabChanged();

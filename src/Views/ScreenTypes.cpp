@@ -3,6 +3,7 @@
 #include "AngleAdjustModel.h"
 #include "GyroReticleDrawing.h"
 #include "GyroReticleModel.h"
+#include "MonitorLevelerModel.h"
 
 #include <QQmlEngine>
 
@@ -12,4 +13,6 @@ void registerScreenTypes()
     qmlRegisterType<GyroReticleModel>(uri, 1, 0, "GyroReticleModel");
     qmlRegisterType<GyroReticleDrawing>(uri, 1, 0, "GyroReticleDrawing");
     qmlRegisterType<AngleAdjustModel>(uri, 1, 0, "AngleAdjustModel");
+    qmlRegisterUncreatableType<MonitorLevelerModel>(uri, 1, 0, "MonitorLevelerModel",
+                                                    QStringLiteral("made by the shell for each leveler screen"));
 }

@@ -79,6 +79,14 @@ QString QmlHarness::errors() const
     return text;
 }
 
+std::unique_ptr<QmlHarness> QmlHarness::rootView(QObject* shell)
+{
+    return std::make_unique<QmlHarness>(QStringLiteral("../../src/Views/ContentView.qml"),
+                                        QVariantMap{{QStringLiteral("shell"), QVariant::fromValue(shell)},
+                                                    {QStringLiteral("width"), 390},
+                                                    {QStringLiteral("height"), 844}});
+}
+
 QQuickItem* QmlHarness::item(const QString& objectName) const
 {
     auto* found = root() ? root()->findChild<QQuickItem*>(objectName) : nullptr;

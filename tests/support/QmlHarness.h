@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 class QQuickItem;
 class RecordingHaptics;
 class VirtualAnimationDriver;
@@ -23,6 +25,8 @@ public:
     static void advance(double seconds);
 
     explicit QmlHarness(const QString& fileName, const QVariantMap& initialProperties = {});
+    // The application's root view over `shell`, at phone size (390 x 844).
+    static std::unique_ptr<QmlHarness> rootView(QObject* shell);
 
     bool isReady() const { return view_.status() == QQuickView::Ready; }
     QString errors() const;

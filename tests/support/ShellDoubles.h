@@ -11,9 +11,12 @@
 #include "TestDoubles/ScriptedMotionSource.h"
 #include "TestDoubles/ScriptedServiceBrowser.h"
 
-// Every platform piece a shell needs, as test doubles: no sensor, no sound
-// server, no network interface and an HTTP session that only records.
+// Every platform piece a shell needs, as test doubles: no sensor unless asked
+// for a scripted one, no sound server, no network interface and an HTTP
+// session that only records.
 struct ShellDoubles {
+    explicit ShellDoubles(bool motionAvailable = false) : motionSource(motionAvailable) {}
+
     ContentViewModel::Platform platform(Scheduler& scheduler, Haptics& haptics, QStringList arguments)
     {
         arguments.prepend(QStringLiteral("/app"));
@@ -22,7 +25,7 @@ struct ShellDoubles {
                                           [] { return QList<HostDiscovery::InterfaceAddress>(); }};
     }
 
-    ScriptedMotionSource motionSource{false};
+    ScriptedMotionSource motionSource;
     RecordingWindowCapture capture;
     ScriptedHttpSession http;
     ScriptedServiceBrowser browser;

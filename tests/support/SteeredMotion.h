@@ -8,39 +8,63 @@
 
 #include <gtest/gtest.h>
 
-// A running motion service on a scripted sensor whose smoothed angles a
-// test sets exactly.
-class SteeredMotion {
+// Steers a fresh motion service's smoothed angles through its scripted
+// sensor: it knows the service's low-pass filter, so it can put the
+// smoothed values exactly where a test wants them.
+class MotionSteering {
 public:
-    explicit SteeredMotion(VirtualScheduler& scheduler)
-        : scheduler_(scheduler)
-        , service(source_, haptics, scheduler, {QStringLiteral("/app")})
+    MotionSteering(ScriptedMotionSource& source, VirtualScheduler& scheduler)
+        : source_(source)
+        , scheduler_(scheduler)
     {
-        service.startUpdates();
     }
 
     // Two sensor samples that put the smoothed angles exactly there (the
     // service publishes every second sample).
     void holdAt(double pitch, double roll)
     {
-        using MotionMath::degreesPerRadian;
-        for (int i = 0; i < 2; ++i) {
-            const double rawPitch = (pitch - 0.8 * filterPitch_) / 0.2;
-            const double rawRoll = (roll - 0.8 * filterRoll_) / 0.2;
-            ASSERT_TRUE(source_.deliver(rawPitch / degreesPerRadian, rawRoll / degreesPerRadian, 0));
-            scheduler_.runPending();
-            filterPitch_ = pitch;
-            filterRoll_ = roll;
-        }
+        for (int i = 0; i < 2; ++i)
+            deliver(pitch, roll);
     }
+
+    // One sensor sample moving the smoothed angles exactly there, and its
+    // publication if it is one that the service publishes.
+    void deliver(double pitch, double roll)
+    {
+        using MotionMath::degreesPerRadian;
+        const double rawPitch = (pitch - 0.8 * filterPitch_) / 0.2;
+        const double rawRoll = (roll - 0.8 * filterRoll_) / 0.2;
+        ASSERT_TRUE(source_.deliver(rawPitch / degreesPerRadian, rawRoll / degreesPerRadian, 0));
+        scheduler_.runPending();
+        filterPitch_ = pitch;
+        filterRoll_ = roll;
+    }
+
+private:
+    ScriptedMotionSource& source_;
+    VirtualScheduler& scheduler_;
+    double filterPitch_ = 0;
+    double filterRoll_ = 0;
+};
+
+// A running motion service on a scripted sensor whose smoothed angles a
+// test sets exactly.
+class SteeredMotion {
+public:
+    explicit SteeredMotion(VirtualScheduler& scheduler)
+        : steering_(source_, scheduler)
+        , service(source_, haptics, scheduler, {QStringLiteral("/app")})
+    {
+        service.startUpdates();
+    }
+
+    void holdAt(double pitch, double roll) { steering_.holdAt(pitch, roll); }
 
     RecordingHaptics haptics;
 
 private:
-    VirtualScheduler& scheduler_;
     ScriptedMotionSource source_;
-    double filterPitch_ = 0;
-    double filterRoll_ = 0;
+    MotionSteering steering_;
 
 public:
     MotionService service;

@@ -2,7 +2,8 @@ import QtQuick
 import VornStudio.Theme
 
 // Equal-width segments, one per option ({value, label}), the one whose value
-// equals `selection` highlighted. A tap on another segment plays a tap
+// equals `selection` highlighted; screen readers find them in a group named
+// `accessibilityLabel`. A tap on another segment plays a tap
 // haptic, stores its value in `selection`, then emits change(value). A tap
 // on the selected segment does nothing. To share the selection with an
 // owner both ways, feed it with a Binding element (which the toggle's own
@@ -14,9 +15,12 @@ Item {
 
     property var options: []
     property var selection
+    property string accessibilityLabel
     signal change(var value)
 
     implicitHeight: 42
+    Accessible.role: Accessible.Grouping
+    Accessible.name: accessibilityLabel
 
     Row {
         id: row

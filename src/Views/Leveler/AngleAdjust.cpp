@@ -15,7 +15,7 @@ Reading reading(double smoothedRoll, double targetToeIn, const QString& speaker)
     return {target, error, std::abs(error) <= inAngleBand};
 }
 
-Pill pill(double smoothedRoll, const Reading& reading)
+StatusPillLook pill(double smoothedRoll, const Reading& reading)
 {
     if (reading.inAngle)
         return {QStringLiteral("EN ÁNGULO"), VornTheme::success(), false};

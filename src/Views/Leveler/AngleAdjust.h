@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "StatusPillLook.h"
+
 #include <QString>
 
 // The angle panel's decisions: the error and its judgement, the pill, the
@@ -20,13 +21,7 @@ struct Reading {
 };
 Reading reading(double smoothedRoll, double targetToeIn, const QString& speaker);
 
-struct Pill {
-    QString text;
-    QColor tint;
-    bool pulsing;
-    bool operator==(const Pill&) const = default;
-};
-Pill pill(double smoothedRoll, const Reading& reading);
+StatusPillLook pill(double smoothedRoll, const Reading& reading);
 
 // The error bar, `width` points wide: the central zone's width and the
 // marker's centre; ±12° is full scale, parked 10 points inside either end.

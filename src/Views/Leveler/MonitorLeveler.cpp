@@ -1,6 +1,7 @@
 #include "MonitorLeveler.h"
 
 #include "LaunchOptions.h"
+#include "VornTheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,13 @@ Tool initialTool(const QStringList& arguments)
 }
 
 Tool otherTool(Tool tool) { return tool == Tool::gyro ? Tool::angle : Tool::gyro; }
+
+StatusPillLook statusPill(bool isConnected)
+{
+    if (isConnected)
+        return {QStringLiteral("MAC EN VIVO"), VornTheme::success(), true};
+    return {QStringLiteral("OFFLINE"), VornTheme::warning(), false};
+}
 
 QString hint(Tool tool)
 {

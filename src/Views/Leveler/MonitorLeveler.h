@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StatusPillLook.h"
 #include "VornButtonKind.h"
 
 #include <QString>
@@ -9,7 +10,8 @@
 #include <optional>
 
 // The leveler screen's decisions, free of any view: its two tools, the
-// speaker choices, the lock button's look and the target button's value.
+// header's pill, the speaker choices, the lock button's look and the target
+// button's value.
 namespace MonitorLevelerView {
 
 enum class Tool { gyro, angle };
@@ -24,6 +26,9 @@ std::optional<Tool> toolFromRawValue(const QString& text);
 // "angulo" or "ángulo" anywhere; `gyro` otherwise and without the option.
 Tool initialTool(const QStringList& arguments);
 Tool otherTool(Tool tool);
+// The header's pill: "MAC EN VIVO" while a studio server is connected,
+// "OFFLINE" otherwise.
+StatusPillLook statusPill(bool isConnected);
 // The hint under the tool.
 QString hint(Tool tool);
 

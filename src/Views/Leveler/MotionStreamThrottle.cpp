@@ -20,13 +20,13 @@ void MotionStreamThrottle::offer()
     if (pending_)
         return; // the pending send reads the newest values when it goes out
     const double sinceLast = scheduler_.now() - lastSent_;
-    if (lastSent_ < 0 || sinceLast >= interval) {
+    if (lastSent_ < 0 || sinceLast >= spacing) {
         send();
         return;
     }
     pending_ = true;
     // Tied to this object: nothing is sent once the screen is gone.
-    scheduler_.callAfter(interval - sinceLast, this, [this] {
+    scheduler_.callAfter(spacing - sinceLast, this, [this] {
         pending_ = false;
         send();
     });

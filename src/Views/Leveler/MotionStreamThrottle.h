@@ -15,6 +15,10 @@ class Scheduler;
 class MotionStreamThrottle : public QObject {
 public:
     static constexpr double interval = 0.05;
+    // The studio link keeps its own 50 ms minimum between samples, timed a
+    // moment after ours (or off by a rounding of the clock): a millisecond
+    // to spare keeps it from dropping every other sample we hand on.
+    static constexpr double spacing = interval + 0.001;
 
     struct Sample {
         double pitch;

@@ -1,0 +1,113 @@
+#include "MonitorLevelerModel.h"
+
+#include "Haptics.h"
+#include "MotionService.h"
+#include "MotionStreamThrottle.h"
+#include "NetworkSyncService.h"
+#include "Scheduler.h"
+
+#include <QVariantMap>
+
+using MonitorLevelerView::Tool;
+
+MonitorLevelerModel::MonitorLevelerModel(Services services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+    , tool_(MonitorLevelerView::initialTool(services_.arguments))
+{
+    connect(&services_.network, &NetworkSyncService::isConnectedChanged, this, &MonitorLevelerModel::statusChanged);
+    connect(&services_.motion, &MotionService::isLockedChanged, this, &MonitorLevelerModel::lockChanged);
+    stream_ = std::make_unique<MotionStreamThrottle>(
+        services_.motion, services_.scheduler, [this](const MotionStreamThrottle::Sample& sample) {
+            services_.network.streamMotion(sample.pitch, sample.roll, sample.yaw, sample.isLocked, selectedSpeaker_);
+        });
+}
+
+MonitorLevelerModel::~MonitorLevelerModel()
+{
+    if (demoToolTimer_)
+        demoToolTimer_->invalidate();
+}
+
+QVariantList MonitorLevelerModel::toolOptions()
+{
+    QVariantList options;
+    for (Tool tool : MonitorLevelerView::allTools) {
+        const QString raw = MonitorLevelerView::rawValue(tool);
+        options.append(QVariantMap{{QStringLiteral("value"), raw}, {QStringLiteral("label"), raw}});
+    }
+    return options;
+}
+
+QVariantList MonitorLevelerModel::speakerOptions()
+{
+    QVariantList options;
+    for (const MonitorLevelerView::SpeakerChoice& choice : MonitorLevelerView::speakerChoices)
+        options.append(QVariantMap{{QStringLiteral("value"), QString::fromUtf8(choice.value)},
+                                   {QStringLiteral("label"), QString::fromUtf8(choice.label)}});
+    return options;
+}
+
+void MonitorLevelerModel::setTool(const QString& rawValue)
+{
+    if (const std::optional<Tool> tool = MonitorLevelerView::toolFromRawValue(rawValue))
+        show(*tool);
+}
+
+void MonitorLevelerModel::show(Tool tool)
+{
+    if (tool_ == tool)
+        return;
+    tool_ = tool;
+    emit toolChanged();
+}
+
+StatusPillLook MonitorLevelerModel::statusPill() const
+{
+    return MonitorLevelerView::statusPill(services_.network.isConnected());
+}
+
+MonitorLevelerView::LockButton MonitorLevelerModel::lockButton() const
+{
+    return MonitorLevelerView::lockButton(services_.motion.isLocked());
+}
+
+void MonitorLevelerModel::appear()
+{
+    services_.motion.startUpdates();
+    if (!services_.arguments.contains(QStringLiteral("-demo")))
+        return;
+    if (demoToolTimer_)
+        demoToolTimer_->invalidate();
+    demoToolTimer_ = services_.scheduler.scheduleRepeating(demoToolInterval, this,
+                                                           [this] { show(MonitorLevelerView::otherTool(tool_)); });
+}
+
+void MonitorLevelerModel::disappear()
+{
+    services_.motion.stopUpdates();
+    if (demoToolTimer_)
+        demoToolTimer_->invalidate();
+}
+
+void MonitorLevelerModel::chooseSpeaker(const QString& speaker)
+{
+    if (selectedSpeaker_ != speaker) {
+        selectedSpeaker_ = speaker;
+        emit selectedSpeakerChanged();
+    }
+    services_.motion.updateSpeaker(speaker);
+}
+
+void MonitorLevelerModel::toggleLock()
+{
+    services_.motion.toggleLock();
+    if (services_.motion.isLocked())
+        services_.haptics.success();
+}
+
+void MonitorLevelerModel::fixTargetAtCurrentAngle()
+{
+    services_.motion.updateTargetToeIn(MonitorLevelerView::targetFromRoll(services_.motion.smoothedRoll()));
+    services_.haptics.success();
+}

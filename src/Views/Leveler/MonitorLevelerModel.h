@@ -1,0 +1,106 @@
+#pragma once
+
+#include "MonitorLeveler.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+class Haptics;
+class MotionService;
+class MotionStreamThrottle;
+class NetworkSyncService;
+class RepeatingTimer;
+class Scheduler;
+
+// The leveler screen's own state and actions. It lives as long as the
+// screen: the tool and the speaker shown start afresh on every visit, while
+// the motion service keeps the speaker it was last given. From creation on,
+// it streams the motion to the studio server, throttled, with the speaker
+// the screen shows.
+class MonitorLevelerModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(MotionService* motion READ motion CONSTANT)
+    Q_PROPERTY(NetworkSyncService* network READ network CONSTANT)
+    Q_PROPERTY(QVariantList toolOptions READ toolOptions CONSTANT)
+    Q_PROPERTY(QVariantList speakerOptions READ speakerOptions CONSTANT)
+    // The raw value of the tool shown; a write of any other text is ignored.
+    Q_PROPERTY(QString tool READ tool WRITE setTool NOTIFY toolChanged)
+    Q_PROPERTY(bool showsReticle READ showsReticle NOTIFY toolChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY toolChanged)
+    Q_PROPERTY(QString selectedSpeaker READ selectedSpeaker NOTIFY selectedSpeakerChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+    Q_PROPERTY(QColor statusTint READ statusTint NOTIFY statusChanged)
+    Q_PROPERTY(bool statusPulsing READ statusPulsing NOTIFY statusChanged)
+    Q_PROPERTY(QString lockTitle READ lockTitle NOTIFY lockChanged)
+    Q_PROPERTY(QString lockIcon READ lockIcon NOTIFY lockChanged)
+    Q_PROPERTY(int lockKind READ lockKind NOTIFY lockChanged)
+
+public:
+    struct Services {
+        MotionService& motion;
+        NetworkSyncService& network;
+        Scheduler& scheduler;
+        Haptics& haptics;
+        QStringList arguments;
+    };
+
+    static constexpr double demoToolInterval = 3.0;
+
+    explicit MonitorLevelerModel(Services services, QObject* parent = nullptr);
+    ~MonitorLevelerModel() override;
+
+    MotionService* motion() const { return &services_.motion; }
+    NetworkSyncService* network() const { return &services_.network; }
+    static QVariantList toolOptions();
+    static QVariantList speakerOptions();
+
+    MonitorLevelerView::Tool currentTool() const { return tool_; }
+    QString tool() const { return MonitorLevelerView::rawValue(tool_); }
+    void setTool(const QString& rawValue);
+    bool showsReticle() const { return tool_ == MonitorLevelerView::Tool::gyro; }
+    QString hint() const { return MonitorLevelerView::hint(tool_); }
+    QString selectedSpeaker() const { return selectedSpeaker_; }
+
+    QString statusText() const { return statusPill().text; }
+    QColor statusTint() const { return statusPill().tint; }
+    bool statusPulsing() const { return statusPill().pulsing; }
+
+    QString lockTitle() const { return lockButton().title; }
+    QString lockIcon() const { return lockButton().icon; }
+    int lockKind() const { return lockButton().kind; }
+
+    // The screen is shown: motion updates start; with "-demo" the tool
+    // alternates every 3 s until the screen goes.
+    Q_INVOKABLE void appear();
+    // The screen is removed: motion updates stop.
+    Q_INVOKABLE void disappear();
+    // The speaker toggle's change: the screen and the motion service follow.
+    Q_INVOKABLE void chooseSpeaker(const QString& speaker);
+    // The lock button; locking ends with the success haptic.
+    Q_INVOKABLE void toggleLock();
+    // The target button: the current roll's magnitude, at most 45, becomes
+    // the toe-in target.
+    Q_INVOKABLE void fixTargetAtCurrentAngle();
+
+signals:
+    void toolChanged();
+    void selectedSpeakerChanged();
+    void statusChanged();
+    void lockChanged();
+
+private:
+    void show(MonitorLevelerView::Tool tool);
+    StatusPillLook statusPill() const;
+    MonitorLevelerView::LockButton lockButton() const;
+
+    Services services_;
+    MonitorLevelerView::Tool tool_;
+    QString selectedSpeaker_ = QStringLiteral("left");
+    std::shared_ptr<RepeatingTimer> demoToolTimer_;
+    std::unique_ptr<MotionStreamThrottle> stream_;
+};
