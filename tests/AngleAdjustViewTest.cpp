@@ -41,18 +41,12 @@ TEST_F(AngleAdjustViewTest, ShortOfTheTargetTheMarkerSitsLeftAndThePillSaysSo)
     const double w = bar->width();
     EXPECT_NEAR(marker->x() + 3, w / 2 - (w / 2 - 10) * 1.6 / 12, 1e-6);
     EXPECT_FALSE(item("panel")->property("isGlowing").toBool());
-    // Pictures for a person to look at.
-    const QString shots = qEnvironmentVariable("VORN_ANGLE_SHOTS");
-    if (!shots.isEmpty())
-        harness->view().grabWindow().save(shots + QStringLiteral("/angle-short.png"));
 
     steered.holdAt(0, 4.6);
     EXPECT_EQ(text("anglePill"), "SOBRA ÁNGULO");
     steered.holdAt(0, 4.5);
     EXPECT_EQ(text("anglePill"), "EN ÁNGULO") << "1.5° still counts as in angle";
     EXPECT_TRUE(item("panel")->property("isGlowing").toBool());
-    if (!shots.isEmpty())
-        harness->view().grabWindow().save(shots + QStringLiteral("/angle-in.png"));
     steered.holdAt(0, 33);
     EXPECT_NEAR(marker->x() + 3, w - 10, 1e-6) << "parked 10 points inside the end";
     EXPECT_EQ(text("errorCaption"), "+30.0°");

@@ -56,16 +56,11 @@ TEST_F(GyroReticleViewTest, OnTargetTheTilesReadZeroAndTheCardGlows)
     const QPointF offset = bubbleFromCentre();
     EXPECT_NEAR(offset.x(), 0, 0.05);
     EXPECT_NEAR(offset.y(), 0, 0.05);
-    // A picture for a person to look at.
-    if (const QString shot = qEnvironmentVariable("VORN_RETICLE_SHOT"); !shot.isEmpty())
-        harness->view().grabWindow().save(shot);
 }
 
-TEST_F(GyroReticleViewTest, OffTargetPicture)
+TEST_F(GyroReticleViewTest, OffTargetTheTilesReadTheErrors)
 {
     holdAt(4.0, -1.5);
-    if (const QString shot = qEnvironmentVariable("VORN_RETICLE_SHOT_OFF"); !shot.isEmpty())
-        harness->view().grabWindow().save(shot);
     EXPECT_EQ(text("rollTile"), "-4.5°");
     EXPECT_EQ(text("pitchTile"), "+4.0°");
 }

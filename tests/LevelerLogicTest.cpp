@@ -242,6 +242,7 @@ protected:
     {
         throttle = std::make_unique<MotionStreamThrottle>(
             motion, scheduler, [this](const Sample& sample) { sent.push_back({scheduler.now(), sample}); });
+        scheduler.runPending();
     }
 
     VirtualScheduler scheduler;
@@ -263,8 +264,12 @@ TEST_F(MotionStreamThrottleTest, SendsTheCurrentValuesAtOnceThenAtMostOneEvery50
         scheduler.advance(1.0 / 60);
     }
     scheduler.advance(0.1);
-    for (size_t i = 1; i < sent.size(); ++i)
+    for (size_t i = 1; i < sent.size(); ++i) {
         EXPECT_GE(sent[i].first - sent[i - 1].first, MotionStreamThrottle::interval - 1e-9) << i;
+        // The sensor's roll is always twice its pitch: a sample taken while
+        // the service was half way through publishing would break that.
+        EXPECT_DOUBLE_EQ(sent[i].second.roll, 2 * sent[i].second.pitch) << i;
+    }
     EXPECT_GE(sent.size(), 18u);
     EXPECT_LE(sent.size(), 22u) << "about 20 a second although the service publishes 30";
     EXPECT_EQ(sent.back().second,
@@ -284,6 +289,20 @@ TEST_F(MotionStreamThrottleTest, ChangesInsideAnIntervalGoOutOnceAsTheNewest)
     scheduler.advance(0.002);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent.front().second.isLocked);
+}
+
+TEST_F(MotionStreamThrottleTest, APublicationAfterAPauseGoesOutWhole)
+{
+    motion.startUpdates();
+    scheduler.advance(0.2);
+    sent.clear();
+    using MotionMath::degreesPerRadian;
+    for (int i = 0; i < 2; ++i) // one publication: the service publishes every second sample
+        ASSERT_TRUE(source.deliver(1 / degreesPerRadian, 2 / degreesPerRadian, 0));
+    scheduler.runPending();
+    ASSERT_EQ(sent.size(), 1u) << "due at once";
+    EXPECT_NE(sent[0].second.pitch, 0);
+    EXPECT_DOUBLE_EQ(sent[0].second.roll, 2 * sent[0].second.pitch) << "not a new pitch with the old roll";
 }
 
 TEST_F(MotionStreamThrottleTest, NothingIsSentAfterTheScreenIsGone)

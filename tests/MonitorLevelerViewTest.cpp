@@ -3,10 +3,8 @@
 // and the studio link on a scripted HTTP session.
 
 #include "AccessibilityTree.h"
-#include "ContentViewModel.h"
-#include "QmlHarness.h"
+#include "RootViewFixture.h"
 #include "SavedServer.h"
-#include "ShellDoubles.h"
 #include "SteeredMotion.h"
 #include "TestDoubles/RecordingHaptics.h"
 #include "TestDoubles/VirtualScheduler.h"
@@ -21,43 +19,27 @@
 
 namespace {
 
-class MonitorLevelerViewTest : public testing::Test {
+class MonitorLevelerViewTest : public RootViewFixture {
 protected:
+    MonitorLevelerViewTest() : RootViewFixture(true) {}
+
     // The root view on tab 0, launched with `arguments`; with `linked` a
     // studio server is saved and answers the connect probe.
     void launch(QStringList arguments = {}, bool linked = false)
     {
         if (linked)
             SavedServer::write(doubles.settings, {QStringLiteral("studio.local"), 9000});
-        shell = std::make_unique<ContentViewModel>(
-            doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), std::move(arguments)));
+        RootViewFixture::launch(std::move(arguments));
         if (linked) {
             doubles.http.answerStatus(doubles.http.count() - 1, 200, R"({"localIp":"10.0.0.5","port":9000})");
             QmlHarness::scheduler().runPending();
             ASSERT_TRUE(shell->networkService()->isConnected());
         }
-        harness = QmlHarness::rootView(shell.get());
-        ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
     }
 
-    void TearDown() override { harness.reset(); } // the screens go before their shell
-
-    QQuickItem* screen() const
-    {
-        return harness->item(QStringLiteral("screenLoader"))->property("item").value<QQuickItem*>();
-    }
-    // The item of the screen shown now (a screen left behind waits for its
-    // deferred deletion), or null.
-    QQuickItem* find(const char* objectName) const
-    {
-        return screen()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
-    }
     QObject* leveler() const { return screen()->property("leveler").value<QObject*>(); }
     MotionService& motion() const { return *shell->motionService(); }
-    QString text(const char* objectName) const
-    {
-        return find(objectName)->property("text").toString();
-    }
+    QString text(const char* objectName) const { return find(objectName)->property("text").toString(); }
     QString toggleSelection(const char* objectName) const
     {
         return find(objectName)->property("selection").toString();
@@ -106,11 +88,8 @@ protected:
         return bodies;
     }
 
-    ShellDoubles doubles{true};
     MotionSteering steering{doubles.motionSource, QmlHarness::scheduler()};
     RecordingHaptics& haptics = QmlHarness::haptics();
-    std::unique_ptr<ContentViewModel> shell;
-    std::unique_ptr<QmlHarness> harness;
     std::size_t sensorSeen = 0;
 };
 

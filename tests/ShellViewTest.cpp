@@ -1,9 +1,7 @@
 // The root view with the real tab table: a tab switch destroys the old
 // screen and creates the new one, so appear and disappear run each time.
 
-#include "ContentViewModel.h"
-#include "QmlHarness.h"
-#include "ShellDoubles.h"
+#include "RootViewFixture.h"
 #include "TestDoubles/RecordingHaptics.h"
 #include "TestDoubles/VirtualScheduler.h"
 
@@ -15,25 +13,17 @@
 
 namespace {
 
-class ShellViewTest : public testing::Test {
+class ShellViewTest : public RootViewFixture {
 protected:
     void SetUp() override
     {
-        shell = std::make_unique<ContentViewModel>(
-            doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), {}));
-        harness = QmlHarness::rootView(shell.get());
-        ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
+        launch();
         loader = harness->item(QStringLiteral("screenLoader"));
     }
-
-    QQuickItem* screen() const { return loader->property("item").value<QQuickItem*>(); }
 
     // Lets the old screen's deferred deletion happen.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    ShellDoubles doubles;
-    std::unique_ptr<ContentViewModel> shell;
-    std::unique_ptr<QmlHarness> harness;
     QQuickItem* loader = nullptr;
 };
 
@@ -72,9 +62,7 @@ TEST_F(ShellViewTest, TabsBeyondTheTableKeepTheSupportScreen)
 
 TEST_F(ShellViewTest, TheDemoRotationEasesTheHighlightOverAThirdOfASecond)
 {
-    ContentViewModel demo(doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), {"-demo"}));
-    harness = QmlHarness::rootView(&demo);
-    ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
+    launch({"-demo"});
     QQuickItem* sala = nullptr;
     for (QQuickItem* child : QmlHarness::descendants(harness->root()))
         if (child->property("emphasis").isValid() && child->property("label").toString() == "Sala")
@@ -83,16 +71,15 @@ TEST_F(ShellViewTest, TheDemoRotationEasesTheHighlightOverAThirdOfASecond)
 
     // Up to the frame of the rotation's first tick.
     QmlHarness::advance(ContentViewModel::demoRotationInterval + 0.5 / 60);
-    EXPECT_EQ(demo.selectedTab(), 1);
-    EXPECT_TRUE(demo.selectionEased());
+    EXPECT_EQ(shell->selectedTab(), 1);
+    EXPECT_TRUE(shell->selectionEased());
     QmlHarness::advance(0.35 / 2);
     EXPECT_NEAR(sala->property("emphasis").toDouble(), 0.5, 0.1) << "half way through an ease-in-out";
     QmlHarness::advance(0.35 / 2 + 1.0 / 60);
     EXPECT_DOUBLE_EQ(sala->property("emphasis").toDouble(), 1.0);
 
-    demo.tapTab(3);
-    EXPECT_FALSE(demo.selectionEased()) << "a tap springs the highlight";
-    harness.reset(); // the screens go before the shell they were made with
+    shell->tapTab(3);
+    EXPECT_FALSE(shell->selectionEased()) << "a tap springs the highlight";
 }
 
 } // namespace

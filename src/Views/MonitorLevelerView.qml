@@ -93,6 +93,7 @@ VornScreen {
         ColumnLayout {
             spacing: 16
             GyroReticleView {
+                objectName: "reticle"
                 Layout.fillWidth: true
                 motion: view.leveler.motion
                 selectedSpeaker: view.leveler.selectedSpeaker
@@ -119,6 +120,7 @@ VornScreen {
         ColumnLayout {
             spacing: 16
             AngleAdjustView {
+                objectName: "anglePanel"
                 Layout.fillWidth: true
                 motion: view.leveler.motion
                 selectedSpeaker: view.leveler.selectedSpeaker

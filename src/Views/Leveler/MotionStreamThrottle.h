@@ -9,9 +9,10 @@ class Scheduler;
 
 // The leveler screen's stream to the studio: the newest combination of the
 // motion service's smoothed pitch, smoothed roll, yaw and lock flag, handed
-// on at most once per 50 ms. The first combination (the current values) goes
-// out at once; a change inside an interval goes out when the interval ends,
-// as the newest values of that moment.
+// on at most once per 50 ms, on the main thread. The first combination (the
+// current values) goes out as soon as the main thread is free; a change
+// inside an interval goes out when the interval ends, as the newest values
+// of that moment.
 class MotionStreamThrottle : public QObject {
 public:
     static constexpr double interval = 0.05;

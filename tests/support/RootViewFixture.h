@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ContentViewModel.h"
+#include "QmlHarness.h"
+#include "ShellDoubles.h"
+#include "TestDoubles/RecordingHaptics.h"
+#include "TestDoubles/VirtualScheduler.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The app's root view in real QML over a shell on test doubles, on the
+// harness's virtual clock and recorded haptics.
+class RootViewFixture : public testing::Test {
+protected:
+    explicit RootViewFixture(bool motionAvailable = false) : doubles(motionAvailable) {}
+
+    // The shell launched with `arguments`, and its root view at phone size.
+    void launch(QStringList arguments = {})
+    {
+        harness.reset(); // an earlier launch's screens go before their shell
+        shell = std::make_unique<ContentViewModel>(
+            doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), std::move(arguments)));
+        harness = QmlHarness::rootView(shell.get());
+        ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
+    }
+
+    void TearDown() override { harness.reset(); } // the screens go before their shell
+
+    // The screen shown now.
+    QQuickItem* screen() const
+    {
+        return harness->item(QStringLiteral("screenLoader"))->property("item").value<QQuickItem*>();
+    }
+    // An item of the screen shown now (a screen left behind waits for its
+    // deferred deletion), or null.
+    QQuickItem* find(const char* objectName) const
+    {
+        return screen()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+    }
+
+    ShellDoubles doubles;
+    std::unique_ptr<ContentViewModel> shell;
+    std::unique_ptr<QmlHarness> harness;
+};
