@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the app (or any command) where its subnet sweep can never reach a real
 # network: a loopback-only namespace. Without a display it gets a virtual one
-# (Xvfb).
+# (Xvfb). Xvfb has no vertical blank to wait for, so Qt Quick's default loop
+# would draw as many frames as it can (about 100 a second while something
+# moves); there the frames are paced by a 16 ms timer between them instead,
+# with animations on the wall clock.
 set -euo pipefail
 here=$(dirname "$0")
 
@@ -13,7 +16,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 display=()
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  display=(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb)
+  display=(xvfb-run -a -s "-screen 0 1280x1024x24"
+           env QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=basic QT_QPA_UPDATE_IDLE_TIME=16)
 fi
 
 exec bash "$here/loopback-only.sh" "${display[@]}" "$@"

@@ -37,8 +37,8 @@ protected:
     QPointF bubbleFromCentre() const
     {
         QQuickItem* bubble = harness->item(QStringLiteral("bubble"));
-        QQuickItem* area = bubble->parentItem();
-        return QPointF(bubble->x() + 13 - area->width() / 2, bubble->y() + 13 - area->height() / 2);
+        QQuickItem* area = harness->item(QStringLiteral("reticleArea"));
+        return bubble->mapToScene(QPointF(13, 13)) - area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
     }
 
     SteeredMotion steered{QmlHarness::scheduler()};

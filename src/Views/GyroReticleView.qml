@@ -77,6 +77,55 @@ LiquidGlass {
         }
     }
 
+    // The bubble moves every frame while the phone does: it is drawn over
+    // the card, not in its cached content.
+    overlay: Item {
+        id: bubble
+        objectName: "bubble"
+        readonly property point offset: {
+            reading.rollError;
+            reading.pitchError;
+            return reading.bubbleOffset(area.radius);
+        }
+        property real dx: offset.x
+        property real dy: offset.y
+        Behavior on dx {
+            enabled: !VornTheme.reduceMotion
+            SpringAnimation { spring: VornTheme.bubbleSpring.spring; damping: VornTheme.bubbleSpring.damping }
+        }
+        Behavior on dy {
+            enabled: !VornTheme.reduceMotion
+            SpringAnimation { spring: VornTheme.bubbleSpring.spring; damping: VornTheme.bubbleSpring.damping }
+        }
+        width: 26
+        height: 26
+        // The overlay shares the content's coordinates, where the area sits.
+        x: area.x + area.width / 2 + dx - width / 2
+        y: area.y + area.height / 2 + dy - height / 2
+
+        VornShadow {
+            anchors.fill: parent
+            anchors.margins: -margin
+            cornerRadius: 13
+            color: VornTheme.withOpacity(reading.tint, 0.85)
+            blurRadius: 12
+        }
+        Shape {
+            anchors.fill: parent
+            ShapePath {
+                strokeColor: Qt.rgba(0, 0, 0, 0.25)
+                strokeWidth: 1
+                fillGradient: RadialGradient {
+                    centerX: 0; centerY: 0; centerRadius: 18
+                    focalX: 0; focalY: 0; focalRadius: 1
+                    GradientStop { position: 0; color: "white" }
+                    GradientStop { position: 1; color: reading.tint }
+                }
+                PathAngleArc { centerX: 13; centerY: 13; radiusX: 13; radiusY: 13; startAngle: 0; sweepAngle: 360 }
+            }
+        }
+    }
+
     ColumnLayout {
         width: parent.width
         spacing: 16
@@ -97,6 +146,7 @@ LiquidGlass {
 
         Item {
             id: area
+            objectName: "reticleArea"
             Layout.fillWidth: true
             Layout.preferredHeight: 300
             readonly property real side: Math.max(0, Math.min(width, height, 300))
@@ -107,52 +157,6 @@ LiquidGlass {
                 centered: reading.centered
                 span: view.span
                 tolerance: view.tolerance
-            }
-
-            Item {
-                id: bubble
-                objectName: "bubble"
-                readonly property point offset: {
-                    reading.rollError;
-                    reading.pitchError;
-                    return reading.bubbleOffset(area.radius);
-                }
-                property real dx: offset.x
-                property real dy: offset.y
-                Behavior on dx {
-                    enabled: !VornTheme.reduceMotion
-                    SpringAnimation { spring: VornTheme.bubbleSpring.spring; damping: VornTheme.bubbleSpring.damping }
-                }
-                Behavior on dy {
-                    enabled: !VornTheme.reduceMotion
-                    SpringAnimation { spring: VornTheme.bubbleSpring.spring; damping: VornTheme.bubbleSpring.damping }
-                }
-                width: 26
-                height: 26
-                x: area.width / 2 + dx - width / 2
-                y: area.height / 2 + dy - height / 2
-
-                VornShadow {
-                    anchors.fill: parent
-                    anchors.margins: -margin
-                    cornerRadius: 13
-                    color: VornTheme.withOpacity(reading.tint, 0.85)
-                    blurRadius: 12
-                }
-                Shape {
-                    anchors.fill: parent
-                    ShapePath {
-                        strokeColor: Qt.rgba(0, 0, 0, 0.25)
-                        strokeWidth: 1
-                        fillGradient: RadialGradient {
-                            centerX: 0; centerY: 0; centerRadius: 18
-                            focalX: 0; focalY: 0; focalRadius: 1
-                            GradientStop { position: 0; color: "white" }
-                            GradientStop { position: 1; color: reading.tint }
-                        }
-                        PathAngleArc { centerX: 13; centerY: 13; radiusX: 13; radiusY: 13; startAngle: 0; sweepAngle: 360 }
-                    }
-                }
             }
         }
 

@@ -23,6 +23,11 @@ Item {
     property color glowColor: VornTheme.accent
     property QtObject glowState: GlobalLiquidGlassState.shared
     default property alias content: body.data
+    // Items drawn above the glass in the content's coordinates but outside
+    // its cached texture: for small things that move every frame, which
+    // would otherwise have the whole content re-rendered at each step. They
+    // are not cut at the rounded outline, so keep them well inside it.
+    property alias overlay: overlaySlot.data
 
     readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
                                           && GraphicsInfo.api !== GraphicsInfo.Unknown
@@ -96,5 +101,11 @@ Item {
             readonly property size cardSize: Qt.size(width, height)
             fragmentShader: "qrc:/vorn/shaders/GlassCard.frag.qsb"
         }
+    }
+
+    Item {
+        id: overlaySlot
+        anchors.fill: parent
+        anchors.margins: 16
     }
 }
