@@ -76,6 +76,16 @@ TEST(MonitorLevelerTest, LockAndTargetButtons)
         EXPECT_DOUBLE_EQ(MonitorLevelerView::targetFromRoll(roll), target) << roll;
 }
 
+TEST(MonitorLevelerTest, HeaderPillAndHints)
+{
+    EXPECT_EQ(MonitorLevelerView::statusPill(true), (StatusPillLook{"MAC EN VIVO", VornTheme::success(), true}));
+    EXPECT_EQ(MonitorLevelerView::statusPill(false), (StatusPillLook{"OFFLINE", VornTheme::warning(), false}));
+    EXPECT_EQ(MonitorLevelerView::hint(Tool::gyro),
+              "Apoya el iPhone sobre el monitor y gira hasta que la burbuja quede dentro del anillo.");
+    EXPECT_EQ(MonitorLevelerView::hint(Tool::angle),
+              "Ajusta el objetivo y gira el monitor hasta que el error quede dentro de la zona central.");
+}
+
 TEST(LevelerMathTest, SignedTargetAndDegreeTexts)
 {
     EXPECT_EQ(LevelerMath::signedTarget(3, "left"), 3);
