@@ -39,21 +39,11 @@ protected:
 
     QObject* leveler() const { return screen()->property("leveler").value<QObject*>(); }
     MotionService& motion() const { return *shell->motionService(); }
-    QString text(const char* objectName) const { return find(objectName)->property("text").toString(); }
     QString toggleSelection(const char* objectName) const
     {
         return find(objectName)->property("selection").toString();
     }
 
-    // A tap on `item` after scrolling the screen so that it is in view.
-    void tap(QQuickItem* item)
-    {
-        auto* scroller = screen()->property("flickable").value<QQuickItem*>();
-        const double top = item->mapToItem(scroller->property("contentItem").value<QQuickItem*>(), QPointF()).y();
-        const double room = scroller->property("contentHeight").toDouble() - scroller->height();
-        scroller->setProperty("contentY", std::clamp(top - 200, 0.0, std::max(0.0, room)));
-        harness->click(item);
-    }
     // A tap on the segment of `toggle` that shows `label`.
     void tapSegment(const char* toggle, const QString& label)
     {
@@ -64,12 +54,6 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no segment " << label.toStdString();
-    }
-
-    void selectTab(qint64 tab)
-    {
-        shell->setSelectedTab(tab);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The motion samples the studio server was sent, answering each.

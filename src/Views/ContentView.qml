@@ -26,11 +26,11 @@ Item {
     }
     Component {
         id: room
-        PlaceholderView { screenName: "AcousticSweepView"; label: root.shell.tabs[1].label }
+        AcousticSweepView { shell: root.shell }
     }
     Component {
         id: mix
-        PlaceholderView { screenName: "MixAssistantView"; label: root.shell.tabs[2].label }
+        MixAssistantView { shell: root.shell }
     }
     Component {
         id: studio

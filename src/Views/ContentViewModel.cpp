@@ -107,6 +107,16 @@ MonitorLevelerModel* ContentViewModel::makeLevelerModel(QObject* screen)
                                    screen);
 }
 
+AcousticSweepModel* ContentViewModel::makeRoomModel(QObject* screen)
+{
+    return new AcousticSweepModel({*audioService_, platform_.arguments}, screen);
+}
+
+MixAssistantModel* ContentViewModel::makeMixModel(QObject* screen)
+{
+    return new MixAssistantModel(*audioService_, screen);
+}
+
 void ContentViewModel::reconnectTick()
 {
     if (networkService_->isConnected() || networkService_->isSearching())

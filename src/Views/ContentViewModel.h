@@ -2,6 +2,8 @@
 
 #include "AudioEngineService.h"
 #include "LaunchOptions.h"
+#include "AcousticSweepModel.h"
+#include "MixAssistantModel.h"
 #include "MonitorLevelerModel.h"
 #include "MotionService.h"
 #include "NetworkSyncService.h"
@@ -92,9 +94,11 @@ public:
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
 
-    // The model of a newly created leveler screen, owned by `screen`, made
-    // with the shared services.
+    // The models of newly created screens, owned by `screen`, made with the
+    // shared services.
     Q_INVOKABLE MonitorLevelerModel* makeLevelerModel(QObject* screen);
+    Q_INVOKABLE AcousticSweepModel* makeRoomModel(QObject* screen);
+    Q_INVOKABLE MixAssistantModel* makeMixModel(QObject* screen);
 
 signals:
     void selectedTabChanged();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 // The app's root view in real QML over a shell on test doubles, on the
@@ -26,6 +27,7 @@ protected:
             doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), std::move(arguments)));
         harness = QmlHarness::rootView(shell.get());
         ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
+        QmlHarness::scheduler().runPending(); // what the screens' appear actions posted
     }
 
     void TearDown() override { harness.reset(); } // the screens go before their shell
@@ -40,6 +42,27 @@ protected:
     QQuickItem* find(const char* objectName) const
     {
         return screen()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+    }
+
+    QString text(const char* objectName) const { return find(objectName)->property("text").toString(); }
+
+    // A tap on `item` after scrolling the screen so that it is in view, and
+    // the work it posted to the main thread.
+    void tap(QQuickItem* item)
+    {
+        auto* scroller = screen()->property("flickable").value<QQuickItem*>();
+        const double top = item->mapToItem(scroller->property("contentItem").value<QQuickItem*>(), QPointF()).y();
+        const double room = scroller->property("contentHeight").toDouble() - scroller->height();
+        scroller->setProperty("contentY", std::clamp(top - 200, 0.0, std::max(0.0, room)));
+        harness->click(item);
+        QmlHarness::scheduler().runPending();
+    }
+
+    // Another tab, the old screen deleted.
+    void selectTab(qint64 tab)
+    {
+        shell->setSelectedTab(tab);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     ShellDoubles doubles;

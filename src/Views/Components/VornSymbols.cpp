@@ -4,11 +4,12 @@
 
 namespace {
 
-constexpr std::array<VornSymbols::Mapping, 24> mappings{{
+constexpr std::array<VornSymbols::Mapping, 25> mappings{{
     {"angle", "architecture"},
     {"antenna.radiowaves.left.and.right", "settings_input_antenna"},
     {"arrow.up.right", "north_east"},
     {"checkmark", "check"},
+    {"chevron.up.chevron.down", "unfold_more"},
     {"desktopcomputer", "desktop_mac"},
     {"exclamationmark.triangle.fill", "warning"},
     {"gearshape.fill", "settings"},

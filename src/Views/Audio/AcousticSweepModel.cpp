@@ -1,0 +1,55 @@
+#include "AcousticSweepModel.h"
+
+#include "AudioEngineService.h"
+#include "RoomMeasurement.h"
+
+using namespace AcousticSweepView;
+
+AcousticSweepModel::AcousticSweepModel(Services services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+    , selectedMic_(defaultMic())
+{
+    connect(&services_.audio, &AudioEngineService::isRecordingChanged, this, &AcousticSweepModel::recordingChanged);
+    connect(&services_.audio, &AudioEngineService::sweepProgressChanged, this, &AcousticSweepModel::progressChanged);
+}
+
+QStringList AcousticSweepModel::micOptions() { return AcousticSweepView::micOptions(); }
+
+void AcousticSweepModel::setSelectedMic(const QString& mic)
+{
+    if (selectedMic_ == mic)
+        return;
+    selectedMic_ = mic;
+    emit selectedMicChanged();
+    services_.audio.setMicrophoneProfile(mic);
+}
+
+bool AcousticSweepModel::isRecording() const { return services_.audio.isRecording(); }
+QString AcousticSweepModel::statusText() const { return statusPill(isRecording()).text; }
+QColor AcousticSweepModel::statusTint() const { return statusPill(isRecording()).tint; }
+QString AcousticSweepModel::sweepTitle() const { return sweepButtonTitle(isRecording()); }
+QString AcousticSweepModel::monitoringTitle() const { return monitoringButton(isRecording()).title; }
+QString AcousticSweepModel::monitoringIcon() const { return monitoringButton(isRecording()).icon; }
+int AcousticSweepModel::monitoringKind() const { return monitoringButton(isRecording()).kind; }
+bool AcousticSweepModel::showsProgress() const { return services_.audio.sweepProgress() > 0; }
+QString AcousticSweepModel::progressText() const { return AcousticSweepView::progressText(services_.audio.sweepProgress()); }
+
+void AcousticSweepModel::appear()
+{
+    services_.audio.setMicrophoneProfile(selectedMic_);
+    services_.audio.startLiveSpectrumMonitoring();
+}
+
+void AcousticSweepModel::disappear() { services_.audio.stopMonitoring(); }
+
+void AcousticSweepModel::startSweep() { services_.audio.runSweepCapture(); }
+
+void AcousticSweepModel::toggleMonitoring()
+{
+    switch (monitoringAction(isRecording(), services_.arguments.contains(QStringLiteral("-demo")))) {
+    case MonitoringAction::stop: services_.audio.stopMonitoring(); break;
+    case MonitoringAction::startDemo: services_.audio.startDemoSpectrum(); break;
+    case MonitoringAction::startLive: services_.audio.startLiveSpectrumMonitoring(); break;
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "AudioEngineService.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The room measurement screen's own state and actions: the microphone
+// chosen (afresh on every visit), monitoring while shown, the sweep and the
+// monitoring button, and the texts and looks that follow the audio service.
+class AcousticSweepModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(AudioEngineService* audio READ audio CONSTANT)
+    Q_PROPERTY(QStringList micOptions READ micOptions CONSTANT)
+    Q_PROPERTY(QString selectedMic READ selectedMic WRITE setSelectedMic NOTIFY selectedMicChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY recordingChanged)
+    Q_PROPERTY(QColor statusTint READ statusTint NOTIFY recordingChanged)
+    Q_PROPERTY(QString sweepTitle READ sweepTitle NOTIFY recordingChanged)
+    Q_PROPERTY(QString monitoringTitle READ monitoringTitle NOTIFY recordingChanged)
+    Q_PROPERTY(QString monitoringIcon READ monitoringIcon NOTIFY recordingChanged)
+    Q_PROPERTY(int monitoringKind READ monitoringKind NOTIFY recordingChanged)
+    Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY progressChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+
+public:
+    struct Services {
+        AudioEngineService& audio;
+        QStringList arguments;
+    };
+
+    explicit AcousticSweepModel(Services services, QObject* parent = nullptr);
+
+    AudioEngineService* audio() const { return &services_.audio; }
+    static QStringList micOptions();
+    QString selectedMic() const { return selectedMic_; }
+    // A new choice goes to the audio service as its microphone profile.
+    void setSelectedMic(const QString& mic);
+
+    QString statusText() const;
+    QColor statusTint() const;
+    QString sweepTitle() const;
+    QString monitoringTitle() const;
+    QString monitoringIcon() const;
+    int monitoringKind() const;
+    bool showsProgress() const;
+    QString progressText() const;
+
+    // Shown: the chosen profile, then live monitoring.
+    Q_INVOKABLE void appear();
+    // Removed: monitoring stops, and a running sweep with it.
+    Q_INVOKABLE void disappear();
+    Q_INVOKABLE void startSweep();
+    Q_INVOKABLE void toggleMonitoring();
+
+signals:
+    void selectedMicChanged();
+    void recordingChanged();
+    void progressChanged();
+
+private:
+    bool isRecording() const;
+
+    Services services_;
+    QString selectedMic_;
+};

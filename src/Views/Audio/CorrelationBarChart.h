@@ -1,0 +1,29 @@
+#pragma once
+
+#include "VornPaintedItem.h"
+
+#include <QColor>
+#include <QString>
+
+// The phase correlation bar: the track, the value bar growing from the
+// centre towards the side of the sign with its coloured shadow, and the
+// centre mark, all centred on the item's height. The figure is left to a
+// text item (so screen readers find it), in `text` and `colour`.
+class CorrelationBarChart : public VornPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(double correlation READ correlation WRITE setCorrelation NOTIFY appearanceChanged)
+    Q_PROPERTY(QString text READ text NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor colour READ colour NOTIFY appearanceChanged)
+
+public:
+    using VornPaintedItem::VornPaintedItem;
+
+    double correlation() const { return correlation_; }
+    void setCorrelation(double correlation) { assign(correlation_, correlation); }
+    QString text() const;
+    QColor colour() const;
+    void paint(QPainter* painter) override;
+
+private:
+    double correlation_ = 0;
+};

@@ -1,0 +1,52 @@
+#include "MixAssistant.h"
+
+#include "VornTheme.h"
+
+namespace MixAssistantView {
+
+std::array<Readout, 3> readouts(double momentary, double integrated, double truePeak)
+{
+    return {{
+        {QStringLiteral("Momentáneo"), momentary, QStringLiteral("LUFS-M"), -14, -9, VornTheme::accent()},
+        {QStringLiteral("Integrado"), integrated, QStringLiteral("LUFS-I"), -16, -14, VornTheme::accentDeep()},
+        {QStringLiteral("True Peak"), truePeak, QStringLiteral("dBTP"), -2, -1, truePeakColour(truePeak)},
+    }};
+}
+
+QColor truePeakColour(double truePeak) { return truePeak > -1 ? VornTheme::danger() : VornTheme::success(); }
+
+bool isOnTarget(const Readout& readout)
+{
+    return readout.targetMin <= readout.value && readout.value <= readout.targetMax;
+}
+
+QString judgementText(const Readout& readout)
+{
+    return isOnTarget(readout) ? QStringLiteral("OK") : QStringLiteral("Ajustar");
+}
+
+QColor judgementColour(const Readout& readout)
+{
+    return isOnTarget(readout) ? VornTheme::success() : VornTheme::warning();
+}
+
+QString valueText(double value) { return QString::asprintf("%.1f", value); }
+
+AnalysisButton analysisButton(bool isRecording)
+{
+    if (isRecording)
+        return {QStringLiteral("DETENER"), QStringLiteral("stop.fill"), VornTheme::warning(), VornTheme::danger(),
+                VornTheme::withOpacity(VornTheme::danger(), 0.4)};
+    return {QStringLiteral("ANALIZAR"), QStringLiteral("mic.fill"), VornTheme::accent(), VornTheme::accent(),
+            VornTheme::withOpacity(VornTheme::accent(), 0.4)};
+}
+
+MonoButton monoButton(bool isMonoChecking)
+{
+    if (isMonoChecking)
+        return {QStringLiteral("speaker.wave.2.fill"), Qt::black, VornTheme::warning(),
+                VornTheme::withOpacity(VornTheme::warning(), 0.4)};
+    return {QStringLiteral("speaker.wave.1"), Qt::white, VornTheme::withOpacity(Qt::white, 0.08), Qt::transparent};
+}
+
+} // namespace MixAssistantView

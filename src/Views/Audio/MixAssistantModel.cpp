@@ -1,0 +1,55 @@
+#include "MixAssistantModel.h"
+
+#include "AudioEngineService.h"
+#include "MixAssistant.h"
+
+#include <QVariantMap>
+
+using namespace MixAssistantView;
+
+MixAssistantModel::MixAssistantModel(AudioEngineService& audio, QObject* parent)
+    : QObject(parent)
+    , audio_(audio)
+    , lufsIntegrated_(initialIntegrated)
+    , lufsMomentary_(initialMomentary)
+    , truePeakDb_(initialTruePeak)
+{
+    connect(&audio_, &AudioEngineService::isRecordingChanged, this, &MixAssistantModel::recordingChanged);
+}
+
+QVariantList MixAssistantModel::readouts() const
+{
+    QVariantList rows;
+    for (const Readout& readout : MixAssistantView::readouts(lufsMomentary_, lufsIntegrated_, truePeakDb_))
+        rows.append(QVariantMap{{QStringLiteral("label"), readout.label},
+                                {QStringLiteral("value"), valueText(readout.value)},
+                                {QStringLiteral("unit"), readout.unit},
+                                {QStringLiteral("colour"), readout.colour},
+                                {QStringLiteral("judgement"), judgementText(readout)},
+                                {QStringLiteral("judgementColour"), judgementColour(readout)}});
+    return rows;
+}
+
+QString MixAssistantModel::analysisTitle() const { return analysisButton(audio_.isRecording()).title; }
+QString MixAssistantModel::analysisIcon() const { return analysisButton(audio_.isRecording()).icon; }
+QColor MixAssistantModel::analysisGradientStart() const { return analysisButton(audio_.isRecording()).gradientStart; }
+QColor MixAssistantModel::analysisGradientEnd() const { return analysisButton(audio_.isRecording()).gradientEnd; }
+QColor MixAssistantModel::analysisShadow() const { return analysisButton(audio_.isRecording()).shadow; }
+QString MixAssistantModel::monoIcon() const { return monoButton(isMonoChecking_).icon; }
+QColor MixAssistantModel::monoText() const { return monoButton(isMonoChecking_).text; }
+QColor MixAssistantModel::monoBackground() const { return monoButton(isMonoChecking_).background; }
+QColor MixAssistantModel::monoShadow() const { return monoButton(isMonoChecking_).shadow; }
+
+void MixAssistantModel::toggleAnalysis()
+{
+    if (audio_.isRecording())
+        audio_.stopMonitoring();
+    else
+        audio_.startLiveSpectrumMonitoring();
+}
+
+void MixAssistantModel::toggleMono()
+{
+    isMonoChecking_ = !isMonoChecking_;
+    emit monoChanged();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "AudioEngineService.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+// The mix assistant screen's own state and actions: the mono check (off on
+// every visit), the loudness card's readouts, and the analysis and mono
+// buttons with their looks.
+class MixAssistantModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(AudioEngineService* audio READ audio CONSTANT)
+    Q_PROPERTY(bool isMonoChecking READ isMonoChecking NOTIFY monoChanged)
+    // {label, value, unit, colour, judgement, judgementColour} per readout.
+    Q_PROPERTY(QVariantList readouts READ readouts CONSTANT)
+    Q_PROPERTY(QString analysisTitle READ analysisTitle NOTIFY recordingChanged)
+    Q_PROPERTY(QString analysisIcon READ analysisIcon NOTIFY recordingChanged)
+    Q_PROPERTY(QColor analysisGradientStart READ analysisGradientStart NOTIFY recordingChanged)
+    Q_PROPERTY(QColor analysisGradientEnd READ analysisGradientEnd NOTIFY recordingChanged)
+    Q_PROPERTY(QColor analysisShadow READ analysisShadow NOTIFY recordingChanged)
+    Q_PROPERTY(QString monoIcon READ monoIcon NOTIFY monoChanged)
+    Q_PROPERTY(QColor monoText READ monoText NOTIFY monoChanged)
+    Q_PROPERTY(QColor monoBackground READ monoBackground NOTIFY monoChanged)
+    Q_PROPERTY(QColor monoShadow READ monoShadow NOTIFY monoChanged)
+
+public:
+    explicit MixAssistantModel(AudioEngineService& audio, QObject* parent = nullptr);
+
+    AudioEngineService* audio() const { return &audio_; }
+    bool isMonoChecking() const { return isMonoChecking_; }
+    QVariantList readouts() const;
+
+    QString analysisTitle() const;
+    QString analysisIcon() const;
+    QColor analysisGradientStart() const;
+    QColor analysisGradientEnd() const;
+    QColor analysisShadow() const;
+    QString monoIcon() const;
+    QColor monoText() const;
+    QColor monoBackground() const;
+    QColor monoShadow() const;
+
+    // Stops live analysis when it runs, starts it otherwise.
+    Q_INVOKABLE void toggleAnalysis();
+    Q_INVOKABLE void toggleMono();
+
+signals:
+    void monoChanged();
+    void recordingChanged();
+
+private:
+    AudioEngineService& audio_;
+    bool isMonoChecking_ = false;
+    // The card's figures: set once, nothing measures them.
+    double lufsIntegrated_;
+    double lufsMomentary_;
+    double truePeakDb_;
+};

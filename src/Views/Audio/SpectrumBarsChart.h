@@ -1,0 +1,13 @@
+#pragma once
+
+#include "LevelBarsChart.h"
+
+// The input spectrum: the first 40 bands as bars 3 points apart, rounded,
+// shaded from accent at the top to accentDeep, standing on the bottom edge.
+class SpectrumBarsChart : public LevelBarsChart {
+    Q_OBJECT
+
+public:
+    using LevelBarsChart::LevelBarsChart;
+    void paint(QPainter* painter) override;
+};

@@ -1,0 +1,151 @@
+import QtQuick
+import QtQuick.Layouts
+import VornStudio.Theme
+import VornStudio.Screens
+import "Components"
+
+// The mix screen's two visual cards from the live band levels: the
+// vectorscope with its correlation bar, and the masking chart.
+ColumnLayout {
+    id: view
+
+    required property QtObject audioService
+    property bool isMonoCheck
+
+    // Fixed: nothing measures the correlation of a single microphone.
+    readonly property real correlation: 0.82
+
+    spacing: 20
+
+    LiquidGlass {
+        Layout.fillWidth: true
+        cornerRadius: 20
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+                VornText {
+                    Layout.fillWidth: true
+                    text: "🔮 Vectorscopio • Goniometro Lissajous"
+                    size: 13
+                    weight: Font.Bold
+                    elide: Text.ElideRight
+                }
+                Item {
+                    id: tag
+                    objectName: "stereoTag"
+                    readonly property color tint: view.isMonoCheck ? VornTheme.warning : VornTheme.accent
+                    implicitWidth: tagText.implicitWidth + 16
+                    implicitHeight: tagText.implicitHeight + 8
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: tagText.text
+
+                    VornPanel {
+                        anchors.fill: parent
+                        radius: height / 2
+                        fillColor: VornTheme.withOpacity(tag.tint, 0.12)
+                    }
+                    VornText {
+                        id: tagText
+                        anchors.centerIn: parent
+                        text: view.isMonoCheck ? "MONO" : "STEREO"
+                        design: VornFonts.Monospaced
+                        size: 10
+                        weight: Font.Bold
+                        color: tag.tint
+                        Accessible.ignored: true
+                    }
+                }
+            }
+            LissajousChart {
+                objectName: "lissajous"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 180
+                levels: view.audioService.liveFftMagnitudes
+                isMonoCheck: view.isMonoCheck
+            }
+            Item {
+                objectName: "correlationBar"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 18
+                Accessible.role: Accessible.StaticText
+                Accessible.name: correlationText.text
+
+                CorrelationBarChart {
+                    id: correlationChart
+                    anchors.fill: parent
+                    correlation: view.correlation
+                }
+                VornText {
+                    id: correlationText
+                    anchors.centerIn: parent
+                    text: correlationChart.text
+                    design: VornFonts.Monospaced
+                    size: 10
+                    weight: Font.Bold
+                    color: correlationChart.colour
+                    Accessible.ignored: true
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                VornText {
+                    text: "\u22121.0  Fuera de Fase"
+                    design: VornFonts.Monospaced
+                    size: 9
+                    color: VornTheme.inkMuted
+                }
+                Item { Layout.fillWidth: true }
+                VornText {
+                    text: "En Fase  +1.0"
+                    design: VornFonts.Monospaced
+                    size: 9
+                    color: VornTheme.inkMuted
+                }
+            }
+        }
+    }
+
+    LiquidGlass {
+        Layout.fillWidth: true
+        cornerRadius: 20
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 12
+
+            VornText {
+                Layout.fillWidth: true
+                text: "⚡️ Análisis de Enmascaramiento de Frecuencias"
+                size: 13
+                weight: Font.Bold
+                wrapMode: Text.WordWrap
+            }
+            // Louder than 0 dB, a bar grows above its 90-point frame.
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 90
+                BandMaskingChart {
+                    objectName: "maskingBars"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 120
+                    levels: view.audioService.liveFftMagnitudes
+                    maskingThreshold: -20
+                }
+            }
+            VornText {
+                Layout.fillWidth: true
+                text: "Las bandas en rojo superan el umbral de enmascaramiento típico. Reduce o corte con sidechain."
+                size: 10
+                italic: true
+                color: VornTheme.inkMuted
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+}

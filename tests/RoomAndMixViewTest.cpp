@@ -1,0 +1,142 @@
+// The room and mix tabs in the real root view, over the audio engine's test
+// double: taps through the window on the virtual clock.
+
+#include "AccessibilityTree.h"
+#include "RootViewFixture.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RoomAndMixViewTest : public RootViewFixture {
+protected:
+    AudioEngineService& audio() const { return *shell->audioService(); }
+    QString title(const char* objectName) const { return find(objectName)->property("title").toString(); }
+};
+
+TEST_F(RoomAndMixViewTest, TheRoomTabMonitorsWhileShownAndRunsTheSweep)
+{
+    launch({"-vornTab", "1"});
+    EXPECT_TRUE(audio().isRecording()) << "live monitoring starts with the screen";
+    EXPECT_EQ(text("statusPill"), "MIDIENDO");
+    EXPECT_FALSE(find("sweepProgress")->isVisible());
+    EXPECT_FALSE(find("responseCard")->isVisible()) << "no curve yet";
+    EXPECT_FALSE(find("sweepButton")->isEnabled()) << "busy while monitoring";
+
+    tap(find("monitoringButton"));
+    EXPECT_FALSE(audio().isRecording());
+    EXPECT_EQ(title("monitoringButton"), "INICIAR MONITOREO MICRO");
+    EXPECT_EQ(text("statusPill"), "EN ESPERA");
+
+    tap(find("sweepButton"));
+    EXPECT_TRUE(audio().isRecording());
+    EXPECT_EQ(title("sweepButton"), "BARRIDO EN CURSO…");
+    EXPECT_FALSE(find("sweepButton")->isEnabled());
+    EXPECT_EQ(title("monitoringButton"), "DETENER MONITOREO");
+    QmlHarness::advance(3.45);
+    EXPECT_TRUE(find("sweepProgress")->isVisible());
+    EXPECT_EQ(text("progressText"), "Barrido en curso: 42%");
+    QmlHarness::advance(5.5);
+    EXPECT_FALSE(audio().isRecording());
+    EXPECT_EQ(text("progressText"), "Barrido en curso: 100%") << "the bar stays full after the sweep";
+    ASSERT_TRUE(find("responseCard")->isVisible());
+    EXPECT_EQ(find("responseBars")->property("curve").toList().size(), 64);
+    EXPECT_DOUBLE_EQ(find("responseBars")->implicitWidth(), 64 * 4 + 63 * 3);
+    EXPECT_EQ(title("sweepButton"), "INICIAR BARRIDO 20 Hz–20 kHz");
+
+    selectTab(0);
+    EXPECT_FALSE(audio().isRecording());
+}
+
+TEST_F(RoomAndMixViewTest, TheMicrophoneChoiceStartsAfreshOnEveryVisit)
+{
+    launch({"-vornTab", "1"});
+    QQuickItem* picker = find("micPicker");
+    QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 3));
+    EXPECT_EQ(audio().selectedMicProfile(), "Lineal Plano");
+    EXPECT_EQ(picker->property("displayText").toString(), "Lineal Plano");
+
+    selectTab(2);
+    EXPECT_EQ(audio().selectedMicProfile(), "Lineal Plano") << "the service keeps it until the room tab shows again";
+    selectTab(1);
+    EXPECT_EQ(audio().selectedMicProfile(), "iPhone Mic (Auto MEMS)");
+    EXPECT_EQ(find("micPicker")->property("displayText").toString(), "iPhone Mic (Auto MEMS)");
+}
+
+TEST_F(RoomAndMixViewTest, WithDemoTheMonitoringButtonStartsTheDemoSpectrum)
+{
+    launch({"-vornTab", "1", "-demo"});
+    tap(find("monitoringButton")); // stops the live monitoring of the appearance
+    const QStringList engineCalls = doubles.audioEngine.calls();
+    tap(find("monitoringButton"));
+    QmlHarness::advance(0.1); // a few ticks of the demo
+    EXPECT_TRUE(audio().isRecording());
+    EXPECT_EQ(doubles.audioEngine.calls(), engineCalls) << "the microphone is left alone";
+    EXPECT_GT(find("spectrumBars")->property("levels").value<QList<float>>().value(5), -80.0f);
+    EXPECT_EQ(title("monitoringButton"), "DETENER MONITOREO");
+}
+
+TEST_F(RoomAndMixViewTest, AnErrorOfTheAudioServiceShowsOnTheRoomTab)
+{
+    doubles.audioEngine.startFailure = QStringLiteral("sin dispositivo");
+    launch({"-vornTab", "1"});
+    QQuickItem* error = find("audioError");
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_TRUE(audio().audioError().contains("sin dispositivo"));
+    QAccessible::setActive(true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(error)->text(QAccessible::Name), audio().audioError());
+    QAccessible::setActive(false);
+}
+
+TEST_F(RoomAndMixViewTest, TheMixTabFoldsToMonoAndStartsAndStopsTheAnalysis)
+{
+    launch({"-vornTab", "2"});
+    EXPECT_FALSE(audio().isRecording()) << "no action on appearance";
+    QQuickItem* tag = find("stereoTag");
+    QAccessible::setActive(true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tag)->text(QAccessible::Name), "STEREO");
+    QAccessible::setActive(false);
+
+    tap(find("monoButton"));
+    EXPECT_TRUE(find("lissajous")->property("isMonoCheck").toBool());
+    EXPECT_EQ(find("monoButton")->property("icon").toString(), "speaker.wave.2.fill");
+    tap(find("monoButton"));
+    EXPECT_FALSE(find("lissajous")->property("isMonoCheck").toBool()) << "twice: stereo again";
+
+    tap(find("analysisButton"));
+    EXPECT_TRUE(audio().isRecording());
+    EXPECT_EQ(title("analysisButton"), "DETENER");
+    tap(find("analysisButton"));
+    EXPECT_FALSE(audio().isRecording());
+    EXPECT_EQ(title("analysisButton"), "ANALIZAR");
+}
+
+TEST_F(RoomAndMixViewTest, TheAnalysisButtonStopsTheDemoSpectrumUntilItsNextTick)
+{
+    launch({"-vornTab", "2"});
+    audio().startDemoSpectrum();
+    QmlHarness::advance(0.05);
+    EXPECT_EQ(title("analysisButton"), "DETENER");
+    tap(find("analysisButton"));
+    EXPECT_FALSE(audio().isRecording());
+    QmlHarness::advance(1.0 / 30);
+    EXPECT_TRUE(audio().isRecording()) << "the next demo tick sets it again";
+    EXPECT_EQ(title("analysisButton"), "DETENER");
+}
+
+TEST_F(RoomAndMixViewTest, TheLoudnessCardReadsItsFixedFigures)
+{
+    QAccessible::setActive(true);
+    launch({"-vornTab", "2"});
+    QStringList names;
+    collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+    QAccessible::setActive(false);
+    for (const char* name : {"Momentáneo: -14.2 LUFS-M, Ajustar", "Integrado: -18.4 LUFS-I, Ajustar",
+                             "True Peak: -1.8 dBTP, OK", "ANALIZAR", "CHECK MONO", "0.82", "STEREO",
+                             "ASISTENTE DE MEZCLA"})
+        EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name << " in " << names.join(" | ").toStdString();
+}
+
+} // namespace
