@@ -1,14 +1,18 @@
 // Cost of analysing one 4096-frame microphone block (band analysis,
 // microphone compensation, smoothing) against its real-time budget of
-// 4096 / 48000 s = 85.3 ms, of generating the 8-second sweep, and of the same
-// block maths in the numpy reference, run in the same process for comparison.
+// 4096 / 48000 s = 85.3 ms and the heap allocations it makes (the target is
+// none), of generating the 8-second sweep, and of the same block maths in the
+// numpy reference, run in the same process for comparison, with the largest
+// difference between the two analyses.
 
+#include "AllocationCount.h"
 #include "MicCompensation.h"
 #include "SineSweep.h"
 #include "SpectrumAnalyzer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -39,16 +43,21 @@ static void BM_BlockAnalysis(benchmark::State& state)
     const std::vector<float> block = testBlock();
     SpectrumAnalyzer analyzer;
     BandLayout::Levels smoothed = BandLayout::filled(-80.0f);
+    const long long before = allocationCount();
     for (auto _ : state) {
         const SpectrumAnalyzer::Result result = analyzer.computeBands(block.data(), block.size(), 48000.0f);
         MicCompensation::smoothInto(smoothed,
                                     MicCompensation::compensate(result.bands, MicCompensation::iphoneMemsCompensation()));
         benchmark::DoNotOptimize(smoothed);
     }
+    // Read before the counters below, whose map allocates.
+    const long long allocations = allocationCount() - before;
     // Time per block as a fraction of the block's real-time budget.
     state.counters["budget_fraction"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/block"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BlockAnalysis)->Unit(benchmark::kMicrosecond);
 
@@ -60,16 +69,23 @@ static void BM_SweepGeneration(benchmark::State& state)
 BENCHMARK(BM_SweepGeneration)->Unit(benchmark::kMillisecond);
 
 // numpy's time for one block: the reference script times 200 analyses of the
-// same block in one interpreter and reports the mean.
+// same block in one interpreter and reports the mean, after its levels, which
+// are compared with this analysis.
 static void BM_NumpyReferenceBlock(benchmark::State& state)
 {
     const std::vector<float> block = testBlock();
+    SpectrumAnalyzer analyzer;
+    const SpectrumAnalyzer::Result ours = analyzer.computeBands(block.data(), block.size(), 48000.0f);
+    std::vector<float> ourLevels = {ours.rmsDb, ours.peakDb};
+    ourLevels.insert(ourLevels.end(), ours.bands.begin(), ours.bands.end());
+
     const std::string path = "/tmp/vorn-bench-block-" + std::to_string(::getpid()) + ".f32";
     {
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 4));
     }
     const std::string command = std::string("/usr/bin/python3 ") + VORN_REFERENCE_SCRIPT + " " + path + " 48000 200";
+    double largestDifferenceDb = 0;
     for (auto _ : state) {
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) {
@@ -77,15 +93,18 @@ static void BM_NumpyReferenceBlock(benchmark::State& state)
             break;
         }
         char line[128];
-        std::string last;
+        std::vector<double> values; // rms, peak, the bands, then the seconds
         while (std::fgets(line, sizeof line, pipe))
-            last = line;
-        if (::pclose(pipe) != 0) {
+            values.push_back(std::stod(line));
+        if (::pclose(pipe) != 0 || values.size() != ourLevels.size() + 1) {
             state.SkipWithError("reference script failed");
             break;
         }
-        state.SetIterationTime(std::stod(last));
+        for (std::size_t i = 0; i < ourLevels.size(); ++i)
+            largestDifferenceDb = std::max(largestDifferenceDb, std::abs(values[i] - ourLevels[i]));
+        state.SetIterationTime(values.back());
     }
+    state.counters["max_diff_db"] = largestDifferenceDb;
     std::remove(path.c_str());
 }
 BENCHMARK(BM_NumpyReferenceBlock)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // Cost of one device-motion sample in the motion service's handler, and the
 // heap allocations it makes (the target is none).
 
+#include "AllocationCount.h"
 #include "EventLoopScheduler.h"
 #include "MotionService.h"
 #include "TestDoubles/RecordingHaptics.h"
@@ -10,24 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_MotionSampleHandler(benchmark::State& state)
 {
@@ -46,13 +30,13 @@ static void BM_MotionSampleHandler(benchmark::State& state)
     }
 
     std::size_t i = 0;
-    const long long before = allocations.load();
+    const long long before = allocationCount();
     for (auto _ : state) {
         service.handleSample(&samples[i], false);
         i = (i + 1) % period;
     }
     state.counters["allocs/sample"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MotionSampleHandler);

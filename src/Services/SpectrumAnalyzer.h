@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandBinTable.h"
 #include "BandLayout.h"
 
 #include <cstddef>
@@ -8,8 +9,9 @@
 
 // Turns one block of samples into an RMS level, the level of the strongest
 // spectrum bin and 64 band levels, all in dB, through a Hann-windowed
-// 4096-point transform. Keeps its transform set-up and scratch arrays, so one
-// analyser serves one thread at a time.
+// 4096-point transform. Keeps its transform set-up, scratch arrays and band
+// table, so a block allocates nothing and one analyser serves one thread at a
+// time.
 class SpectrumAnalyzer {
 public:
     static constexpr int transformLength = 4096;
@@ -43,6 +45,5 @@ public:
 private:
     struct Transform;
     std::unique_ptr<Transform> transform_;
-    std::vector<float> window_;
-    std::vector<float> binLevels_;
+    BandBinTable bandBins_{transformLength};
 };

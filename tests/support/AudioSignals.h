@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <random>
 #include <vector>
 
 // Synthetic test signals.
@@ -11,6 +12,17 @@ inline std::vector<float> sineWave(double frequency, double sampleRate, std::siz
     std::vector<float> samples(frames);
     for (std::size_t n = 0; n < frames; ++n)
         samples[n] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * n / sampleRate));
+    return samples;
+}
+
+// Gaussian white noise, the same for the same seed.
+inline std::vector<float> whiteNoise(float deviation, std::size_t frames, unsigned seed)
+{
+    std::vector<float> samples(frames);
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0.0f, deviation);
+    for (float& sample : samples)
+        sample = noise(random);
     return samples;
 }
 
