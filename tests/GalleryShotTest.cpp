@@ -5,6 +5,7 @@
 // at, at the path in VORN_GALLERY_SHOT.
 
 #include "QmlHarness.h"
+#include "ShotMeasures.h"
 #include "TestDoubles/VirtualScheduler.h"
 #include "VornTheme.h"
 
@@ -18,42 +19,7 @@
 
 namespace {
 
-int distance(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
-// Share of the region's pixels that stand out from its most common colour.
-double detailShare(const QImage& image, const QRect& region)
-{
-    QMap<QRgb, int> counts;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb common = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most)
-            std::tie(common, most) = std::pair(it.key(), it.value());
-    int standing = 0;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            standing += distance(image.pixel(x, y), common) > 48;
-    return static_cast<double>(standing) / (region.width() * region.height());
-}
-
-QColor meanColour(const QImage& image, const QRect& region)
-{
-    double r = 0, g = 0, b = 0;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p), g += qGreen(p), b += qBlue(p);
-        }
-    const double n = region.width() * region.height();
-    return QColor::fromRgbF(static_cast<float>(r / n / 255), static_cast<float>(g / n / 255),
-                            static_cast<float>(b / n / 255));
-}
+using namespace ShotMeasures;
 
 class GalleryShotTest : public testing::Test {
 protected:

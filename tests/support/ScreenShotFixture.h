@@ -1,0 +1,56 @@
+#pragma once
+
+#include "RootViewFixture.h"
+#include "ShotMeasures.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <initializer_list>
+
+// Pictures of the root view as the app draws it, kept in the folder that
+// VORN_SCREEN_SHOTS names, and checks on regions of them.
+class ScreenShotFixture : public RootViewFixture {
+protected:
+    using RootViewFixture::RootViewFixture;
+
+    // The window once springs and glows have settled (or at once), saved
+    // as `name`.png.
+    QImage shoot(const QString& name, double settleSeconds = 1.5)
+    {
+        QmlHarness::advance(settleSeconds);
+        QTest::qWait(50); // the frame that shows it
+        QImage shot = harness->view().grabWindow();
+        scale = shot.width() / harness->view().width();
+        if (const QString folder = qEnvironmentVariable("VORN_SCREEN_SHOTS"); !folder.isEmpty())
+            shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        return shot;
+    }
+
+    // Where the item of the shown screen named `objectName` is in `shot`.
+    QRect region(const QImage& shot, const char* objectName) const
+    {
+        QQuickItem* item = find(objectName);
+        if (!item)
+            return {};
+        const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return QRect(QPoint(int(scene.left() * scale), int(scene.top() * scale)),
+                     QPoint(int(scene.right() * scale) - 1, int(scene.bottom() * scale) - 1))
+            .intersected(shot.rect());
+    }
+
+    // Each named item stands out from its own ground over at least
+    // `minimumShare` of its area.
+    void expectEveryPartDrawn(const QImage& shot, std::initializer_list<const char*> objectNames,
+                              double minimumShare = 0.02)
+    {
+        for (const char* name : objectNames) {
+            const QRect area = region(shot, name);
+            ASSERT_FALSE(area.isEmpty()) << name;
+            EXPECT_GT(ShotMeasures::detailShare(shot, area), minimumShare) << name << " looks blank";
+        }
+    }
+
+    double scale = 1;
+};
