@@ -21,6 +21,17 @@ ColumnLayout {
         Layout.fillWidth: true
         cornerRadius: 20
 
+        // Redrawn at every update: over the card, not in its cached content.
+        overlay: LissajousChart {
+            objectName: "lissajous"
+            x: scopeSlot.x
+            y: scopeSlot.y
+            width: scopeSlot.width
+            height: scopeSlot.height
+            levels: view.audioService.liveFftMagnitudes
+            isMonoCheck: view.isMonoCheck
+        }
+
         ColumnLayout {
             width: parent.width
             spacing: 12
@@ -60,12 +71,10 @@ ColumnLayout {
                     }
                 }
             }
-            LissajousChart {
-                objectName: "lissajous"
+            Item {
+                id: scopeSlot
                 Layout.fillWidth: true
                 Layout.preferredHeight: 180
-                levels: view.audioService.liveFftMagnitudes
-                isMonoCheck: view.isMonoCheck
             }
             Item {
                 objectName: "correlationBar"
@@ -113,6 +122,18 @@ ColumnLayout {
         Layout.fillWidth: true
         cornerRadius: 20
 
+        // Redrawn at every update: over the card, not in its cached content.
+        // Louder than 0 dB, a bar grows above its 90-point frame.
+        overlay: BandMaskingChart {
+            objectName: "maskingBars"
+            x: maskingSlot.x
+            y: maskingSlot.y + maskingSlot.height - height
+            width: maskingSlot.width
+            height: 120
+            levels: view.audioService.liveFftMagnitudes
+            maskingThreshold: -20
+        }
+
         ColumnLayout {
             width: parent.width
             spacing: 12
@@ -124,19 +145,10 @@ ColumnLayout {
                 weight: Font.Bold
                 wrapMode: Text.WordWrap
             }
-            // Louder than 0 dB, a bar grows above its 90-point frame.
             Item {
+                id: maskingSlot
                 Layout.fillWidth: true
                 Layout.preferredHeight: 90
-                BandMaskingChart {
-                    objectName: "maskingBars"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    height: 120
-                    levels: view.audioService.liveFftMagnitudes
-                    maskingThreshold: -20
-                }
             }
             VornText {
                 Layout.fillWidth: true

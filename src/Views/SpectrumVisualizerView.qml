@@ -13,6 +13,16 @@ LiquidGlass {
 
     cornerRadius: 20
 
+    // Redrawn at every update: over the card, not in its cached content.
+    overlay: SpectrumBarsChart {
+        objectName: "spectrumBars"
+        x: well.x
+        y: well.y + 8
+        width: well.width
+        height: well.height - 16
+        levels: view.audioService.liveFftMagnitudes
+    }
+
     ColumnLayout {
         width: parent.width
         spacing: 14
@@ -22,22 +32,12 @@ LiquidGlass {
             size: 13
             weight: Font.Bold
         }
-        Item {
+        VornPanel {
+            id: well
             Layout.fillWidth: true
             Layout.preferredHeight: 140 + 16
-
-            VornPanel {
-                anchors.fill: parent
-                radius: 12
-                fillColor: Qt.rgba(0, 0, 0, 0.4)
-            }
-            SpectrumBarsChart {
-                objectName: "spectrumBars"
-                anchors.fill: parent
-                anchors.topMargin: 8
-                anchors.bottomMargin: 8
-                levels: view.audioService.liveFftMagnitudes
-            }
+            radius: 12
+            fillColor: Qt.rgba(0, 0, 0, 0.4)
         }
     }
 }

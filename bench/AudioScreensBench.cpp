@@ -1,0 +1,117 @@
+// What the room and mix tabs cost while the demo spectrum runs (30 updates a
+// second): CPU of the process as a share of one core over 20 s, and the main
+// thread's time per update (bindings, painting the charts and, with the
+// basic render loop the run command uses under Xvfb, rendering the frame).
+// The real root view over a shell on test doubles and the real clock.
+//
+// Started without a display, the program re-runs itself under xvfb-run.
+
+#include "ContentViewModel.h"
+#include "EventLoopScheduler.h"
+#include "ScreenTypes.h"
+#include "ShellDoubles.h"
+#include "SilentHaptics.h"
+#include "VornComponents.h"
+#include "VornTheme.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQuickView>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double settleSeconds = 3.0;
+constexpr double measureSeconds = 20.0;
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec time{};
+    clock_gettime(clock, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+void runEventLoop(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+EventLoopScheduler& scheduler()
+{
+    static EventLoopScheduler shared;
+    return shared;
+}
+
+void BM_TabOnDemoSpectrum(benchmark::State& state, const char* tab)
+{
+    ShellDoubles doubles;
+    SilentHaptics haptics;
+    ContentViewModel shell(doubles.platform(scheduler(), haptics, {QStringLiteral("-vornTab"), QString::fromLatin1(tab)}));
+    QQuickView view;
+    view.setColor(VornTheme::bg());
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(VORN_SOURCE_DIR "/src/Views/ContentView.qml")));
+    if (view.status() != QQuickView::Ready) {
+        state.SkipWithError("the root view did not load");
+        return;
+    }
+    view.resize(390, 844);
+    view.show();
+    AudioEngineService& audio = *shell.audioService();
+    audio.startDemoSpectrum();
+    int updates = 0;
+    QObject::connect(&audio, &AudioEngineService::liveFftMagnitudesChanged, [&updates] { ++updates; });
+    runEventLoop(settleSeconds);
+
+    for (auto _ : state) {
+        updates = 0;
+        const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        QElapsedTimer wall;
+        wall.start();
+        runEventLoop(measureSeconds);
+        const double elapsed = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
+        state.SetIterationTime(elapsed);
+        state.counters["cpu_pct_of_core"] = 100 * (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / elapsed;
+        state.counters["updates_per_s"] = updates / elapsed;
+        state.counters["main_ms_per_update"] =
+            updates > 0 ? 1000 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / updates : 0;
+    }
+}
+BENCHMARK_CAPTURE(BM_TabOnDemoSpectrum, room, "1")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_TabOnDemoSpectrum, mix, "2")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        // As the run command shows the app on Xvfb: frames paced by a 16 ms timer.
+        std::vector<char*> command{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                                   const_cast<char*>("-screen 0 1280x1024x24"), const_cast<char*>("env"),
+                                   const_cast<char*>("QT_QPA_PLATFORM=xcb"), const_cast<char*>("QSG_RENDER_LOOP=basic"),
+                                   const_cast<char*>("QT_QPA_UPDATE_IDLE_TIME=16")};
+        command.insert(command.end(), argv, argv + argc);
+        command.push_back(nullptr);
+        execvp(command[0], command.data());
+        perror("xvfb-run");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    SilentHaptics haptics;
+    registerVornComponents(haptics, scheduler(), false);
+    registerScreenTypes();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
