@@ -7,7 +7,7 @@
 #include "EventLoopScheduler.h"
 #include "EventWait.h"
 #include "MicCompensation.h"
-#include "PrivatePulseServer.h"
+#include "PulseEnvironment.h"
 #include "QtAudioEngine.h"
 #include "QtAudioSession.h"
 #include "SineSweep.h"
@@ -21,23 +21,8 @@
 
 namespace {
 
-// One server for the whole process: Qt Multimedia connects once and never
-// follows a server that is replaced. It is stopped when the process exits.
-std::unique_ptr<PrivatePulseServer> pulse;
-
-class PulseEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (pulse)
-            return;
-        pulse = std::make_unique<PrivatePulseServer>();
-        QString error;
-        ASSERT_TRUE(pulse->start(&error)) << error.toStdString();
-    }
-};
-
 [[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new PulseEnvironment);
+PrivatePulseServer* const& pulse = PulseEnvironment::server;
 
 class AudioLoopbackTest : public testing::Test {
 protected:

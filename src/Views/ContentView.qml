@@ -42,6 +42,7 @@ Item {
     }
 
     VornTabBar {
+        objectName: "tabBar"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "PrivatePulseServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// One private PulseAudio server for the whole test process, started before
+// the first test: Qt Multimedia connects once and never follows a server
+// that is replaced. It is stopped when the process exits.
+class PulseEnvironment : public testing::Environment {
+public:
+    static inline PrivatePulseServer* server = nullptr;
+
+    void SetUp() override
+    {
+        if (server)
+            return;
+        static std::unique_ptr<PrivatePulseServer> kept = std::make_unique<PrivatePulseServer>();
+        server = kept.get();
+        QString error;
+        ASSERT_TRUE(server->start(&error)) << error.toStdString();
+    }
+};
