@@ -34,7 +34,7 @@ Item {
     }
     Component {
         id: studio
-        PlaceholderView { screenName: "MacSyncView"; label: root.shell.tabs[3].label }
+        MacSyncView { shell: root.shell }
     }
     Component {
         id: support

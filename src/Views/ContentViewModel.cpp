@@ -117,6 +117,11 @@ MixAssistantModel* ContentViewModel::makeMixModel(QObject* screen)
     return new MixAssistantModel(*audioService_, screen);
 }
 
+MacSyncModel* ContentViewModel::makeStudioModel(QObject* screen)
+{
+    return new MacSyncModel(*networkService_, screen);
+}
+
 void ContentViewModel::reconnectTick()
 {
     if (networkService_->isConnected() || networkService_->isSearching())

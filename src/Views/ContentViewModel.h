@@ -2,6 +2,7 @@
 
 #include "AudioEngineService.h"
 #include "LaunchOptions.h"
+#include "MacSyncModel.h"
 #include "AcousticSweepModel.h"
 #include "MixAssistantModel.h"
 #include "MonitorLevelerModel.h"
@@ -99,6 +100,7 @@ public:
     Q_INVOKABLE MonitorLevelerModel* makeLevelerModel(QObject* screen);
     Q_INVOKABLE AcousticSweepModel* makeRoomModel(QObject* screen);
     Q_INVOKABLE MixAssistantModel* makeMixModel(QObject* screen);
+    Q_INVOKABLE MacSyncModel* makeStudioModel(QObject* screen);
 
 signals:
     void selectedTabChanged();

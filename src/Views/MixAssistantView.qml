@@ -70,74 +70,16 @@ VornScreen {
         }
     }
 
-    // A plain button of this screen: no tap haptic, 44 points tall.
-    component PlainButton: Item {
-        id: button
-        property string title
-        property string icon
-        property color textColour: "black"
-        // A left-to-right gradient; a plain fill has both ends alike.
-        property color fillStart: "transparent"
-        property color fillEnd: fillStart
-        property color shadowColour: "transparent"
-        property color borderColour: "transparent"
-        signal tapped()
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        implicitHeight: 44
-        Accessible.role: Accessible.Button
-        Accessible.name: title
-        Accessible.onPressAction: button.tapped()
-
-        VornShadow {
-            anchors.fill: parent
-            anchors.margins: -margin
-            cornerRadius: 14
-            color: button.shadowColour
-            blurRadius: 8
-            offsetY: 3
-        }
-        VornPanel {
-            anchors.fill: parent
-            radius: 14
-            fillGradient: VornTheme.linearGradient([button.fillStart, button.fillEnd], Qt.point(0, 0.5), Qt.point(1, 0.5))
-            strokeColor: button.borderColour
-            strokeWidth: 1
-        }
-        Row {
-            anchors.centerIn: parent
-            spacing: 6
-            opacity: tapArea.pressed ? 0.7 : 1
-            VornSymbol {
-                anchors.verticalCenter: parent.verticalCenter
-                name: button.icon
-                size: 13
-                color: button.textColour
-            }
-            VornText {
-                anchors.verticalCenter: parent.verticalCenter
-                text: button.title
-                design: VornFonts.Rounded
-                size: 13
-                weight: Font.Bold
-                color: button.textColour
-                Accessible.ignored: true
-            }
-        }
-        MouseArea {
-            id: tapArea
-            anchors.fill: parent
-            onClicked: button.tapped()
-        }
-    }
-
     RowLayout {
         Layout.fillWidth: true
         spacing: 10
 
-        PlainButton {
+        VornPlainButton {
             objectName: "analysisButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            implicitHeight: 44
+            shadowOffsetY: 3
             title: view.mix.analysisTitle
             icon: view.mix.analysisIcon
             fillStart: view.mix.analysisGradientStart
@@ -145,8 +87,12 @@ VornScreen {
             shadowColour: view.mix.analysisShadow
             onTapped: view.mix.toggleAnalysis()
         }
-        PlainButton {
+        VornPlainButton {
             objectName: "monoButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            implicitHeight: 44
+            shadowOffsetY: 3
             title: "CHECK MONO"
             icon: view.mix.monoIcon
             textColour: view.mix.monoText

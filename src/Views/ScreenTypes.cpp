@@ -5,6 +5,7 @@
 #include "BandMaskingChart.h"
 #include "CorrelationBarChart.h"
 #include "LissajousChart.h"
+#include "MacSyncModel.h"
 #include "MixAssistantModel.h"
 #include "ResponseBarsChart.h"
 #include "SpectrumBarsChart.h"
@@ -29,4 +30,5 @@ void registerScreenTypes()
     qmlRegisterUncreatableType<MonitorLevelerModel>(uri, 1, 0, "MonitorLevelerModel", madeByShell);
     qmlRegisterUncreatableType<AcousticSweepModel>(uri, 1, 0, "AcousticSweepModel", madeByShell);
     qmlRegisterUncreatableType<MixAssistantModel>(uri, 1, 0, "MixAssistantModel", madeByShell);
+    qmlRegisterUncreatableType<MacSyncModel>(uri, 1, 0, "MacSyncModel", madeByShell);
 }

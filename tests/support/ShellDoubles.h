@@ -12,8 +12,8 @@
 #include "TestDoubles/ScriptedServiceBrowser.h"
 
 // Every platform piece a shell needs, as test doubles: no sensor unless asked
-// for a scripted one, no sound server, no network interface and an HTTP
-// session that only records.
+// for a scripted one, no sound server, no network interface unless a test
+// lists some, and an HTTP session that only records.
 struct ShellDoubles {
     explicit ShellDoubles(bool motionAvailable = false) : motionSource(motionAvailable) {}
 
@@ -22,10 +22,11 @@ struct ShellDoubles {
         arguments.prepend(QStringLiteral("/app"));
         return ContentViewModel::Platform{scheduler, haptics, motionSource, capture, http, browser, settings,
                                           arguments, {audioSession, microphone, audioEngine, audioTasks},
-                                          [] { return QList<HostDiscovery::InterfaceAddress>(); }};
+                                          [this] { return interfaces; }};
     }
 
     ScriptedMotionSource motionSource;
+    QList<HostDiscovery::InterfaceAddress> interfaces; // none: nothing to sweep
     RecordingWindowCapture capture;
     ScriptedHttpSession http;
     ScriptedServiceBrowser browser;

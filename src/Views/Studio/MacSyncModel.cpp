@@ -1,0 +1,95 @@
+#include "MacSyncModel.h"
+
+#include "MacSync.h"
+
+MacSyncModel::MacSyncModel(NetworkSyncService& network, QObject* parent)
+    : QObject(parent)
+    , network_(network)
+{
+    for (auto changed : {&NetworkSyncService::isConnectedChanged, &NetworkSyncService::isSearchingChanged,
+                         &NetworkSyncService::lastFailureChanged, &NetworkSyncService::latencyMsChanged,
+                         &NetworkSyncService::discoveredServiceChanged, &NetworkSyncService::serverHostChanged,
+                         &NetworkSyncService::serverPortChanged})
+        connect(&network_, changed, this, &MacSyncModel::statusChanged);
+}
+
+void MacSyncModel::setInputHost(const QString& host)
+{
+    if (inputHost_ == host)
+        return;
+    inputHost_ = host;
+    emit inputChanged();
+}
+
+void MacSyncModel::setInputPort(const QString& port)
+{
+    if (inputPort_ == port)
+        return;
+    inputPort_ = port;
+    emit inputChanged();
+}
+
+QString MacSyncModel::statusTitle() const
+{
+    return MacSyncView::statusTitle(network_.isConnected(), network_.isSearching(), network_.hasFailure());
+}
+
+QColor MacSyncModel::statusColour() const
+{
+    return MacSyncView::statusColour(network_.isConnected(), network_.hasFailure());
+}
+
+QString MacSyncModel::latencyText() const { return MacSyncView::latencyText(network_.latencyMs()); }
+
+bool MacSyncModel::showsSettingsButton() const
+{
+    return MacSyncView::failureRow(network_.isConnected(), network_.lastFailure())
+           == MacSyncView::FailureRow::settingsButton;
+}
+
+bool MacSyncModel::showsHint() const
+{
+    return MacSyncView::failureRow(network_.isConnected(), network_.lastFailure()) == MacSyncView::FailureRow::hint;
+}
+
+QString MacSyncModel::hint() const
+{
+    return network_.lastFailure() ? MacSyncView::hint(*network_.lastFailure()) : QString();
+}
+
+QString MacSyncModel::searchTitle() const { return MacSyncView::searchButtonTitle(network_.isSearching()); }
+
+QString MacSyncModel::bonjourText() const
+{
+    return network_.discoveredService() ? MacSyncView::bonjourText(*network_.discoveredService()) : QString();
+}
+
+QString MacSyncModel::addressPlaceholder() const
+{
+    return MacSyncView::addressPlaceholder(network_.discoveredHintHostText());
+}
+
+QString MacSyncModel::usingText() const
+{
+    return network_.serverHost().isEmpty() ? QString()
+                                           : MacSyncView::usingText(network_.serverHost(), network_.serverPort());
+}
+
+void MacSyncModel::appear()
+{
+    setInputHost(network_.serverHost());
+    setInputPort(MacSyncView::portFieldText(network_.serverPort()));
+}
+
+void MacSyncModel::connectNow() { network_.connect(inputHost_, MacSyncView::parsePort(inputPort_)); }
+
+void MacSyncModel::forget()
+{
+    setInputHost(QString());
+    setInputPort(QString());
+    network_.forgetSavedHost();
+}
+
+void MacSyncModel::search() { network_.autoDiscoverMacStudio(); }
+
+void MacSyncModel::openSettings() { network_.openLocalNetworkSettings(); }

@@ -1,0 +1,91 @@
+// The studio connection screen's decisions, by tables: the status title and
+// colour, the row under a failure, the hints, the port rules and the texts.
+
+#include "MacSync.h"
+#include "VornTheme.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace MacSyncView;
+
+TEST(MacSyncTest, StatusTitleAndColour)
+{
+    const struct {
+        bool connected;
+        bool searching;
+        bool failure;
+        const char* title;
+        QColor colour;
+    } cases[] = {
+        {true, true, true, "ESTUDIO MAC VINCULADO", VornTheme::success()},
+        {true, false, false, "ESTUDIO MAC VINCULADO", VornTheme::success()},
+        {false, true, false, "BUSCANDO EN WI-FI…", VornTheme::warning()},
+        {false, true, true, "BUSCANDO EN WI-FI…", VornTheme::danger()},
+        {false, false, false, "BUSCANDO ESTUDIO...", VornTheme::warning()},
+        {false, false, true, "SIN CONEXIÓN", VornTheme::danger()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(statusTitle(c.connected, c.searching, c.failure), QString::fromUtf8(c.title));
+        EXPECT_EQ(statusColour(c.connected, c.failure), c.colour) << c.title;
+    }
+}
+
+TEST(MacSyncTest, UnderAFailureTheSettingsButtonOrAHint)
+{
+    const QString generic = "Revisa la conexión y vuelve a intentarlo.";
+    const struct {
+        SyncFailure failure;
+        FailureRow row;
+        QString hint;
+    } cases[] = {
+        {SyncFailure::networkUnavailable(), FailureRow::settingsButton, generic},
+        {SyncFailure::localNetworkPermissionDenied(), FailureRow::settingsButton, generic},
+        {SyncFailure::atsBlocked(), FailureRow::hint, generic},
+        {SyncFailure::invalidHost("x y"), FailureRow::hint, generic},
+        {SyncFailure::httpStatus(500, "h", 1), FailureRow::hint, generic},
+        {SyncFailure::transport("t"), FailureRow::hint, generic},
+        {SyncFailure::hostNotFound("h"), FailureRow::hint,
+         "Ese nombre no se resuelve. Prueba con la IP del Mac o con el nombre .local que anuncia Bonjour."},
+        {SyncFailure::connectionRefused("h", 1), FailureRow::hint,
+         "Hay red, pero nadie escucha en ese puerto. Arranca server en el Mac."},
+        {SyncFailure::timeout("h", 1), FailureRow::hint,
+         "El Mac no responde. Comprueba que server siga abierto y que no haya dos redes Wi-Fi distintas."},
+        {SyncFailure::notVornStudio("h", 1), FailureRow::hint, "Ese puerto lo ocupa otro servicio, no VORN Studio Pro."},
+        {SyncFailure::notFoundOnNetwork("10.0.0", 254, 0, 254), FailureRow::hint,
+         "Ni Bonjour ni el barrido encontraron el servidor. Revisa que server esté arrancado (imprime la URL del "
+         "teléfono)."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failureRow(false, c.failure), c.row) << c.failure.message().toStdString();
+        EXPECT_EQ(failureRow(true, c.failure), FailureRow::none) << "connected shows neither";
+        EXPECT_EQ(hint(c.failure), c.hint);
+    }
+    EXPECT_EQ(failureRow(false, std::nullopt), FailureRow::none);
+}
+
+TEST(MacSyncTest, PortRules)
+{
+    const std::pair<const char*, qint64> parses[] = {
+        {"", 8080},      {"9000", 9000},  {"+9000", 9000},        {"90a0", 8080}, {" 9000", 8080},
+        {"9000 ", 8080}, {"-1", -1},      {"70000", 70000},       {"9223372036854775808", 8080},
+        {"+", 8080},     {"0", 0},        {"9223372036854775807", 9223372036854775807}};
+    for (const auto& [text, port] : parses)
+        EXPECT_EQ(parsePort(QString::fromLatin1(text)), port) << text;
+    EXPECT_EQ(portFieldText(8080), "");
+    EXPECT_EQ(portFieldText(9000), "9000");
+}
+
+TEST(MacSyncTest, Texts)
+{
+    EXPECT_EQ(latencyText(7), "7 ms");
+    EXPECT_EQ(searchButtonTitle(true), "BUSCANDO ESTUDIO EN WI-FI…");
+    EXPECT_EQ(searchButtonTitle(false), "AUTO-BUSCAR ESTUDIO EN WI-FI");
+    EXPECT_EQ(bonjourText("Studio"), "Bonjour: «Studio» anunciado en la red local");
+    EXPECT_EQ(addressPlaceholder(""), "192.168.x.x o Mi-Mac.local");
+    EXPECT_EQ(addressPlaceholder("mac.local"), "mac.local");
+    EXPECT_EQ(usingText("10.0.0.5", 9000), "Usando 10.0.0.5:9000");
+}
+
+} // namespace
