@@ -2,8 +2,10 @@
 // root view in one phone-sized window.
 
 #include "AvahiServiceBrowser.h"
+#include "ClipboardPasteboard.h"
 #include "ContentViewModel.h"
 #include "DesktopMicrophonePermission.h"
+#include "DesktopUrlOpener.h"
 #include "EventLoopScheduler.h"
 #include "JsonSettingsStore.h"
 #include "QtHttpSession.h"
@@ -56,6 +58,8 @@ int main(int argc, char* argv[])
     DesktopMicrophonePermission microphone;
     QtAudioEngine audioEngine(audioSession);
     ThreadPoolTasks audioTasks;
+    DesktopUrlOpener urlOpener;
+    ClipboardPasteboard pasteboard;
 
     registerVornComponents(haptics, scheduler,
                            VornMotionPreference::reduceMotion(
@@ -63,7 +67,8 @@ int main(int argc, char* argv[])
                                qEnvironmentVariable(VornMotionPreference::environmentVariable)));
     registerScreenTypes();
     ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, serviceBrowser, settings,
-                            SystemProcessArguments().arguments(), {audioSession, microphone, audioEngine, audioTasks}});
+                            SystemProcessArguments().arguments(), {audioSession, microphone, audioEngine, audioTasks},
+                            urlOpener, pasteboard});
 
     QQuickView window;
     window.setTitle(QStringLiteral("VORN Studio"));

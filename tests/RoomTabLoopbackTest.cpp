@@ -34,11 +34,9 @@ protected:
         session.emplace(scheduler);
         engine.emplace(*session);
         // Everything but the audio stays a test double: no network, no sensor.
-        ContentViewModel::Platform platform = doubles.platform(scheduler, QmlHarness::haptics(), {});
-        shell = std::make_unique<ContentViewModel>(ContentViewModel::Platform{
-            platform.scheduler, platform.haptics, platform.motionSource, platform.windowCapture, platform.httpSession,
-            platform.serviceBrowser, platform.settings, platform.arguments, {*session, permission, *engine, tasks},
-            platform.interfaces});
+        const AudioEngineService::Backends audio{*session, permission, *engine, tasks};
+        shell = std::make_unique<ContentViewModel>(
+            doubles.platform(scheduler, QmlHarness::haptics(), {}, nullptr, &audio));
         harness = QmlHarness::rootView(shell.get());
         ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
     }

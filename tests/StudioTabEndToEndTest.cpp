@@ -34,10 +34,8 @@ protected:
     // outlive it, as on disk.
     void launch()
     {
-        ContentViewModel::Platform platform = doubles.platform(scheduler, QmlHarness::haptics(), {"-vornTab", "3"});
-        shell = std::make_unique<ContentViewModel>(ContentViewModel::Platform{
-            platform.scheduler, platform.haptics, platform.motionSource, platform.windowCapture, http,
-            platform.serviceBrowser, platform.settings, platform.arguments, platform.audio, platform.interfaces});
+        shell = std::make_unique<ContentViewModel>(
+            doubles.platform(scheduler, QmlHarness::haptics(), {"-vornTab", "3"}, &http));
         harness = QmlHarness::rootView(shell.get());
         ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
     }

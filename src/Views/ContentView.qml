@@ -38,7 +38,7 @@ Item {
     }
     Component {
         id: support
-        PlaceholderView { screenName: "DonationView"; label: root.shell.tabs[4].label }
+        DonationView { shell: root.shell }
     }
 
     VornTabBar {

@@ -122,6 +122,14 @@ MacSyncModel* ContentViewModel::makeStudioModel(QObject* screen)
     return new MacSyncModel(*networkService_, screen);
 }
 
+DonationModel* ContentViewModel::makeSupportModel(QObject* screen)
+{
+    const auto environment = [](const char* name) { return qEnvironmentVariable(name); };
+    return new DonationModel({platform_.urlOpener, platform_.pasteboard, platform_.scheduler,
+                              DonationView::Settings::load(platform_.settings, environment)},
+                             screen);
+}
+
 void ContentViewModel::reconnectTick()
 {
     if (networkService_->isConnected() || networkService_->isSearching())

@@ -4,6 +4,7 @@
 #include "LaunchOptions.h"
 #include "MacSyncModel.h"
 #include "AcousticSweepModel.h"
+#include "DonationModel.h"
 #include "MixAssistantModel.h"
 #include "MonitorLevelerModel.h"
 #include "MotionService.h"
@@ -19,9 +20,11 @@ class Haptics;
 class HttpSession;
 class KeyValueStore;
 class MotionSource;
+class Pasteboard;
 class ServiceBrowser;
 class RepeatingTimer;
 class Scheduler;
+class UrlOpener;
 class WindowCapture;
 
 // The root view's logic: owns the three services, the tab table and the
@@ -49,6 +52,8 @@ public:
         KeyValueStore& settings;
         QStringList arguments;
         AudioEngineService::Backends audio;
+        UrlOpener& urlOpener;
+        Pasteboard& pasteboard;
         NetworkSyncService::Interfaces interfaces = HostDiscovery::localIPv4Interfaces;
     };
 
@@ -101,6 +106,7 @@ public:
     Q_INVOKABLE AcousticSweepModel* makeRoomModel(QObject* screen);
     Q_INVOKABLE MixAssistantModel* makeMixModel(QObject* screen);
     Q_INVOKABLE MacSyncModel* makeStudioModel(QObject* screen);
+    Q_INVOKABLE DonationModel* makeSupportModel(QObject* screen);
 
 signals:
     void selectedTabChanged();

@@ -4,6 +4,7 @@
 #include "AngleAdjustModel.h"
 #include "BandMaskingChart.h"
 #include "CorrelationBarChart.h"
+#include "DonationModel.h"
 #include "LissajousChart.h"
 #include "MacSyncModel.h"
 #include "MixAssistantModel.h"
@@ -31,4 +32,5 @@ void registerScreenTypes()
     qmlRegisterUncreatableType<AcousticSweepModel>(uri, 1, 0, "AcousticSweepModel", madeByShell);
     qmlRegisterUncreatableType<MixAssistantModel>(uri, 1, 0, "MixAssistantModel", madeByShell);
     qmlRegisterUncreatableType<MacSyncModel>(uri, 1, 0, "MacSyncModel", madeByShell);
+    qmlRegisterUncreatableType<DonationModel>(uri, 1, 0, "DonationModel", madeByShell);
 }

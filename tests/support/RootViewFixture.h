@@ -41,7 +41,13 @@ protected:
     // deferred deletion), or null.
     QQuickItem* find(const char* objectName) const
     {
-        return screen()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+        const QString name = QString::fromLatin1(objectName);
+        if (auto* child = screen()->findChild<QQuickItem*>(name))
+            return child;
+        for (QQuickItem* item : QmlHarness::descendants(screen())) // delegates too
+            if (item->objectName() == name)
+                return item;
+        return nullptr;
     }
 
     QString text(const char* objectName) const { return find(objectName)->property("text").toString(); }

@@ -6,6 +6,8 @@
 #include "TestDoubles/FakeMicrophonePermission.h"
 #include "TestDoubles/InlineTasks.h"
 #include "TestDoubles/MemoryKeyValueStore.h"
+#include "TestDoubles/MemoryPasteboard.h"
+#include "TestDoubles/RecordingUrlOpener.h"
 #include "TestDoubles/RecordingWindowCapture.h"
 #include "TestDoubles/ScriptedHttpSession.h"
 #include "TestDoubles/ScriptedMotionSource.h"
@@ -17,12 +19,16 @@
 struct ShellDoubles {
     explicit ShellDoubles(bool motionAvailable = false) : motionSource(motionAvailable) {}
 
-    ContentViewModel::Platform platform(Scheduler& scheduler, Haptics& haptics, QStringList arguments)
+    // The doubles, except a real HTTP session or real audio backends when given.
+    ContentViewModel::Platform platform(Scheduler& scheduler, Haptics& haptics, QStringList arguments,
+                                        HttpSession* realHttp = nullptr,
+                                        const AudioEngineService::Backends* realAudio = nullptr)
     {
         arguments.prepend(QStringLiteral("/app"));
-        return ContentViewModel::Platform{scheduler, haptics, motionSource, capture, http, browser, settings,
-                                          arguments, {audioSession, microphone, audioEngine, audioTasks},
-                                          [this] { return interfaces; }};
+        return ContentViewModel::Platform{
+            scheduler, haptics, motionSource, capture, realHttp ? *realHttp : http, browser, settings, arguments,
+            realAudio ? *realAudio : AudioEngineService::Backends{audioSession, microphone, audioEngine, audioTasks},
+            urlOpener, pasteboard, [this] { return interfaces; }};
     }
 
     ScriptedMotionSource motionSource;
@@ -35,4 +41,6 @@ struct ShellDoubles {
     FakeMicrophonePermission microphone;
     FakeAudioEngine audioEngine;
     InlineTasks audioTasks;
+    RecordingUrlOpener urlOpener;
+    MemoryPasteboard pasteboard;
 };

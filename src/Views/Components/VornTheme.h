@@ -55,6 +55,7 @@ class VornTheme : public QObject {
     Q_PROPERTY(VornSpring tabSpring READ tabSpring CONSTANT)
     // The leveler bubble's interactive spring (response 0.16 s, damping 0.85).
     Q_PROPERTY(VornSpring bubbleSpring READ bubbleSpring CONSTANT)
+    Q_PROPERTY(VornSpring chipSpring READ chipSpring CONSTANT)
     // The platform's ease-in-out curve, as a Qt Quick bezier curve.
     Q_PROPERTY(QVariantList easeInOut READ easeInOut CONSTANT)
 
@@ -99,6 +100,7 @@ public:
     static VornSpring toggleSpring() { return VornSpring::fromResponse(0.28, 0.8); }
     static VornSpring tabSpring() { return VornSpring::fromResponse(0.3, 0.7); }
     static VornSpring bubbleSpring() { return VornSpring::fromResponse(0.16, 0.85); }
+    static VornSpring chipSpring() { return VornSpring::fromResponse(0.3, 0.6); }
     static QVariantList easeInOut() { return {0.42, 0.0, 0.58, 1.0, 1.0, 1.0}; }
 
     // One light impact.
