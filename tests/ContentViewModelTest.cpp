@@ -136,6 +136,25 @@ TEST_F(ContentViewModelTest, ShotOptionCapturesOnceTwoSecondsAfterAppear)
     EXPECT_EQ(capture.saved.size(), 1);
 }
 
+TEST_F(ContentViewModelTest, TheCaptureLineFollowsWhatWasTaken)
+{
+    using Outcome = WindowCapture::Outcome;
+    const std::pair<Outcome, const char*> cases[] = {
+        {Outcome::saved, "[VORN] captura QA: Documents/vorn-shot.png\n"},
+        {Outcome::writeFailed, "[VORN] captura QA: Documents/vorn-shot.png\n"},
+        {Outcome::noWindow, ""},
+        {Outcome::notEncoded, ""},
+    };
+    for (const auto& [outcome, line] : cases) {
+        capture.outcome = outcome;
+        const auto shell = make({"-vornShot"});
+        shell->appear();
+        testing::internal::CaptureStdout();
+        scheduler.advance(ContentViewModel::qaShotDelay);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line) << static_cast<int>(outcome);
+    }
+}
+
 TEST_F(ContentViewModelTest, DemoRotatesTabsEverySixSeconds)
 {
     const std::pair<const char*, std::vector<qint64>> cases[] = {

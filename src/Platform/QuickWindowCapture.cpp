@@ -1,9 +1,11 @@
 #include "QuickWindowCapture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -26,16 +28,21 @@ QQuickWindow* keyWindow()
 
 } // namespace
 
-void QuickWindowCapture::saveKeyWindowToDocuments(const QString& fileName)
+WindowCapture::Outcome QuickWindowCapture::saveKeyWindowToDocuments(const QString& fileName)
 {
     QQuickWindow* window = keyWindow();
     if (!window)
-        return;
+        return Outcome::noWindow;
     const QImage image = window->grabWindow();
-    if (image.isNull())
-        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || png.isEmpty())
+        return Outcome::notEncoded;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty() || !QDir().mkpath(documents))
-        return;
-    image.save(QDir(documents).filePath(fileName), "PNG");
+        return Outcome::writeFailed;
+    QSaveFile file(QDir(documents).filePath(fileName)); // replaces an earlier capture whole
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+        return Outcome::writeFailed;
+    return Outcome::saved;
 }

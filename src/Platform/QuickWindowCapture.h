@@ -4,5 +4,5 @@
 
 class QuickWindowCapture final : public WindowCapture {
 public:
-    void saveKeyWindowToDocuments(const QString& fileName) override;
+    Outcome saveKeyWindowToDocuments(const QString& fileName) override;
 };

@@ -7,8 +7,14 @@
 void scheduleQAShot(Scheduler& scheduler, WindowCapture& capture, QObject* context, double delay)
 {
     scheduler.callAfter(delay, context, [&capture] {
-        capture.saveKeyWindowToDocuments(QStringLiteral("vorn-shot.png"));
-        // Also after a failed write: the line only says where to look.
-        printConsoleLine(QStringLiteral("[VORN] captura QA: Documents/vorn-shot.png"));
+        switch (capture.saveKeyWindowToDocuments(QStringLiteral("vorn-shot.png"))) {
+        case WindowCapture::Outcome::noWindow:
+        case WindowCapture::Outcome::notEncoded:
+            return; // nothing was taken: nothing to announce
+        case WindowCapture::Outcome::writeFailed: // the line only says where to look
+        case WindowCapture::Outcome::saved:
+            printConsoleLine(QStringLiteral("[VORN] captura QA: Documents/vorn-shot.png"));
+            return;
+        }
     });
 }

@@ -5,8 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+// Records what it was asked to save and answers with `outcome`.
 class RecordingWindowCapture final : public WindowCapture {
 public:
-    void saveKeyWindowToDocuments(const QString& fileName) override { saved.append(fileName); }
+    Outcome saveKeyWindowToDocuments(const QString& fileName) override
+    {
+        saved.append(fileName);
+        return outcome;
+    }
     QStringList saved;
+    Outcome outcome = Outcome::saved;
 };
