@@ -1,36 +1,17 @@
 #include "QuickWindowCapture.h"
 
+#include "KeyWindow.h"
+
 #include <QBuffer>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace {
-
-// The active window if there is one, else the first window.
-QQuickWindow* keyWindow()
-{
-    QQuickWindow* first = nullptr;
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        auto* quickWindow = qobject_cast<QQuickWindow*>(window);
-        if (!quickWindow)
-            continue;
-        if (quickWindow->isActive())
-            return quickWindow;
-        if (!first)
-            first = quickWindow;
-    }
-    return first;
-}
-
-} // namespace
-
 WindowCapture::Outcome QuickWindowCapture::saveKeyWindowToDocuments(const QString& fileName)
 {
-    QQuickWindow* window = keyWindow();
+    QQuickWindow* window = keyQuickWindow();
     if (!window)
         return Outcome::noWindow;
     const QImage image = window->grabWindow();

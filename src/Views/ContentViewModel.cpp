@@ -1,6 +1,7 @@
 #include "ContentViewModel.h"
 
 #include "Console.h"
+#include "DemoAutoScroll.h"
 #include "Haptics.h"
 #include "QaCapture.h"
 #include "Scheduler.h"
@@ -88,7 +89,8 @@ void ContentViewModel::appear()
         scheduleQAShot(platform_.scheduler, platform_.windowCapture, this, qaShotDelay);
 
     if (options_.has(QStringLiteral("-demo"))) {
-        // Runs for the life of the process, like the view model itself.
+        // Both run for the life of the process, like the view model itself.
+        startDemoAutoScroll(platform_.scheduler, this);
         platform_.scheduler.scheduleRepeating(demoRotationInterval, this,
                                               [this] { select(nextDemoTab(selectedTab_), true); });
     }
