@@ -1,8 +1,10 @@
-// What the room and mix tabs cost while the demo spectrum runs (30 updates a
-// second): CPU of the process as a share of one core over 20 s, and the main
-// thread's time per update (bindings, painting the charts and, with the
-// basic render loop the run command uses under Xvfb, rendering the frame).
-// The real root view over a shell on test doubles and the real clock.
+// What the tabs cost as the run command shows them under Xvfb: CPU of the
+// process as a share of one core over 20 s. The room and mix tabs while the
+// demo spectrum runs (30 updates a second), with the main thread's time per
+// update (bindings, painting the charts and, with the basic render loop,
+// rendering the frame); the support tab at rest, where the pulsing heart and
+// the glass sweep are the only motion. The real root view over a shell on
+// test doubles and the real clock.
 //
 // Started without a display, the program re-runs itself under xvfb-run.
 
@@ -51,7 +53,7 @@ EventLoopScheduler& scheduler()
     return shared;
 }
 
-void BM_TabOnDemoSpectrum(benchmark::State& state, const char* tab)
+void BM_Tab(benchmark::State& state, const char* tab, bool demoSpectrum)
 {
     ShellDoubles doubles;
     SilentHaptics haptics;
@@ -68,7 +70,8 @@ void BM_TabOnDemoSpectrum(benchmark::State& state, const char* tab)
     view.resize(390, 844);
     view.show();
     AudioEngineService& audio = *shell.audioService();
-    audio.startDemoSpectrum();
+    if (demoSpectrum)
+        audio.startDemoSpectrum();
     int updates = 0;
     QObject::connect(&audio, &AudioEngineService::liveFftMagnitudesChanged, [&updates] { ++updates; });
     runEventLoop(settleSeconds);
@@ -83,13 +86,16 @@ void BM_TabOnDemoSpectrum(benchmark::State& state, const char* tab)
         const double elapsed = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
         state.SetIterationTime(elapsed);
         state.counters["cpu_pct_of_core"] = 100 * (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / elapsed;
-        state.counters["updates_per_s"] = updates / elapsed;
-        state.counters["main_ms_per_update"] =
-            updates > 0 ? 1000 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / updates : 0;
+        if (demoSpectrum) {
+            state.counters["updates_per_s"] = updates / elapsed;
+            state.counters["main_ms_per_update"] =
+                updates > 0 ? 1000 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / updates : 0;
+        }
     }
 }
-BENCHMARK_CAPTURE(BM_TabOnDemoSpectrum, room, "1")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_TabOnDemoSpectrum, mix, "2")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Tab, room_on_demo_spectrum, "1", true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Tab, mix_on_demo_spectrum, "2", true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Tab, support_at_rest, "4", false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
