@@ -49,6 +49,30 @@ TEST_F(ShellViewTest, EachSwitchDestroysTheOldScreenAndCreatesTheNewOne)
     }
 }
 
+TEST_F(ShellViewTest, EveryScreenScrollsClearOfTheTabBarWhichStaysOnTop)
+{
+    QQuickItem* bar = harness->item(QStringLiteral("tabBar"));
+    for (qint64 tab = 0; tab < 5; ++tab) {
+        shell->setSelectedTab(tab);
+        settle();
+        auto* scroller = screen()->property("flickable").value<QQuickItem*>();
+        ASSERT_NE(scroller, nullptr) << tab;
+        QQuickItem* column = scroller->property("contentItem").value<QQuickItem*>()->childItems().value(0);
+        ASSERT_NE(column, nullptr) << tab;
+        EXPECT_NEAR(scroller->property("contentHeight").toDouble() - (column->y() + column->height()), 108, 0.5)
+            << "room below the last row for the tab bar, tab " << tab;
+        const QList<QQuickItem*> layers = bar->parentItem()->childItems();
+        EXPECT_GT(layers.indexOf(bar), layers.indexOf(loader)) << "drawn over the screen, tab " << tab;
+        EXPECT_GT(bar->mapToScene(QPointF()).y() + bar->height(), 844 - 10) << "at the bottom";
+        int selected = 0;
+        for (QQuickItem* item : QmlHarness::descendants(bar))
+            if (item->property("emphasis").isValid() && item->property("label").toString()
+                                                            == QString::fromUtf8(ContentViewModel::tabs[tab].label))
+                selected = item->property("isSelected").toBool() ? 1 : -1;
+        EXPECT_EQ(selected, 1) << "tab " << tab << " is the highlighted item";
+    }
+}
+
 TEST_F(ShellViewTest, TabsBeyondTheTableKeepTheSupportScreen)
 {
     shell->setSelectedTab(4);
