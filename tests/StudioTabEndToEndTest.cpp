@@ -100,10 +100,12 @@ TEST_F(StudioTabEndToEndTest, APortHeldByAnotherServiceShowsItsHint)
 {
     ASSERT_TRUE(server.setBehaviour(
         R"({"route":"/api/network-info","status":200,"body":"<html><body>otro servicio</body></html>"})"));
+    // Launched without a network, the app already shows a failure: wait for this one.
     connectTo(server.port());
-    ASSERT_TRUE(waitUntil([&] { return text("statusTitle") == "SIN CONEXIÓN"; }, 5))
-        << text("statusMessage").toStdString();
-    EXPECT_EQ(text("hint"), "Ese puerto lo ocupa otro servicio, no VORN Studio Pro.");
+    const QString hint = "Ese puerto lo ocupa otro servicio, no VORN Studio Pro.";
+    EXPECT_TRUE(waitUntil([&] { return text("hint") == hint; }, 5)) << text("statusMessage").toStdString();
+    EXPECT_EQ(text("statusTitle"), "SIN CONEXIÓN");
+    EXPECT_TRUE(find("hintRow")->isVisible());
 }
 
 } // namespace
