@@ -77,6 +77,26 @@ TEST_F(NetworkSyncServiceTest, WithoutASavedServerOrInterfaceStartEndsAtOnceWith
     EXPECT_EQ(http.count(), 0u);
 }
 
+TEST_F(NetworkSyncServiceTest, ASavedIPv6ServerIsReconnectedAtItsOwnAddress)
+{
+    save("::1", 9055);
+    const auto service = make();
+    ASSERT_GE(http.count(), 1u);
+    EXPECT_EQ(http.request(last()).url.toString(), "http://[::1]:9055/api/network-info") << "at start";
+    http.answerError(last(), UrlError::cannotConnectToHost);
+    scheduler.runPending();
+    ASSERT_FALSE(service->isConnected());
+
+    const std::size_t before = http.count();
+    scheduler.advance(NetworkSyncService::heartbeatInterval);
+    ASSERT_GT(http.count(), before) << "the heartbeat reconnects";
+    EXPECT_EQ(http.request(last()).url.toString(), "http://[::1]:9055/api/network-info");
+    http.answerStatus(last(), 200, studioAnswer);
+    scheduler.runPending();
+    EXPECT_TRUE(service->isConnected());
+    EXPECT_EQ(service->serverHost(), "::1");
+}
+
 TEST_F(NetworkSyncServiceTest, SuccessfulConnectMarksConnectedAndSavesTheServer)
 {
     const auto service = make();

@@ -138,7 +138,7 @@ void NetworkSyncService::start()
     startHeartbeat();
     if (const std::optional<Endpoint> saved = savedEndpoint()) {
         setStatusMessage(StatusTexts::reconnecting(saved->host, saved->port));
-        connect(saved->host, saved->port);
+        connectTo(*saved);
     } else {
         setStatusMessage(StatusTexts::noKnownServer());
         autoDiscoverMacStudio();
@@ -157,12 +157,18 @@ bool NetworkSyncService::connect(const QString& to, qint64 port, ConnectCompleti
             completion(false);
         return false;
     }
-    setServer(endpoint->host, endpoint->port);
-    setStatusMessage(StatusTexts::connecting(endpoint->host, endpoint->port));
+    connectTo(*endpoint, std::move(completion));
+    return true;
+}
+
+void NetworkSyncService::connectTo(const Endpoint& endpoint, ConnectCompletion completion)
+{
+    setServer(endpoint.host, endpoint.port);
+    setStatusMessage(StatusTexts::connecting(endpoint.host, endpoint.port));
     const qint64 generation = ++probeGeneration_;
     isConnecting_ = true;
-    probe(endpoint->host, endpoint->port, connectTimeout,
-          [this, generation, endpoint = *endpoint, completion = std::move(completion)](const ProbeResult& result) {
+    probe(endpoint.host, endpoint.port, connectTimeout,
+          [this, generation, endpoint, completion = std::move(completion)](const ProbeResult& result) {
               if (probeGeneration_ != generation)
                   return; // overtaken by a newer attempt
               isConnecting_ = false;
@@ -174,7 +180,6 @@ bool NetworkSyncService::connect(const QString& to, qint64 port, ConnectCompleti
               if (completion)
                   completion(outcome != nullptr);
           });
-    return true;
 }
 
 void NetworkSyncService::probe(const QString& host, qint64 port, double timeout, ProbeCompletion completion)
@@ -233,7 +238,7 @@ void NetworkSyncService::heartbeatTick()
         // One reconnect at a time: overtaking a silent server's attempt every
         // tick would hide its timeout behind "Conectando…" for ever.
         if (!isConnecting_)
-            connect(endpoint->host, endpoint->port);
+            connectTo(*endpoint); // already normalised: an IPv6 host has no brackets to parse
         return;
     }
     isProbing_ = true;

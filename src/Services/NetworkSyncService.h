@@ -145,6 +145,9 @@ private:
     void endSearch();
     void setSearching(bool searching);
 
+    // An endpoint that is already normalised (saved, or current): parsing it
+    // again would split an IPv6 host at its colons.
+    void connectTo(const HostDiscovery::Endpoint& endpoint, ConnectCompletion completion = {});
     void startHeartbeat();
     void heartbeatTick();
     void setConnected(bool connected);
