@@ -97,6 +97,32 @@ TEST_F(NetworkSyncServiceTest, ASavedIPv6ServerIsReconnectedAtItsOwnAddress)
     EXPECT_EQ(service->serverHost(), "::1");
 }
 
+TEST_F(NetworkSyncServiceTest, AHeartbeatAnswerAboutALinkThatIsGoneChangesNothing)
+{
+    const struct {
+        const char* change;
+        std::function<void(NetworkSyncService&)> apply;
+    } changes[] = {
+        {"forgotten", [](NetworkSyncService& service) { service.forgetSavedHost(); }},
+        {"connected elsewhere", [](NetworkSyncService& service) { service.connect("other.local", 9001); }},
+    };
+    for (const auto& c : changes) {
+        const auto service = connected();
+        scheduler.advance(NetworkSyncService::heartbeatInterval);
+        const std::size_t heartbeat = last();
+        ASSERT_TRUE(http.request(heartbeat).url.toString().startsWith("http://studio.local:9000/")) << c.change;
+        c.apply(*service);
+        const QString status = service->statusMessage();
+        const QString host = service->serverHost();
+        http.answerError(heartbeat, UrlError::timedOut);
+        scheduler.runPending();
+        EXPECT_FALSE(service->lastFailure()) << c.change;
+        EXPECT_EQ(service->statusMessage(), status) << c.change;
+        EXPECT_EQ(service->serverHost(), host) << c.change;
+        EXPECT_TRUE(http.answerStatus(heartbeat, 200, studioAnswer) == false) << "answered once";
+    }
+}
+
 TEST_F(NetworkSyncServiceTest, SuccessfulConnectMarksConnectedAndSavesTheServer)
 {
     const auto service = make();

@@ -242,8 +242,12 @@ void NetworkSyncService::heartbeatTick()
         return;
     }
     isProbing_ = true;
-    probe(endpoint->host, endpoint->port, heartbeatTimeout, [this](const ProbeResult& result) {
+    const qint64 generation = probeGeneration_;
+    probe(endpoint->host, endpoint->port, heartbeatTimeout, [this, generation, endpoint](const ProbeResult& result) {
         isProbing_ = false;
+        // Forgotten, replaced or already down meanwhile: the answer is about a link that is gone.
+        if (probeGeneration_ != generation || currentEndpoint() != endpoint || !isConnected_)
+            return;
         if (const auto* failure = std::get_if<SyncFailure>(&result)) {
             markDisconnected(*failure);
             return;
