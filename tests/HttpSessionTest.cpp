@@ -13,8 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 
 namespace {
@@ -83,6 +89,40 @@ TEST_F(HttpSessionTest, ListenerThatNeverAnswersTimesOutAtTheRequestTimeout)
     EXPECT_EQ(fetched.result.error->code, UrlError::timedOut);
     EXPECT_EQ(failureOf(fetched, "127.0.0.1", silent.serverPort()), SyncFailure::timeout("127.0.0.1", silent.serverPort()));
     EXPECT_GE(fetched.elapsed, 500ms);
+}
+
+TEST_F(HttpSessionTest, AGetCarriesNoBodyFraming)
+{
+    // A one-shot listener on its own thread: it keeps the request's head and answers "{}".
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::string head;
+    std::thread server([listener, &head] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        char buffer[4096];
+        for (int reads = 0; reads < 64 && head.find("\r\n\r\n") == std::string::npos; ++reads) {
+            const ssize_t received = ::recv(connection, buffer, sizeof buffer, 0);
+            if (received <= 0)
+                break;
+            head.append(buffer, static_cast<std::size_t>(received));
+        }
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+        ::send(connection, answer.data(), answer.size(), 0);
+        ::close(connection);
+    });
+    const Fetched fetched =
+        fetch(session, get(QStringLiteral("http://127.0.0.1:%1/api/network-info").arg(ntohs(address.sin_port))));
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(fetched.result.statusCode, 200);
+    EXPECT_EQ(QByteArray::fromStdString(head).toLower().indexOf("content-length"), -1) << head;
 }
 
 TEST_F(HttpSessionTest, NameThatDoesNotResolveBecomesHostNotFound)

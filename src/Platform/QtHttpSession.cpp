@@ -87,7 +87,10 @@ public:
         for (const auto& [name, value] : request.headers)
             networkRequest.setRawHeader(name, value);
 
-        reply_ = engine_.manager()->sendCustomRequest(networkRequest, request.method, request.body);
+        // A request without a body goes without one: no "Content-Length: 0" on a GET.
+        reply_ = request.body.isEmpty()
+                     ? engine_.manager()->sendCustomRequest(networkRequest, request.method)
+                     : engine_.manager()->sendCustomRequest(networkRequest, request.method, request.body);
         auto* idle = new QTimer(reply_);
         idle->setTimerType(Qt::PreciseTimer);
         idle->setSingleShot(true);
