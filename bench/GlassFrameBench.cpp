@@ -9,38 +9,24 @@
 #include "EventLoopScheduler.h"
 #include "SilentHaptics.h"
 #include "VornComponents.h"
+#include "XvfbBench.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr double settleSeconds = 4.0; // past the glass clock's first tick
 constexpr double measureSeconds = 6.0;
 
-double processCpuSeconds()
-{
-    timespec time{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
+using XvfbBench::runEventLoop;
 
-void runEventLoop(double seconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-}
+double processCpuSeconds() { return XvfbBench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 QQmlEngine* engine()
 {
@@ -85,16 +71,8 @@ BENCHMARK_CAPTURE(BM_ScreenAtRest, hidden_card, 1, true)->Iterations(1)->UseManu
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::vector<char*> command{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                   const_cast<char*>("-screen 0 1280x1024x24"), const_cast<char*>("env"),
-                                   const_cast<char*>("QT_QPA_PLATFORM=xcb")};
-        command.insert(command.end(), argv, argv + argc);
-        command.push_back(nullptr);
-        execvp(command[0], command.data());
-        perror("xvfb-run");
+    if (!XvfbBench::ensureDisplay(argc, argv))
         return 2;
-    }
     QGuiApplication app(argc, argv);
     EventLoopScheduler scheduler;
     SilentHaptics haptics;

@@ -15,37 +15,22 @@
 #include "SilentHaptics.h"
 #include "VornComponents.h"
 #include "VornTheme.h"
+#include "XvfbBench.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickView>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr double settleSeconds = 3.0;
 constexpr double measureSeconds = 20.0;
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec time{};
-    clock_gettime(clock, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
-
-void runEventLoop(double seconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using XvfbBench::cpuSeconds;
+using XvfbBench::runEventLoop;
 
 EventLoopScheduler& scheduler()
 {
@@ -101,18 +86,9 @@ BENCHMARK_CAPTURE(BM_Tab, support_at_rest, "4", false)->Iterations(1)->UseManual
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        // As the run command shows the app on Xvfb: frames paced by a 16 ms timer.
-        std::vector<char*> command{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                   const_cast<char*>("-screen 0 1280x1024x24"), const_cast<char*>("env"),
-                                   const_cast<char*>("QT_QPA_PLATFORM=xcb"), const_cast<char*>("QSG_RENDER_LOOP=basic"),
-                                   const_cast<char*>("QT_QPA_UPDATE_IDLE_TIME=16")};
-        command.insert(command.end(), argv, argv + argc);
-        command.push_back(nullptr);
-        execvp(command[0], command.data());
-        perror("xvfb-run");
+    // As the run command shows the app on Xvfb: frames paced by a 16 ms timer.
+    if (!XvfbBench::ensureDisplay(argc, argv, {"QSG_RENDER_LOOP=basic", "QT_QPA_UPDATE_IDLE_TIME=16"}))
         return 2;
-    }
     QGuiApplication app(argc, argv);
     SilentHaptics haptics;
     registerVornComponents(haptics, scheduler(), false);
