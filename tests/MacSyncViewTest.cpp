@@ -22,14 +22,6 @@ protected:
     bool shows(const char* objectName) const { return find(objectName)->isVisible(); }
     QString field(const char* objectName) const { return find(objectName)->property("text").toString(); }
 
-    // Types `text` into the field named `objectName`, through the window.
-    void type(const char* objectName, const QString& text)
-    {
-        tap(find(objectName));
-        for (const QChar character : text)
-            QTest::keyClick(&harness->view(), character.toLatin1());
-    }
-
     // The last request, answered as the studio server would.
     HttpRequest answerLast(int status, const QByteArray& body = studioAnswer)
     {

@@ -4,16 +4,13 @@
 // a played tone.
 
 #include "AudioSignals.h"
-#include "ContentViewModel.h"
 #include "DesktopMicrophonePermission.h"
 #include "EventLoopScheduler.h"
 #include "EventWait.h"
 #include "PulseEnvironment.h"
-#include "QmlHarness.h"
 #include "QtAudioEngine.h"
 #include "QtAudioSession.h"
-#include "ShellDoubles.h"
-#include "TestDoubles/RecordingHaptics.h"
+#include "RootViewFixture.h"
 #include "ThreadPoolTasks.h"
 #include "Visualizers.h"
 
@@ -21,36 +18,19 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 
 namespace {
 
 [[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new PulseEnvironment);
 
-class RoomTabLoopbackTest : public testing::Test {
+class RoomTabLoopbackTest : public RootViewFixture {
 protected:
+    // Everything but the audio and the clock stays a test double: no network, no sensor.
     void SetUp() override
     {
-        session.emplace(scheduler);
-        engine.emplace(*session);
-        // Everything but the audio stays a test double: no network, no sensor.
-        const AudioEngineService::Backends audio{*session, permission, *engine, tasks};
-        shell = std::make_unique<ContentViewModel>(
-            doubles.platform(scheduler, QmlHarness::haptics(), {}, nullptr, &audio));
-        harness = QmlHarness::rootView(shell.get());
-        ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
-    }
-
-    void TearDown() override
-    {
-        harness.reset();
-        shell.reset();
-    }
-
-    QQuickItem* find(const char* objectName) const
-    {
-        auto* screen = harness->item(QStringLiteral("screenLoader"))->property("item").value<QQuickItem*>();
-        return screen->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+        shellScheduler = &scheduler;
+        realAudio = &audio;
+        launch();
     }
 
     // A tap on the tab bar's item labelled `label`.
@@ -64,30 +44,28 @@ protected:
         ADD_FAILURE() << "no tab " << label.toStdString();
     }
 
-    AudioEngineService& audio() const { return *shell->audioService(); }
+    AudioEngineService& service() const { return *shell->audioService(); }
 
     EventLoopScheduler scheduler;
-    ShellDoubles doubles;
     DesktopMicrophonePermission permission;
     ThreadPoolTasks tasks;
-    std::optional<QtAudioSession> session;
-    std::optional<QtAudioEngine> engine;
-    std::unique_ptr<ContentViewModel> shell;
-    std::unique_ptr<QmlHarness> harness;
+    QtAudioSession session{scheduler};
+    QtAudioEngine engine{session};
+    const AudioEngineService::Backends audio{session, permission, engine, tasks};
 };
 
 TEST_F(RoomTabLoopbackTest, TheSweepButtonRunsTheRealSweepAndShowsSixtyFourBars)
 {
     tapTab(QStringLiteral("Sala"));
-    ASSERT_TRUE(waitUntil([&] { return audio().isRecording(); }, 5)) << audio().audioError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return service().isRecording(); }, 5)) << service().audioError().toStdString();
 
     harness->click(find("monitoringButton")); // the sweep button waits while monitoring runs
     ASSERT_TRUE(waitUntil([&] { return find("sweepButton")->isEnabled(); }, 5));
     harness->click(find("sweepButton"));
-    ASSERT_TRUE(waitUntil([&] { return !audio().measuredSweepCurve().empty(); }, 20))
-        << audio().audioError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !service().measuredSweepCurve().empty(); }, 20))
+        << service().audioError().toStdString();
     runEventsFor(0.2);
-    EXPECT_TRUE(audio().audioError().isEmpty()) << audio().audioError().toStdString();
+    EXPECT_TRUE(service().audioError().isEmpty()) << service().audioError().toStdString();
     EXPECT_TRUE(find("responseCard")->isVisible());
     EXPECT_EQ(find("responseBars")->property("curve").toList().size(), 64);
     EXPECT_EQ(find("progressText")->property("text").toString(), "Barrido en curso: 100%");
@@ -97,7 +75,7 @@ TEST_F(RoomTabLoopbackTest, TheSweepButtonRunsTheRealSweepAndShowsSixtyFourBars)
 TEST_F(RoomTabLoopbackTest, LiveMonitoringLiftsThePlayedTonesBand)
 {
     tapTab(QStringLiteral("Sala"));
-    ASSERT_TRUE(waitUntil([&] { return audio().isRecording(); }, 5)) << audio().audioError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return service().isRecording(); }, 5)) << service().audioError().toStdString();
 
     ASSERT_TRUE(PulseEnvironment::server->play(sineWave(300, 48000, 48000 * 3, 0.5)));
     runEventsFor(2.0);

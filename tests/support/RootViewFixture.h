@@ -7,6 +7,7 @@
 #include "TestDoubles/VirtualScheduler.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,22 @@ protected:
     void launch(QStringList arguments = {})
     {
         harness.reset(); // an earlier launch's screens go before their shell
-        shell = std::make_unique<ContentViewModel>(
-            doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), std::move(arguments)));
+        shell = std::make_unique<ContentViewModel>(doubles.platform(shellScheduler ? *shellScheduler
+                                                                                   : QmlHarness::scheduler(),
+                                                                    QmlHarness::haptics(), std::move(arguments),
+                                                                    realHttp, realAudio));
         harness = QmlHarness::rootView(shell.get());
         ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
         QmlHarness::scheduler().runPending(); // what the screens' appear actions posted
     }
 
-    void TearDown() override { harness.reset(); } // the screens go before their shell
+    // The screens go before their shell, and the shell before the backends
+    // a derived fixture lent it.
+    void TearDown() override
+    {
+        harness.reset();
+        shell.reset();
+    }
 
     // The screen shown now.
     QQuickItem* screen() const
@@ -64,12 +73,26 @@ protected:
         QmlHarness::scheduler().runPending();
     }
 
+    // Types `text` into the field named `objectName`, through the window.
+    void type(const char* objectName, const QString& text)
+    {
+        tap(find(objectName));
+        for (const QChar character : text)
+            QTest::keyClick(&harness->view(), character.toLatin1());
+    }
+
     // Another tab, the old screen deleted.
     void selectTab(qint64 tab)
     {
         shell->setSelectedTab(tab);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // What a derived fixture puts in place of the virtual clock and the
+    // doubles, before it launches.
+    Scheduler* shellScheduler = nullptr;
+    HttpSession* realHttp = nullptr;
+    const AudioEngineService::Backends* realAudio = nullptr;
 
     ShellDoubles doubles;
     std::unique_ptr<ContentViewModel> shell;
