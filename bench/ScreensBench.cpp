@@ -2,8 +2,9 @@
 // process as a share of one core over 20 s. The room and mix tabs while the
 // demo spectrum runs (30 updates a second), with the main thread's time per
 // update (bindings, painting the charts and, with the basic render loop,
-// rendering the frame); the support tab at rest, where the pulsing heart and
-// the glass sweep are the only motion. The real root view over a shell on
+// rendering the frame); and the room, mix, studio and support tabs at rest,
+// where the glass sweep (and on the support tab the pulsing heart) is the
+// only motion. The real root view over a shell on
 // test doubles and the real clock.
 //
 // Started without a display, the program re-runs itself under xvfb-run.
@@ -80,6 +81,9 @@ void BM_Tab(benchmark::State& state, const char* tab, bool demoSpectrum)
 }
 BENCHMARK_CAPTURE(BM_Tab, room_on_demo_spectrum, "1", true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Tab, mix_on_demo_spectrum, "2", true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Tab, room_at_rest, "1", false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Tab, mix_at_rest, "2", false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Tab, studio_at_rest, "3", false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Tab, support_at_rest, "4", false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 // locales, "Aplicar", the donate and copy buttons and the heart, on the
 // virtual clock with the URL opener and pasteboard recorded.
 
+#include "AccessibilityTree.h"
 #include "RootViewFixture.h"
 
 #include <QLocale>
@@ -100,6 +101,24 @@ TEST_F(DonationViewTest, TheHeartKeepsPulsing)
     }
     EXPECT_LT(smallest, 1.02);
     EXPECT_GT(largest, 1.18);
+}
+
+TEST_F(DonationViewTest, AScreenReaderReadsAndOperatesTheScreen)
+{
+    QAccessible::setActive(true);
+    launch({"-vornTab", "4"});
+    QStringList names;
+    collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+    for (const char* name : {"APOYA EL PROYECTO", "$3", "$5", "$10", "$25", "Importe", "Aplicar",
+                             "Copiar enlace de donación", "GRACIAS"})
+        EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name << " in " << names.join(" | ").toStdString();
+    EXPECT_EQ(names.filter(QStringLiteral("Donar con PayPal, $5 • ")).size(), 1);
+
+    QAccessibleInterface* chip = QAccessible::queryAccessibleInterface(find("chip10"));
+    chip->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(find("chip10")->property("isSelected").toBool());
+    EXPECT_TRUE(chip->state().selected);
+    QAccessible::setActive(false);
 }
 
 TEST_F(DonationViewTest, WithoutAWorkingLinkDonateAndCopyDoNothing)
