@@ -9,7 +9,7 @@
 #include "AvahiServiceBrowser.h"
 #include "EventLoopScheduler.h"
 #include "NetworkSyncService.h"
-#include "QtHttpSession.h"
+#include "SocketHttpSession.h"
 #include "TestDoubles/MemoryKeyValueStore.h"
 
 #include <QCoreApplication>
@@ -74,7 +74,7 @@ QProcess* startLastAddressServer()
 void BM_DiscoverySweep(benchmark::State& state)
 {
     EventLoopScheduler scheduler;
-    QtHttpSession session;
+    SocketHttpSession session;
     AvahiServiceBrowser browser(scheduler);
     MemoryKeyValueStore settings;
     for (auto _ : state) {

@@ -8,7 +8,7 @@
 #include "DesktopUrlOpener.h"
 #include "EventLoopScheduler.h"
 #include "JsonSettingsStore.h"
-#include "QtHttpSession.h"
+#include "SocketHttpSession.h"
 #include "QtAudioEngine.h"
 #include "QtAudioSession.h"
 #include "QuickWindowCapture.h"
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     EventLoopScheduler scheduler;
     SilentHaptics haptics;
     QuickWindowCapture windowCapture;
-    QtHttpSession httpSession;
+    SocketHttpSession httpSession;
     AvahiServiceBrowser serviceBrowser(scheduler);
     JsonSettingsStore settings;
     const std::unique_ptr<MotionSource> motionSource = makeMotionSource();

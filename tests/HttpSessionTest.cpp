@@ -1,13 +1,14 @@
 // The HTTP session against real sockets on loopback, in a network namespace
 // of its own: what each transport outcome becomes for the studio link.
 
-#include "QtHttpSession.h"
+#include "SocketHttpSession.h"
 #include "StudioProtocol.h"
 #include "StudioServerProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QThread>
 
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -66,7 +68,7 @@ SyncFailure failureOf(const Fetched& fetched, const QString& host, qint64 port)
 
 class HttpSessionTest : public testing::Test {
 protected:
-    QtHttpSession session;
+    SocketHttpSession session;
 };
 
 TEST_F(HttpSessionTest, RefusedPortBecomesConnectionRefused)
@@ -187,7 +189,7 @@ TEST(HttpSessionCreationTest, ThirtyTwoThreadsAtOnceCreateExactlyOneSession)
 {
     const int before = httpThreads();
     {
-        QtHttpSession session;
+        SocketHttpSession session;
         const quint16 port = StudioServerProcess::freePort();
         std::atomic<bool> go{false};
         std::atomic<int> completions{0};
@@ -210,6 +212,56 @@ TEST(HttpSessionCreationTest, ThirtyTwoThreadsAtOnceCreateExactlyOneSession)
     for (int waited = 0; waited < 100 && httpThreads() != before; ++waited)
         std::this_thread::sleep_for(10ms); // the OS thread leaves just after QThread::wait returns
     EXPECT_EQ(httpThreads(), before) << "the session's thread ends with it";
+}
+
+// Drops every connection attempt to a loopback port while it lives, as a
+// server behind a silent outage would.
+class DroppedConnects {
+public:
+    explicit DroppedConnects(quint16 port)
+    {
+        active_ = nft(QStringLiteral("add table inet vorn_drop\n"
+                                     "add chain inet vorn_drop input { type filter hook input priority 0; }\n"
+                                     "add rule inet vorn_drop input tcp dport %1 tcp flags syn drop\n")
+                          .arg(port));
+    }
+    ~DroppedConnects() { lift(); }
+    bool active() const { return active_; }
+    void lift()
+    {
+        if (std::exchange(active_, false))
+            nft(QStringLiteral("delete table inet vorn_drop\n"));
+    }
+
+private:
+    static bool nft(const QString& script)
+    {
+        QProcess process;
+        process.start(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")});
+        process.write(script.toUtf8());
+        process.closeWriteChannel();
+        return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    bool active_ = false;
+};
+
+// Sockets of this process's namespace still trying to connect to `port`.
+int connectsInFlight(quint16 port)
+{
+    int count = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the column names
+        for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const bool synSent = fields.size() > 3 && fields[3] == "02";
+            if (synSent && fields[2].split(':').last().toUShort(nullptr, 16) == port)
+                ++count;
+        }
+    }
+    return count;
 }
 
 class StudioServerTest : public HttpSessionTest {
@@ -297,11 +349,45 @@ TEST_F(StudioServerTest, DrippingBodyEndsAtTheWholeTransferLimit)
     EXPECT_GE(fetched.elapsed, 6s) << "each byte arrives within the idle limit";
 }
 
-TEST_F(StudioServerTest, AnswerThatIsNotHttpFailsLikeADroppedConnection)
+TEST_F(StudioServerTest, HostileAnswersEndInTheirFailureAfterOneRequestAndLeaveTheNextProbeFree)
 {
-    // Qt reads an unparsable answer up to the close and reports the close.
-    ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/network-info","mode":"garbage"})"));
-    EXPECT_EQ(probeFailure(), SyncFailure::networkUnavailable());
+    struct Case {
+        const char* mode;
+        SyncFailure expected;
+    };
+    const QString host = QStringLiteral("127.0.0.1");
+    const SyncFailure badAnswer =
+        classify(HttpError{UrlError::badServerResponse, "El servidor ha devuelto una respuesta incorrecta."}, host, 1);
+    const Case cases[] = {
+        {"endless-line", badAnswer},
+        {"endless-headers", badAnswer},
+        {"head-silence", SyncFailure::timeout(host, server.port())},
+        {"garbage", SyncFailure::transport(QStringLiteral("respuesta no HTTP de 127.0.0.1:%1").arg(server.port()))},
+        {"close", SyncFailure::networkUnavailable()},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = server.recorded(StudioProtocol::networkInfoPath).size();
+        ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/network-info","mode":")" + QByteArray(c.mode) + R"("})"));
+        EXPECT_EQ(probeFailure(1.0), c.expected) << c.mode;
+        ASSERT_TRUE(server.resetBehaviour());
+        EXPECT_TRUE(std::holds_alternative<ProbeOutcome>(probe())) << c.mode << ": the next probe gets through";
+        EXPECT_EQ(server.recorded(StudioProtocol::networkInfoPath).size() - before, 2)
+            << c.mode << ": one request for each attempt, none resent";
+    }
+}
+
+TEST_F(StudioServerTest, ConnectsAbandonedDuringASilentOutageDieWithTheirAttempts)
+{
+    DroppedConnects dropped(server.port());
+    ASSERT_TRUE(dropped.active()) << "nft could not add the drop rule";
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(probeFailure(0.3), SyncFailure::timeout("127.0.0.1", server.port()));
+    EXPECT_EQ(connectsInFlight(server.port()), 0) << "a timed-out attempt leaves no half-open connect behind";
+
+    dropped.lift();
+    EXPECT_TRUE(std::holds_alternative<ProbeOutcome>(probe()));
+    EXPECT_EQ(server.recorded(StudioProtocol::networkInfoPath).size(), 1)
+        << "only the attempt made after the server came back reaches it";
 }
 
 TEST_F(StudioServerTest, PostsCarryTheJsonBodyAndContentType)

@@ -6,7 +6,7 @@
 #include "EventLoopWait.h"
 #include "EventLoopScheduler.h"
 #include "NetworkSyncService.h"
-#include "QtHttpSession.h"
+#include "SocketHttpSession.h"
 #include "SavedServer.h"
 #include "StudioServerProcess.h"
 #include "TestDoubles/MemoryKeyValueStore.h"
@@ -34,7 +34,7 @@ protected:
 
     StudioServerProcess server;
     EventLoopScheduler scheduler;
-    QtHttpSession session;
+    SocketHttpSession session;
     AvahiServiceBrowser browser{scheduler};
     MemoryKeyValueStore settings;
 };

@@ -6,7 +6,7 @@
 
 #include "EventLoopScheduler.h"
 #include "EventWait.h"
-#include "QtHttpSession.h"
+#include "SocketHttpSession.h"
 #include "RootViewFixture.h"
 #include "SavedServer.h"
 #include "StudioServerProcess.h"
@@ -38,7 +38,7 @@ protected:
 
     StudioServerProcess server;
     EventLoopScheduler scheduler;
-    QtHttpSession http;
+    SocketHttpSession http;
 };
 
 TEST_F(StudioTabEndToEndTest, TypedAddressLinksThenTheServerGoesAndOlvidarForgetsIt)

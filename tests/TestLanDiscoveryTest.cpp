@@ -7,7 +7,7 @@
 #include "EventLoopWait.h"
 #include "EventLoopScheduler.h"
 #include "NetworkSyncService.h"
-#include "QtHttpSession.h"
+#include "SocketHttpSession.h"
 #include "StudioServerProcess.h"
 #include "TestDoubles/MemoryKeyValueStore.h"
 
@@ -78,7 +78,7 @@ protected:
     bool searchEnds() { return waitFor([&] { return !service->isSearching(); }, 40); }
 
     EventLoopScheduler scheduler;
-    QtHttpSession session;
+    SocketHttpSession session;
     AvahiServiceBrowser browser{scheduler};
     MemoryKeyValueStore settings;
     QProcess publisher;

@@ -11,7 +11,10 @@ change how each route answers and read what was recorded:
   PUT    /behaviour   {"route": "/api/network-info", "status": 404, "body": "...",
                        "json": {...}, "delay": 1.5, "mode": "normal"}
          modes: normal, silent (never answers), close (drops the connection),
-                garbage (answers without HTTP), huge (50 MB body), drip (1 byte/s)
+                garbage (answers without HTTP), huge (50 MB body), drip (1 byte/s),
+                endless-line (a header line that never ends), endless-headers
+                (header lines without end), head-silence (a whole head, then
+                nothing)
   DELETE /behaviour   every route back to normal
   GET    /recorded    every request: [{"method", "path", "body", "time"}, ...]
   DELETE /recorded
@@ -107,6 +110,14 @@ def make_api_handler(studio):
                 self.stream_huge()
             elif mode == "drip":
                 self.drip()
+            elif mode == "endless-line":
+                self.flood(b"HTTP/1.1 200 OK\r\nX-Endless: ", b"a" * 65536)
+            elif mode == "endless-headers":
+                self.flood(b"HTTP/1.1 200 OK\r\n", b"X-Filler: y\r\n" * 4096)
+            elif mode == "head-silence":
+                self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n")
+                self.wfile.flush()
+                self.hold()
             else:
                 self.answer(int(behaviour.get("status", 200)), self.payload(behaviour))
 
@@ -151,6 +162,17 @@ def make_api_handler(studio):
                     piece = chunk[: HUGE_BYTES - sent]
                     self.wfile.write(piece)
                     sent += len(piece)
+            except OSError:
+                pass
+            self.close_connection = True
+
+        def flood(self, start, piece):
+            # As fast as the client reads, until it gives up or the hold ends.
+            deadline = time.time() + MAX_HOLD_SECONDS
+            try:
+                self.wfile.write(start)
+                while time.time() < deadline:
+                    self.wfile.write(piece)
             except OSError:
                 pass
             self.close_connection = True
