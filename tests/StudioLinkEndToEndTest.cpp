@@ -53,10 +53,12 @@ TEST_F(StudioLinkEndToEndTest, ConnectsKeepsTheLinkAndReconnectsWhenTheServerCom
     const qsizetype probesBefore = server.recorded("/api/network-info").size();
     EXPECT_TRUE(waitFor([&] { return server.recorded("/api/network-info").size() - probesBefore >= 2; }, 8));
 
+    // A probe in flight when the server dies sees its connection drop; the
+    // next one is refused.
     server.stop();
     const QString refused = SyncFailure::connectionRefused("127.0.0.1", server.port()).message();
     ASSERT_TRUE(waitFor([&] { return !service->isConnected(); }, 5));
-    EXPECT_EQ(service->statusMessage(), refused);
+    EXPECT_TRUE(waitFor([&] { return service->statusMessage() == refused; }, 5)) << service->statusMessage().toStdString();
 
     // Reconnect attempts every 2 s find the server once it is back.
     ASSERT_TRUE(server.start());
