@@ -13,6 +13,7 @@
 #   VORN_TEST_LAN=<prefix>                 namespace names are <prefix>-<host>
 #   DBUS_SYSTEM_BUS_ADDRESS                the phone's private bus (Avahi)
 #   VORN_LAN_STUDIO_BUS                    the studio's private bus
+#   VORN_LAN_RESTART_MDNS                  restarts a host's avahi-daemon
 set -euo pipefail
 
 # LANs of earlier runs that were killed before they could clean up.
@@ -64,6 +65,10 @@ table inet blackhole {
 NFT
 
 start_mdns() { # host
+  start_bus "$1" && start_avahi "$1"
+}
+
+start_bus() { # host
   local host=$1 home="$dir/$1"
   mkdir -p "$home"
   cat >"$home/bus.conf" <<CONF
@@ -81,6 +86,12 @@ start_mdns() { # host
   </policy>
 </busconfig>
 CONF
+  ns "$host" dbus-daemon --config-file="$home/bus.conf" --nofork --nopidfile 2>/dev/null &
+  for _ in $(seq 50); do [[ -S "$home/bus" ]] && break; sleep 0.1; done
+}
+
+start_avahi() { # host
+  local host=$1 home="$dir/$1"
   cat >"$home/avahi.conf" <<CONF
 [server]
 host-name=$host
@@ -95,8 +106,6 @@ publish-aaaa-on-ipv4=no
 publish-hinfo=no
 publish-workstation=no
 CONF
-  ns "$host" dbus-daemon --config-file="$home/bus.conf" --nofork --nopidfile 2>/dev/null &
-  for _ in $(seq 50); do [[ -S "$home/bus" ]] && break; sleep 0.1; done
   # /run/avahi-daemon is the daemon's fixed pid path: give it a private one.
   ns "$host" env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$home/bus" sh -c \
     'mount -t tmpfs none /run/avahi-daemon 2>/dev/null || { mkdir -p /run/avahi-daemon && mount -t tmpfs none /run/avahi-daemon; }
@@ -109,6 +118,25 @@ CONF
 }
 start_mdns phone
 start_mdns studio
+
+# Lets a test restart a host's avahi-daemon, as after a crash or an update:
+#   $VORN_LAN_RESTART_MDNS phone
+restart_mdns="$dir/restart-mdns.sh"
+{
+  echo 'set -euo pipefail'
+  printf 'prefix=%q dir=%q\n' "$prefix" "$dir"
+  declare -f ns start_avahi
+  cat <<'RESTART'
+host=$1
+for pid in $(ip netns pids "$prefix-$host"); do
+  [[ $(cat "/proc/$pid/comm" 2>/dev/null) == avahi-daemon ]] || continue
+  kill "$pid"
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+done
+start_avahi "$host"
+RESTART
+} >"$restart_mdns"
+export VORN_LAN_RESTART_MDNS="bash $restart_mdns"
 
 export VORN_TEST_LAN="$prefix"
 export VORN_LAN_STUDIO_BUS="unix:path=$dir/studio/bus"

@@ -107,6 +107,27 @@ TEST_F(StudioLinkEndToEndTest, ServerErrorKeepsTheLinkAndRefusalDropsIt)
     EXPECT_EQ(service->lastFailure(), SyncFailure::connectionRefused("127.0.0.1", server.port()));
 }
 
+TEST_F(StudioLinkEndToEndTest, ABrowseThatCannotStartSaysSoAtOnceAndAStoppedResolutionNeverAnswers)
+{
+    // No daemon is reachable here: neither can start.
+    int searchFailures = 0;
+    int resolutions = 0;
+    const auto start = [&] {
+        browser.browse("_vorn._tcp.", "local.", [](const FoundService&) {}, [&](const QString&) { ++searchFailures; });
+        browser.resolve(FoundService{"VORN Studio Pro", "_vorn._tcp", "local", -1}, 1.0,
+                        [&](const std::optional<ResolvedService>& resolved) { resolutions += resolved ? 100 : 1; });
+    };
+    start();
+    EXPECT_EQ(searchFailures, 1);
+    browser.stopAll();
+    waitFor([] { return false; }, 0.3);
+    EXPECT_EQ(resolutions, 0) << "its caller may be gone after stopAll";
+
+    start();
+    EXPECT_TRUE(waitFor([&] { return searchFailures == 2 && resolutions == 1; }, 2))
+        << searchFailures << " search failures, resolutions " << resolutions;
+}
+
 TEST_F(StudioLinkEndToEndTest, WithoutAnyNetworkDiscoveryEndsAtOnceAndBonjourSaysWhy)
 {
     testing::internal::CaptureStdout();

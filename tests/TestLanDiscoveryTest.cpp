@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,34 @@ int runInHost(const QString& host, const QStringList& command)
     return QProcess::execute(full.takeFirst(), full);
 }
 
+// Takes a host off the LAN while it lives.
+class HostOffline {
+public:
+    explicit HostOffline(QString host) : host_(std::move(host))
+    {
+        down_ = runInHost(host_, {"ip", "link", "set", "en0", "down"}) == 0;
+    }
+    ~HostOffline()
+    {
+        if (down_)
+            runInHost(host_, {"ip", "link", "set", "en0", "up"});
+    }
+    bool isDown() const { return down_; }
+
+private:
+    QString host_;
+    bool down_ = false;
+};
+
+// Whether the phone's avahi-daemon still knows a service called `name`.
+bool phoneSeesService(const QString& name)
+{
+    QProcess browse;
+    browse.start(QStringLiteral("avahi-browse"), {"-t", "_vorn._tcp"});
+    browse.waitForFinished(3000);
+    return browse.readAllStandardOutput().contains(name.toUtf8());
+}
+
 
 class TestLanDiscoveryTest : public testing::Test {
 protected:
@@ -37,8 +66,11 @@ protected:
     {
         service.reset();
         if (publisher.state() != QProcess::NotRunning) {
-            publisher.kill();
+            // Withdrawn, and gone from the phone's cache, before the next case.
+            publisher.terminate();
             publisher.waitForFinished(3000);
+            for (int tries = 0; tries < 20 && phoneSeesService(advertisedName); ++tries)
+                QThread::msleep(250);
         }
     }
 
@@ -51,6 +83,7 @@ protected:
 
     void advertise(const QString& name, const QString& type, quint16 port)
     {
+        advertisedName = name;
         QStringList command = inHost("studio");
         command << "env" << "DBUS_SYSTEM_BUS_ADDRESS=" + qEnvironmentVariable("VORN_LAN_STUDIO_BUS") << "avahi-publish"
                 << "-s" << name << type << QString::number(port);
@@ -82,6 +115,7 @@ protected:
     AvahiServiceBrowser browser{scheduler};
     MemoryKeyValueStore settings;
     QProcess publisher;
+    QString advertisedName;
     std::unique_ptr<NetworkSyncService> service;
     QStringList statuses;
 };
@@ -102,6 +136,24 @@ TEST_F(TestLanDiscoveryTest, BonjourFindsTheVornServiceAndConnectsToItsPort)
     EXPECT_TRUE(service->isConnected()) << "the sweep's later result changes nothing";
 }
 
+TEST_F(TestLanDiscoveryTest, BonjourWorksAgainAfterThePhonesDaemonRestarts)
+{
+    const auto studio = studioOn(9000);
+    discover(); // the browser connects to the daemon; nothing is advertised yet
+    ASSERT_TRUE(searchEnds());
+    QStringList restart = QProcess::splitCommand(qEnvironmentVariable("VORN_LAN_RESTART_MDNS")) << "phone";
+    ASSERT_EQ(QProcess::execute(restart.takeFirst(), restart), 0);
+
+    advertise("VORN Studio Pro", "_vorn._tcp", 9000);
+    statuses.clear();
+    discover(); // with the same browser
+    ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 20)) << statuses.join('\n').toStdString();
+    EXPECT_TRUE(statuses.contains("Servicio «VORN Studio Pro» encontrado en 10.77.0.10:9000…"))
+        << "found by the first search after the restart:\n" << statuses.join('\n').toStdString();
+    EXPECT_EQ(service->serverPort(), 9000);
+    EXPECT_EQ(service->discoveredService(), "VORN Studio Pro");
+}
+
 TEST_F(TestLanDiscoveryTest, SweepFindsTheServerWithoutBonjour)
 {
     const auto studio = studioOn(8080);
@@ -117,8 +169,9 @@ TEST_F(TestLanDiscoveryTest, SweepFindsTheServerWithoutBonjour)
 TEST_F(TestLanDiscoveryTest, OnlyTimeoutsSuggestTheLocalNetworkPermission)
 {
     // Take the two hosts that would refuse off the LAN: every probe times out.
-    ASSERT_EQ(runInHost("studio", {"ip", "link", "set", "en0", "down"}), 0);
-    ASSERT_EQ(runInHost("refuser", {"ip", "link", "set", "en0", "down"}), 0);
+    const HostOffline studio("studio");
+    const HostOffline refuser("refuser");
+    ASSERT_TRUE(studio.isDown() && refuser.isDown());
     discover();
     ASSERT_TRUE(searchEnds());
     EXPECT_EQ(service->lastFailure(), SyncFailure::localNetworkPermissionDenied());

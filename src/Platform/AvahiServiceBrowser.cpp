@@ -9,6 +9,8 @@
 
 #include <QtEndian>
 
+#include <vector>
+
 struct AvahiServiceBrowser::Entry {
     quint64 id = 0;
     AvahiServiceBrowser* owner = nullptr;
@@ -65,7 +67,11 @@ void resolveCallback(AvahiServiceResolver*, AvahiIfIndex, AvahiProtocol, AvahiRe
     });
 }
 
-void clientCallback(AvahiClient*, AvahiClientState, void*) {}
+void clientCallback(AvahiClient*, AvahiClientState state, void* userdata)
+{
+    if (state == AVAHI_CLIENT_FAILURE)
+        static_cast<AvahiServiceBrowser*>(userdata)->clientFailed();
+}
 
 } // namespace
 
@@ -76,22 +82,67 @@ AvahiServiceBrowser::AvahiServiceBrowser(Scheduler& scheduler)
 
 AvahiServiceBrowser::~AvahiServiceBrowser()
 {
-    stopAll();
+    releaseClient();
+}
+
+void AvahiServiceBrowser::releaseClient()
+{
     if (poll_)
         avahi_threaded_poll_stop(poll_);
+    freeLookups();
+    entries_.clear();
     if (client_)
         avahi_client_free(client_);
     if (poll_)
         avahi_threaded_poll_free(poll_);
+    client_ = nullptr;
+    poll_ = nullptr;
+}
+
+void AvahiServiceBrowser::clientFailed()
+{
+    // By the time this runs the client may have been replaced (at the same
+    // address, even): only the state of the current one counts.
+    scheduler_.post(&context_, [this] {
+        if (clientHasFailed())
+            dropClient();
+    });
+}
+
+bool AvahiServiceBrowser::clientHasFailed() const
+{
+    if (!client_)
+        return false;
+    avahi_threaded_poll_lock(poll_);
+    const bool failed = avahi_client_get_state(client_) == AVAHI_CLIENT_FAILURE;
+    avahi_threaded_poll_unlock(poll_);
+    return failed;
+}
+
+void AvahiServiceBrowser::dropClient()
+{
+    // The daemon went away (a restart, for example) and took every browse and
+    // resolution of this client with it. Resolutions end with nothing; the
+    // next browse makes a new client.
+    std::vector<Resolved> unfinished;
+    for (auto& [id, entry] : entries_)
+        if (entry->resolved)
+            unfinished.push_back(std::move(entry->resolved));
+    releaseClient();
+    for (const Resolved& resolved : unfinished)
+        resolved(std::nullopt);
 }
 
 bool AvahiServiceBrowser::ensureClient(QString* error)
 {
+    // A failure may be known here before its hand-over has run.
+    if (clientHasFailed())
+        dropClient();
     if (client_)
         return true;
     poll_ = avahi_threaded_poll_new();
     int code = 0;
-    client_ = poll_ ? avahi_client_new(avahi_threaded_poll_get(poll_), AvahiClientFlags(0), clientCallback, nullptr, &code)
+    client_ = poll_ ? avahi_client_new(avahi_threaded_poll_get(poll_), AvahiClientFlags(0), clientCallback, this, &code)
                     : nullptr;
     if (!client_ || avahi_threaded_poll_start(poll_) < 0) {
         *error = text(avahi_strerror(client_ ? AVAHI_ERR_FAILURE : code));
@@ -117,54 +168,54 @@ void AvahiServiceBrowser::handOver(quint64 id, std::function<void(Entry&)> job)
 
 void AvahiServiceBrowser::browse(const QString& type, const QString& domain, Found found, SearchFailed searchFailed)
 {
+    Entry& entry = addEntry();
+    entry.found = std::move(found);
+    entry.searchFailed = std::move(searchFailed);
     QString error;
-    if (!ensureClient(&error)) {
-        scheduler_.post(&context_, [searchFailed, error] { searchFailed(error); });
-        return;
+    if (ensureClient(&error)) {
+        avahi_threaded_poll_lock(poll_);
+        entry.browser = avahi_service_browser_new(client_, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
+                                                  withoutTrailingDot(type).toUtf8().constData(),
+                                                  withoutTrailingDot(domain).toUtf8().constData(),
+                                                  AvahiLookupFlags(0), browseCallback, &entry);
+        if (!entry.browser)
+            error = text(avahi_strerror(avahi_client_errno(client_)));
+        avahi_threaded_poll_unlock(poll_);
     }
-    auto entry = std::make_unique<Entry>();
-    entry->id = nextId_++;
-    entry->owner = this;
-    entry->found = std::move(found);
-    entry->searchFailed = std::move(searchFailed);
-    avahi_threaded_poll_lock(poll_);
-    entry->browser = avahi_service_browser_new(client_, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
-                                               withoutTrailingDot(type).toUtf8().constData(),
-                                               withoutTrailingDot(domain).toUtf8().constData(),
-                                               AvahiLookupFlags(0), browseCallback, entry.get());
-    if (!entry->browser)
-        error = text(avahi_strerror(avahi_client_errno(client_)));
-    avahi_threaded_poll_unlock(poll_);
-    if (!entry->browser) {
-        scheduler_.post(&context_, [failed = entry->searchFailed, error] { failed(error); });
-        return;
+    // Said at once: the search never existed, so there is nothing to stop.
+    if (!entry.browser) {
+        SearchFailed failed = std::move(entry.searchFailed);
+        entries_.erase(entry.id);
+        failed(error);
     }
-    entries_.emplace(entry->id, std::move(entry));
 }
 
 void AvahiServiceBrowser::resolve(const FoundService& service, double timeoutSeconds, Resolved resolved)
 {
-    if (!client_) {
-        scheduler_.post(&context_, [resolved] { resolved(std::nullopt); });
+    Entry& entry = addEntry();
+    entry.resolved = std::move(resolved);
+    const quint64 id = entry.id;
+    if (client_) {
+        avahi_threaded_poll_lock(poll_);
+        entry.resolver = avahi_service_resolver_new(
+            client_, service.interfaceIndex, AVAHI_PROTO_INET, service.name.toUtf8().constData(),
+            service.type.toUtf8().constData(), service.domain.toUtf8().constData(), AVAHI_PROTO_INET,
+            AvahiLookupFlags(0), resolveCallback, &entry);
+        avahi_threaded_poll_unlock(poll_);
+    }
+    if (!entry.resolver) {
+        handOver(id, [this, id](Entry&) { finishResolve(id, std::nullopt); });
         return;
     }
-    auto entry = std::make_unique<Entry>();
-    const quint64 id = nextId_++;
-    entry->id = id;
-    entry->owner = this;
-    entry->resolved = std::move(resolved);
-    avahi_threaded_poll_lock(poll_);
-    entry->resolver = avahi_service_resolver_new(
-        client_, service.interfaceIndex, AVAHI_PROTO_INET, service.name.toUtf8().constData(),
-        service.type.toUtf8().constData(), service.domain.toUtf8().constData(), AVAHI_PROTO_INET,
-        AvahiLookupFlags(0), resolveCallback, entry.get());
-    avahi_threaded_poll_unlock(poll_);
-    if (!entry->resolver) {
-        scheduler_.post(&context_, [done = entry->resolved] { done(std::nullopt); });
-        return;
-    }
-    entries_.emplace(id, std::move(entry));
     scheduler_.callAfter(timeoutSeconds, &context_, [this, id] { finishResolve(id, std::nullopt); });
+}
+
+AvahiServiceBrowser::Entry& AvahiServiceBrowser::addEntry()
+{
+    auto entry = std::make_unique<Entry>();
+    entry->id = nextId_++;
+    entry->owner = this;
+    return *entries_.emplace(entry->id, std::move(entry)).first->second;
 }
 
 void AvahiServiceBrowser::finishResolve(quint64 id, const std::optional<ResolvedService>& result)
@@ -174,23 +225,32 @@ void AvahiServiceBrowser::finishResolve(quint64 id, const std::optional<Resolved
         return; // already finished, or stopped
     const std::unique_ptr<Entry> entry = std::move(it->second);
     entries_.erase(it);
-    avahi_threaded_poll_lock(poll_);
-    avahi_service_resolver_free(entry->resolver);
-    avahi_threaded_poll_unlock(poll_);
+    if (entry->resolver) {
+        avahi_threaded_poll_lock(poll_);
+        avahi_service_resolver_free(entry->resolver);
+        avahi_threaded_poll_unlock(poll_);
+    }
     entry->resolved(result);
 }
 
 void AvahiServiceBrowser::stopAll()
 {
-    if (entries_.empty())
-        return;
-    avahi_threaded_poll_lock(poll_);
+    if (poll_)
+        avahi_threaded_poll_lock(poll_);
+    freeLookups();
+    if (poll_)
+        avahi_threaded_poll_unlock(poll_);
+    entries_.clear();
+}
+
+void AvahiServiceBrowser::freeLookups()
+{
     for (auto& [id, entry] : entries_) {
         if (entry->browser)
             avahi_service_browser_free(entry->browser);
         if (entry->resolver)
             avahi_service_resolver_free(entry->resolver);
+        entry->browser = nullptr;
+        entry->resolver = nullptr;
     }
-    avahi_threaded_poll_unlock(poll_);
-    entries_.clear();
 }

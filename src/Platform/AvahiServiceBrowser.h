@@ -14,7 +14,8 @@ class Scheduler;
 
 // DNS-SD through Avahi's native client API on its threaded poll. Avahi calls
 // back on the poll thread; results are handed to the main thread, where
-// entries stopped meanwhile are dropped.
+// entries stopped meanwhile are dropped. A client whose daemon goes away is
+// dropped, and the next browse connects again.
 class AvahiServiceBrowser final : public ServiceBrowser {
 public:
     explicit AvahiServiceBrowser(Scheduler& scheduler);
@@ -30,9 +31,19 @@ public:
     void handOver(quint64 id, std::function<void(Entry&)> job);
     // On the main thread: ends a resolution once, with its result or nothing.
     void finishResolve(quint64 id, const std::optional<ResolvedService>& result);
+    // From Avahi: the client lost its daemon.
+    void clientFailed();
 
 private:
     bool ensureClient(QString* error);
+    bool clientHasFailed() const;
+    Entry& addEntry();
+    // Frees every entry's browser or resolver; the caller holds the poll's lock or has stopped it.
+    void freeLookups();
+    // Ends every entry and the client with its poll thread.
+    void releaseClient();
+    // Ends a failed client; its pending resolutions report nothing.
+    void dropClient();
 
     Scheduler& scheduler_;
     QObject context_; // main-thread target of the hand-overs

@@ -34,7 +34,8 @@ public:
 
     virtual ~ServiceBrowser() = default;
     // Browses `type` (with its trailing dot, "_vorn._tcp.") in `domain`
-    // ("local."). A browse that cannot start reports through `searchFailed`.
+    // ("local."). A browse that cannot start reports through `searchFailed`
+    // before this returns.
     virtual void browse(const QString& type, const QString& domain, Found found, SearchFailed searchFailed) = 0;
     // Resolves a found service to its IPv4 addresses, host name and port;
     // nothing when it fails or `timeoutSeconds` pass.
