@@ -72,15 +72,18 @@ TEST_F(StudioLinkEndToEndTest, StreamsMotionAtMostTwentySamplesASecond)
     service->connect("127.0.0.1", server.port());
     ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 5));
 
-    QDeadlineTimer second(1000);
-    while (!second.hasExpired()) {
+    // Offered every few milliseconds for 2 s: 40 leave at the full rate of
+    // 20 a second; a limiter that held samples back three times too long
+    // would let about 13 through.
+    QDeadlineTimer window(2000);
+    while (!window.hasExpired()) {
         service->streamMotion(1.25, -3.5, 10, true, "right");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     waitFor([] { return false; }, 1); // let the last sample land
     const QJsonArray samples = server.recorded("/api/sync-sensor");
-    EXPECT_GE(samples.size(), 5);
-    EXPECT_LE(samples.size(), 21);
+    EXPECT_GE(samples.size(), 26);
+    EXPECT_LE(samples.size(), 41);
     const QJsonObject sample = QJsonDocument::fromJson(samples[0].toObject()["body"].toString().toUtf8()).object();
     EXPECT_EQ(sample.keys(), (QStringList{"isLocked", "pitch", "roll", "speaker", "yaw"}));
     EXPECT_EQ(sample["speaker"].toString(), "right");
