@@ -1,4 +1,4 @@
-// The network service with its real parts (event-loop scheduler, Qt HTTP
+// The network service with its real parts (event-loop scheduler, HTTP
 // session, Avahi client) against the reference studio server on loopback,
 // inside a loopback-only network namespace.
 
