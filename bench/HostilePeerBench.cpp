@@ -94,14 +94,16 @@ void BM_HostilePeer(benchmark::State& state, const char* mode)
             rssMax = std::max(rssMax, residentMiB());
         }
         const double seconds = wall.elapsed() / 1000.0;
+        const double cpu = cpuSeconds() - cpuBefore;
+        // Before reading the server's record, which is large after thousands of requests.
+        state.counters["rss_growth_MiB"] = residentMiB() - rssBefore;
+        state.counters["rss_max_MiB"] = rssMax;
         state.counters["attempts"] = attempts;
         state.counters["ms_per_attempt"] = 1000.0 * seconds / attempts;
         state.counters["requests_per_attempt"] =
             double(server.recorded(StudioProtocol::networkInfoPath).size() - 1) / attempts;
-        state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - cpuBefore) / seconds;
-        state.counters["cpu_ms_per_attempt"] = 1000.0 * (cpuSeconds() - cpuBefore) / attempts;
-        state.counters["rss_growth_MiB"] = residentMiB() - rssBefore;
-        state.counters["rss_max_MiB"] = rssMax;
+        state.counters["cpu_percent"] = 100.0 * cpu / seconds;
+        state.counters["cpu_ms_per_attempt"] = 1000.0 * cpu / attempts;
         QString label;
         for (const auto& [text, count] : outcomes)
             label += QStringLiteral("%1× %2; ").arg(count).arg(text);

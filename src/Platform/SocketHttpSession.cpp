@@ -92,8 +92,6 @@ public:
 
     void begin(const HttpRequest& request)
     {
-        if (done_)
-            return; // cancelled before it began
         if (!request.url.isValid() || request.url.host().isEmpty()) {
             complete(failure(UrlError::badURL));
             return;
