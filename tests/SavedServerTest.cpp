@@ -46,13 +46,11 @@ TEST(SavedServerTest, WrittenEndpointSurvivesARestartAndForgetRemovesBothKeys)
     {
         JsonSettingsStore store(path);
         SavedServer::write(store, Endpoint{"10.77.0.200", 9001});
-        ASSERT_TRUE(store.sync());
     }
     {
         JsonSettingsStore store(path);
         EXPECT_EQ(SavedServer::read(store), (Endpoint{"10.77.0.200", 9001}));
         SavedServer::forget(store);
-        ASSERT_TRUE(store.sync());
     }
     JsonSettingsStore store(path);
     EXPECT_FALSE(SavedServer::read(store));

@@ -1,65 +1,140 @@
 #include "JsonSettingsStore.h"
 
+#include "Console.h"
+
 #include <QCoreApplication>
-#include <QIODevice>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
-bool readJson(QIODevice& device, QSettings::SettingsMap& map)
+QString userSettingsPath()
 {
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty())
-        return true;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (!document.isObject())
-        return false;
-    map = document.object().toVariantMap();
-    return true;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
+           QStringLiteral(".json");
 }
 
-bool writeJson(QIODevice& device, const QSettings::SettingsMap& map)
+void report(const QString& line)
 {
-    return device.write(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson()) >= 0;
+    printConsoleLine(QStringLiteral("VORN settings: ") + line);
 }
 
 } // namespace
 
-QSettings::Format JsonSettingsStore::format()
-{
-    static const QSettings::Format json = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return json;
-}
-
 JsonSettingsStore::JsonSettingsStore()
-    : settings_(format(), QSettings::UserScope, QCoreApplication::organizationName(),
-                QCoreApplication::applicationName())
+    : JsonSettingsStore(userSettingsPath())
 {
 }
 
 JsonSettingsStore::JsonSettingsStore(const QString& path)
-    : settings_(path, format())
+    : path_(path)
 {
+    load();
+}
+
+JsonSettingsStore::~JsonSettingsStore()
+{
+    if (isFailing_ && !isUntouchable_)
+        write();
+}
+
+std::optional<QJsonObject> JsonSettingsStore::parse(const QByteArray& bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return QJsonObject();
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+QByteArray JsonSettingsStore::serialize(const QJsonObject& values)
+{
+    return QJsonDocument(values).toJson();
 }
 
 QVariant JsonSettingsStore::value(const QString& key) const
 {
-    return settings_.value(key);
+    const auto found = values_.constFind(key);
+    return found == values_.constEnd() ? QVariant() : found->toVariant();
 }
 
 void JsonSettingsStore::setValue(const QString& key, const QVariant& value)
 {
-    settings_.setValue(key, value);
+    const QJsonValue json = QJsonValue::fromVariant(value);
+    const auto found = values_.constFind(key);
+    if (found != values_.constEnd() && *found == json)
+        return;
+    values_.insert(key, json);
+    write();
 }
 
 void JsonSettingsStore::remove(const QString& key)
 {
-    settings_.remove(key);
+    if (!values_.contains(key))
+        return;
+    values_.remove(key);
+    write();
 }
 
-bool JsonSettingsStore::sync()
+void JsonSettingsStore::load()
 {
-    settings_.sync();
-    return settings_.status() == QSettings::NoError;
+    QFile file(path_);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        return leaveUntouched(QStringLiteral("cannot read %1 (%2)").arg(path_, file.errorString()));
+    const std::optional<QJsonObject> values = parse(file.readAll());
+    file.close();
+    if (values)
+        values_ = *values;
+    else
+        setAside();
+}
+
+void JsonSettingsStore::setAside()
+{
+    const QString aside =
+        path_ + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'hhmmss.zzz'Z'");
+    QFile corrupt(path_);
+    if (!corrupt.rename(aside))
+        return leaveUntouched(QStringLiteral("%1 is not a settings file and cannot be set aside (%2)")
+                                  .arg(path_, corrupt.errorString()));
+    report(QStringLiteral("%1 is not a settings file; kept as %2, starting with empty settings").arg(path_, aside));
+}
+
+void JsonSettingsStore::leaveUntouched(const QString& why)
+{
+    isUntouchable_ = true;
+    report(why + QStringLiteral("; the file is left as it is and settings are kept in memory only"));
+}
+
+void JsonSettingsStore::write()
+{
+    if (isUntouchable_)
+        return;
+    const QString folder = QFileInfo(path_).absolutePath();
+    QString error;
+    QSaveFile file(path_);
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("folder %1 cannot be created").arg(folder);
+    } else {
+        const QByteArray bytes = serialize(values_);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            error = file.errorString();
+    }
+    if (error.isEmpty()) {
+        isFailing_ = false;
+        return;
+    }
+    if (!isFailing_)
+        report(QStringLiteral("cannot write %1 (%2); changes are kept in memory only until a write succeeds")
+                   .arg(path_, error));
+    isFailing_ = true;
 }
