@@ -20,6 +20,18 @@ QString userSettingsPath()
            QStringLiteral(".json");
 }
 
+// Why the file could not be replaced by `bytes`; empty when it was.
+QString replaceFile(const QString& path, const QByteArray& bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("folder %1 cannot be created").arg(folder);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
 void report(const QString& line)
 {
     printConsoleLine(QStringLiteral("VORN settings: ") + line);
@@ -119,22 +131,9 @@ void JsonSettingsStore::write()
 {
     if (isUntouchable_)
         return;
-    const QString folder = QFileInfo(path_).absolutePath();
-    QString error;
-    QSaveFile file(path_);
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("folder %1 cannot be created").arg(folder);
-    } else {
-        const QByteArray bytes = serialize(values_);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            error = file.errorString();
-    }
-    if (error.isEmpty()) {
-        isFailing_ = false;
-        return;
-    }
-    if (!isFailing_)
+    const QString error = replaceFile(path_, serialize(values_));
+    if (!error.isEmpty() && !isFailing_)
         report(QStringLiteral("cannot write %1 (%2); changes are kept in memory only until a write succeeds")
                    .arg(path_, error));
-    isFailing_ = true;
+    isFailing_ = !error.isEmpty();
 }
