@@ -63,6 +63,12 @@ Parser parsed(const Case& c, qsizetype piece)
 TEST(HttpWireTest, ResponsesReadTheSameHoweverTheirBytesArrive)
 {
     const QByteArray endlessLine = "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(200, 'a');
+    // Interim answers that use up all but three bytes of the head's budget,
+    // then a line that is not HTTP: the verdict must not depend on where the
+    // bytes are cut.
+    QByteArray interimsThenNotHttp = "HTTP/1.1 100 Continue\r\nX-Pad: ";
+    interimsThenNotHttp += QByteArray(limits.headBytes - 3 - interimsThenNotHttp.size() - 4, 'a') + "\r\n\r\n";
+    interimsThenNotHttp += "HTTP/1 200 OK\r\n\r\n";
     QByteArray endlessLines = "HTTP/1.1 200 OK\r\n";
     for (int i = 0; i < 20; ++i)
         endlessLines += "X: y\r\n";
@@ -82,6 +88,8 @@ TEST(HttpWireTest, ResponsesReadTheSameHoweverTheirBytesArrive)
         {"another protocol", "SSH-2.0-OpenSSH_9.2\r\n", false, State::notHttp},
         {"a page without a head", "<html></html>", true, State::notHttp},
         {"another HTTP version", "HTTP/2 200\r\n\r\n", false, State::notHttp},
+        {"a long line that is not HTTP", QByteArray(200, '['), false, State::notHttp},
+        {"not HTTP at the end of the head's budget", interimsThenNotHttp, false, State::notHttp},
         {"status not a number", "HTTP/1.1 2OO OK\r\n\r\n", false, State::malformed},
         {"header without a colon", "HTTP/1.1 200 OK\r\nNoColon\r\n\r\n", false, State::malformed},
         {"folded header", "HTTP/1.1 200 OK\r\nA: b\r\n c\r\n\r\n", false, State::malformed},

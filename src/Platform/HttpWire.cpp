@@ -48,16 +48,19 @@ ResponseParser::State ResponseParser::feed(QByteArrayView bytes)
     QByteArray line;
     while (state_ == State::reading && !bytes.isEmpty()) {
         switch (stage_) {
-        case Stage::statusLine: {
-            const bool whole = takeLine(bytes, line);
-            const QByteArrayView seen = whole ? QByteArrayView(line) : QByteArrayView(line_);
-            const qsizetype compared = std::min(seen.size(), versionPrefix.size());
-            if (seen.first(compared) != versionPrefix.first(compared))
-                fail(State::notHttp);
-            else if (whole && !readStatusLine(line))
+        case Stage::statusLine:
+            // Not HTTP as soon as the first bytes cannot begin "HTTP/1.", however long the line.
+            if (line_.size() < versionPrefix.size()) {
+                QByteArray start = line_;
+                start += bytes.first(std::min(bytes.size(), versionPrefix.size() - line_.size()));
+                if (start != versionPrefix.first(start.size())) {
+                    fail(State::notHttp);
+                    break;
+                }
+            }
+            if (takeLine(bytes, line) && !readStatusLine(line))
                 fail(State::malformed);
             break;
-        }
         case Stage::headers:
         case Stage::trailers:
             if (takeLine(bytes, line)) {
@@ -134,7 +137,10 @@ bool ResponseParser::takeLine(QByteArrayView& bytes, QByteArray& line)
     // Head lines share one budget; each chunk line has its own small one.
     const qsizetype used = inChunkFraming ? line_.size() : headBytes_;
     const qsizetype limit = inChunkFraming ? chunkLineBytes : limits_.headBytes;
-    if (used + taken > limit) {
+    // The first bytes of a status line say whether this is HTTP at all, and
+    // that verdict comes before any limit, however the bytes arrive.
+    const bool judgingStart = stage_ == Stage::statusLine && line_.size() + taken < versionPrefix.size();
+    if (used + taken > limit && !judgingStart) {
         fail(State::malformed); // a head or chunk line without end is no HTTP framing
         return false;
     }
