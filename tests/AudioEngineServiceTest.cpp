@@ -438,6 +438,7 @@ TEST_F(SweepTest, StopMakesTheSweepStale)
     runSweep();
     scheduler.advance(2);
     service->stopMonitoring();
+    const double progressAtStop = service->sweepProgress();
     EXPECT_FALSE(service->isRecording());
     // The user comes back and monitors live before the stale sweep ends.
     startLive();
@@ -449,7 +450,7 @@ TEST_F(SweepTest, StopMakesTheSweepStale)
     EXPECT_TRUE(engine.calls().contains("player:disconnect"));
     EXPECT_TRUE(service->isRecording()) << "the stale sweep leaves the live monitoring alone";
     EXPECT_TRUE(engine.hasTap());
-    EXPECT_EQ(service->sweepProgress(), 1.0) << "the progress loop is not tied to the sweep";
+    EXPECT_EQ(service->sweepProgress(), progressAtStop) << "the stale sweep's progress loop ended at the stop";
 }
 
 TEST_F(SweepTest, NewerSweepMakesTheOlderOneStale)

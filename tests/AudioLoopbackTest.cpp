@@ -75,6 +75,27 @@ protected:
         return {low, high};
     }
 
+    // Streams that clients (not the server's own modules) hold open on the
+    // microphone ("source-outputs") or the speaker ("sink-inputs").
+    static QString openStreams(const char* kind)
+    {
+        const QString all = pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QString::fromLatin1(kind)});
+        return all.split('\n').filter(QStringLiteral("protocol-native")).join('\n');
+    }
+
+    // Nothing listens or plays, and a new start takes the microphone again.
+    void expectIdleAndRestartable()
+    {
+        EXPECT_FALSE(service->isRecording());
+        EXPECT_FALSE(engine->isRunning());
+        EXPECT_TRUE(waitUntil([] { return openStreams("source-outputs").isEmpty(); }, 2))
+            << "the microphone stays open: " << openStreams("source-outputs").toStdString();
+        service->startLiveSpectrumMonitoring();
+        EXPECT_TRUE(waitUntil([&] { return service->isRecording(); }, 5)) << service->audioError().toStdString();
+        EXPECT_TRUE(engine->isRunning());
+        service->stopMonitoring();
+    }
+
     EventLoopScheduler scheduler;
     DesktopMicrophonePermission permission;
     ThreadPoolTasks tasks;
@@ -122,6 +143,67 @@ TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackMatchesTheDigitalSweep)
             EXPECT_LE(curve[k].db - c.correction[k], high[k] + margin) << c.profile << ", band " << k;
         }
     }
+}
+
+// Leaving the room screen right after entering it.
+TEST_F(AudioLoopbackTest, StopRightAfterAStartWins)
+{
+    for (int round = 0; round < 3; ++round) {
+        service->startLiveSpectrumMonitoring();
+        service->stopMonitoring();
+        runEventsFor(1.0);
+        EXPECT_FALSE(service->isRecording()) << "round " << round;
+        EXPECT_FALSE(engine->isRunning()) << "round " << round;
+        EXPECT_EQ(service->liveFftMagnitudes(), BandLayout::filled(-80.0f)) << "a tap analyses for nobody";
+        expectIdleAndRestartable();
+    }
+}
+
+TEST_F(AudioLoopbackTest, StopDuringASweepsSetUpLeavesNothingBehind)
+{
+    int completions = 0;
+    service->runSweepCapture([&] { ++completions; });
+    service->stopMonitoring();
+    ASSERT_TRUE(waitUntil([&] { return completions > 0; }, 15));
+    runEventsFor(0.3);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_FALSE(service->hasAudioError()) << service->audioError().toStdString();
+    expectIdleAndRestartable();
+}
+
+TEST_F(AudioLoopbackTest, TwoQuickSweepsEndOnceEachAndTheNewerMeasures)
+{
+    int older = 0;
+    int newer = 0;
+    service->runSweepCapture([&] { ++older; });
+    service->runSweepCapture([&] { ++newer; });
+    ASSERT_TRUE(waitUntil([&] { return older > 0 && newer > 0; }, 20));
+    runEventsFor(0.3);
+    EXPECT_EQ(older, 1);
+    EXPECT_EQ(newer, 1);
+    EXPECT_EQ(service->measuredSweepCurve().size(), 64u);
+    EXPECT_FALSE(service->hasAudioError()) << service->audioError().toStdString();
+    service->stopMonitoring(); // the engine runs on after a sweep until the next stop
+    expectIdleAndRestartable();
+}
+
+// Quitting the app mid-sweep: the sweep's player goes with the service, not
+// later from a timer onto an engine that is gone by then.
+TEST_F(AudioLoopbackTest, DestroyedDuringASweepItClosesItsStreams)
+{
+    int completions = 0;
+    service->runSweepCapture([&] { ++completions; });
+    ASSERT_TRUE(waitUntil([&] { return service->isRecording(); }, 5)) << service->audioError().toStdString();
+    runEventsFor(0.5);
+    ASSERT_FALSE(openStreams("sink-inputs").isEmpty());
+
+    service.reset();
+    EXPECT_TRUE(waitUntil([] { return openStreams("sink-inputs").isEmpty(); }, 2)) << "the sweep still plays";
+    EXPECT_TRUE(waitUntil([] { return openStreams("source-outputs").isEmpty(); }, 2)) << "the microphone stays open";
+    engine.reset();
+    runEventsFor(9.0); // past the sweep's end, when its finish timer was due
+    EXPECT_EQ(completions, 0);
 }
 
 TEST_F(AudioLoopbackTest, WithoutAMicrophoneNeitherMonitoringNorSweepStarts)

@@ -58,6 +58,12 @@ AudioEngineService::~AudioEngineService()
     relay_->sever();
     tasks_.waitForIdle();
     session_.stopObserving();
+    // The sweeps' timers go with this object, but whatever still holds a run
+    // must not hold its player: it plays on an engine that may go next.
+    for (const std::shared_ptr<SweepRun>& run : sweeps_) {
+        releaseSweepPlayer(*run, /*stop=*/true);
+        run->player.reset();
+    }
     audioEngine_.removeTap();
     if (audioEngine_.isRunning())
         audioEngine_.stop();
@@ -168,23 +174,31 @@ void AudioEngineService::startLiveSpectrumMonitoring()
         return;
     isTransitioning_ = true;
     setAudioError(std::nullopt);
+    const QUuid startID = QUuid::createUuid();
+    {
+        std::lock_guard guard(audioEngineLock_);
+        activeMonitoringID_ = startID;
+    }
 
     switch (permission_.recordPermission()) {
     case MicrophonePermission::State::Denied:
         setAudioError(microphoneDenied);
         break;
     case MicrophonePermission::State::Undetermined:
-        permission_.requestRecordPermission([relay = relay_](bool granted) {
-            relay->post([granted](AudioEngineService& service) {
+        permission_.requestRecordPermission([relay = relay_, startID](bool granted) {
+            relay->post([granted, startID](AudioEngineService& service) {
+                // Stopped (or started again) while the user was asked.
+                if (service.activeMonitoringID_ != startID)
+                    return;
                 if (granted)
-                    service.startEngine();
+                    service.startEngine(startID);
                 else
                     service.setAudioError(microphoneDenied);
             });
         });
         break;
     case MicrophonePermission::State::Granted:
-        startEngine();
+        startEngine(startID);
         break;
     default:
         setAudioError(permissionUnknown);
@@ -193,28 +207,47 @@ void AudioEngineService::startLiveSpectrumMonitoring()
     isTransitioning_ = false;
 }
 
-void AudioEngineService::startEngine()
+void AudioEngineService::startEngine(const QUuid& startID)
 {
-    tasks_.run([this] {
+    tasks_.run([this, startID] {
         std::optional<QString> failure = setupAudioSession();
         if (!failure) {
             std::lock_guard guard(audioEngineLock_);
+            // A stop or a newer start came first: the engine is theirs.
+            if (activeMonitoringID_ != startID)
+                return;
             const AudioFormat format = audioEngine_.inputFormat();
             if (!format.isUsable()) {
                 failure = noInput;
             } else {
                 audioEngine_.removeTap();
                 audioEngine_.installTap(bufferSize, [this](const AudioBlock& block) { processFFT(block); });
+                tapOwner_ = startID;
                 failure = audioEngine_.start();
             }
         }
-        scheduler_.post(this, [this, failure] {
-            if (failure)
-                setAudioError(startFailedPrefix + *failure);
-            else
-                setRecording(true);
-        });
+        scheduler_.post(this, [this, startID, failure] { finishEngineStart(startID, failure); });
     });
+}
+
+void AudioEngineService::finishEngineStart(const QUuid& startID, const std::optional<QString>& failure)
+{
+    if (activeMonitoringID_ != startID) {
+        // A newer start that failed before reaching the engine leaves this
+        // one's tap and engine running for nobody: undo them.
+        std::lock_guard guard(audioEngineLock_);
+        if (tapOwner_ == startID) {
+            audioEngine_.removeTap();
+            tapOwner_ = QUuid();
+            if (audioEngine_.isRunning())
+                audioEngine_.stop();
+        }
+        return;
+    }
+    if (failure)
+        setAudioError(startFailedPrefix + *failure);
+    else
+        setRecording(true);
 }
 
 void AudioEngineService::stopMonitoring()
@@ -225,9 +258,11 @@ void AudioEngineService::stopMonitoring()
     {
         std::lock_guard guard(audioEngineLock_);
         audioEngine_.removeTap();
+        tapOwner_ = QUuid();
         if (audioEngine_.isRunning())
             audioEngine_.stop();
         activeSweepID_ = QUuid::createUuid();
+        activeMonitoringID_ = QUuid();
     }
     // Observers run after the lock is released, so none can re-enter it.
     setRecording(false);
@@ -278,7 +313,10 @@ void AudioEngineService::runSweepCapture(std::function<void()> completion)
     stopMonitoring();
     auto run = std::make_shared<SweepRun>();
     run->id = QUuid::createUuid();
-    activeSweepID_ = run->id;
+    {
+        std::lock_guard guard(audioEngineLock_);
+        activeSweepID_ = run->id;
+    }
     setMeasuredSweepCurve({});
     setSweepProgress(0);
 
@@ -291,6 +329,7 @@ void AudioEngineService::runSweepCapture(std::function<void()> completion)
     }
     run->buffer = std::move(*buffer);
     run->completion = std::move(completion);
+    sweeps_.push_back(run);
     tasks_.run([this, run] { captureSweep(run); });
 }
 
@@ -305,70 +344,110 @@ void AudioEngineService::captureSweep(std::shared_ptr<SweepRun> run)
     if (!input.isUsable()) {
         scheduler_.post(this, [this, run] {
             setAudioError(sweepNoInput);
-            run->completion();
+            endSweep(run);
         });
         return;
     }
+    run->duration = static_cast<double>(run->buffer.frameLength()) / input.sampleRate;
 
-    // Peaks are held from the uncompensated bands; the sweep does not take
-    // the engine lock.
-    audioEngine_.removeTap();
-    audioEngine_.installTap(bufferSize, [this, peaks = run->peaks](const AudioBlock& block) {
-        peaks->update(computeBands(block).bands);
-    });
-    run->player->connect(run->buffer.format);
-    run->playerAttached = true;
-    if (auto failure = audioEngine_.start()) {
-        scheduler_.post(this, [this, run, error = *failure] { failSweep(run, error); });
+    const std::optional<AudioEngine::Outcome> started = startSweepEngine(*run);
+    if (!started) {
+        // Stale before it touched the engine: it neither taps nor plays.
+        scheduler_.post(this, [this, run] { endSweep(run); });
         return;
     }
-    scheduler_.post(this, [this, id = run->id] {
-        if (activeSweepID_ == id)
-            setRecording(true);
-    });
-
-    run->player->play(run->buffer);
-    run->duration = static_cast<double>(run->buffer.frameLength()) / input.sampleRate;
+    if (*started) {
+        scheduler_.post(this, [this, run, error = **started] { failSweep(run, error); });
+        return;
+    }
     scheduler_.post(this, [this, run] {
-        const double start = scheduler_.now();
-        auto reportProgress = [this, run, start] {
-            const double elapsed = scheduler_.now() - start;
-            setSweepProgress(std::min(elapsed / run->duration, 1.0));
-            if (elapsed >= run->duration && run->progress)
-                run->progress->invalidate();
-        };
-        run->progress = scheduler_.scheduleRepeating(sweepProgressInterval, this, reportProgress);
-        reportProgress();
+        if (activeSweepID_ == run->id) {
+            setRecording(true);
+            const double start = scheduler_.now();
+            run->progress = scheduler_.scheduleRepeating(sweepProgressInterval, this,
+                                                         [this, run, start] { reportSweepProgress(*run, start); });
+            reportSweepProgress(*run, start);
+        }
         scheduler_.callAfter(run->duration + sweepTail, this, [this, run] { finishSweep(run); });
     });
+}
+
+std::optional<AudioEngine::Outcome> AudioEngineService::startSweepEngine(SweepRun& run)
+{
+    // Under the lock a stop cannot slip in between the check and the engine
+    // work, so a stale sweep never installs a tap that nobody removes.
+    std::lock_guard guard(audioEngineLock_);
+    if (activeSweepID_ != run.id)
+        return std::nullopt;
+    // Peaks are held from the uncompensated bands.
+    audioEngine_.removeTap();
+    audioEngine_.installTap(bufferSize, [this, peaks = run.peaks](const AudioBlock& block) {
+        peaks->update(computeBands(block).bands);
+    });
+    tapOwner_ = run.id;
+    run.player->connect(run.buffer.format);
+    run.playerAttached = true;
+    AudioEngine::Outcome failure = audioEngine_.start();
+    if (!failure)
+        run.player->play(run.buffer);
+    return failure;
+}
+
+void AudioEngineService::reportSweepProgress(SweepRun& run, double start)
+{
+    // A stale sweep's loop ends: the progress shown belongs to the newer one.
+    if (activeSweepID_ != run.id) {
+        run.progress->invalidate();
+        return;
+    }
+    const double elapsed = scheduler_.now() - start;
+    setSweepProgress(std::min(elapsed / run.duration, 1.0));
+    if (elapsed >= run.duration)
+        run.progress->invalidate();
 }
 
 void AudioEngineService::finishSweep(const std::shared_ptr<SweepRun>& run)
 {
     const BandLayout::Levels peaks = run->peaks->values();
-    run->progress->invalidate();
-    run->player->stop();
-    run->player->disconnect();
-    run->playerAttached = false;
-
+    releaseSweepPlayer(*run, /*stop=*/true);
+    {
+        // A stop, a newer sweep or a live start may have replaced this tap.
+        std::lock_guard guard(audioEngineLock_);
+        if (tapOwner_ == run->id) {
+            audioEngine_.removeTap();
+            tapOwner_ = QUuid();
+        }
+    }
     if (activeSweepID_ == run->id) {
-        // A stale sweep's tap is already gone: the stop or the newer sweep that
-        // made it stale removed or replaced it.
-        audioEngine_.removeTap();
         setSweepProgress(1.0);
         setRecording(false);
         setMeasuredSweepCurve(SineSweep::buildCurve(peaks, MicCompensation::curveFor(selectedMicProfile_)));
     }
-    run->completion();
+    endSweep(run);
 }
 
 void AudioEngineService::failSweep(const std::shared_ptr<SweepRun>& run, const QString& error)
 {
-    if (run->playerAttached) {
-        run->player->disconnect();
-        run->playerAttached = false;
-    }
+    releaseSweepPlayer(*run, /*stop=*/false);
     if (activeSweepID_ == run->id)
         setAudioError(sweepFailedPrefix + error);
+    endSweep(run);
+}
+
+void AudioEngineService::releaseSweepPlayer(SweepRun& run, bool stop)
+{
+    if (run.progress)
+        run.progress->invalidate();
+    if (!run.playerAttached)
+        return;
+    if (stop)
+        run.player->stop();
+    run.player->disconnect();
+    run.playerAttached = false;
+}
+
+void AudioEngineService::endSweep(const std::shared_ptr<SweepRun>& run)
+{
+    std::erase(sweeps_, run);
     run->completion();
 }

@@ -81,7 +81,8 @@ public:
     Q_INVOKABLE void setMicrophoneProfile(const QString& profile);
 
     std::optional<PcmBuffer> generateSineSweepBuffer(double durationSeconds, double sampleRate) const;
-    // Runs `completion` exactly once, on the main thread, whatever the outcome.
+    // Runs `completion` exactly once, on the main thread, whatever the outcome,
+    // unless the service is destroyed first: that ends the sweep silently.
     void runSweepCapture(std::function<void()> completion);
     Q_INVOKABLE void runSweepCapture() { runSweepCapture([] {}); }
 
@@ -106,10 +107,19 @@ private:
     AudioSession::Outcome setupAudioSession();
     void observeAudioSession();
     void handleRouteChange(unsigned reason);
-    void startEngine();
+    void startEngine(const QUuid& startID);
+    void finishEngineStart(const QUuid& startID, const std::optional<QString>& failure);
     void captureSweep(std::shared_ptr<SweepRun> run);
+    // Taps the input, attaches the player, starts the engine and plays, if
+    // the sweep is still current: none when it was stale and nothing was
+    // touched, else the engine start's outcome.
+    std::optional<AudioEngine::Outcome> startSweepEngine(SweepRun& run);
+    void reportSweepProgress(SweepRun& run, double start);
     void finishSweep(const std::shared_ptr<SweepRun>& run);
     void failSweep(const std::shared_ptr<SweepRun>& run, const QString& error);
+    void endSweep(const std::shared_ptr<SweepRun>& run);
+    // Ends the progress loop and detaches the player, stopping it first if asked.
+    void releaseSweepPlayer(SweepRun& run, bool stop);
 
     void setRecording(bool recording);
     void setAudioError(std::optional<QString> error);
@@ -135,11 +145,17 @@ private:
     double sweepProgress_ = 0;
     float peakDb_ = resetLevel;
     float rmsDb_ = resetLevel;
+    // Serialises engine set-up against engine stop. The identities below are
+    // written on the main thread under it; the main thread reads them freely,
+    // other threads only under it.
     std::mutex audioEngineLock_;
+    QUuid activeMonitoringID_; // the live start that may still take the engine
+    QUuid activeSweepID_ = QUuid::createUuid();
+    QUuid tapOwner_;           // the start or sweep whose tap is installed, if any
     SpectrumAnalyzer analyzer_;                                        // audio thread only
     BandLayout::Levels smoothedMagnitudes_ = BandLayout::filled(resetLevel); // audio thread only
     std::shared_ptr<RepeatingTimer> demoSpectrum_;
     QString selectedMicProfile_;
     std::atomic<bool> profileUsesBuiltInCurve_{true}; // read by the audio thread
-    QUuid activeSweepID_ = QUuid::createUuid();
+    std::vector<std::shared_ptr<SweepRun>> sweeps_;    // not yet ended, stale ones too
 };

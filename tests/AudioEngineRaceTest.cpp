@@ -1,0 +1,213 @@
+// Starts, stops and sweeps that overlap: the background jobs are held and run
+// where a thread pool could run them, between the main thread's calls.
+
+#include "AudioEngineService.h"
+#include "AudioSignals.h"
+#include "MicCompensation.h"
+#include "TestDoubles/FakeAudioEngine.h"
+#include "TestDoubles/FakeAudioSession.h"
+#include "TestDoubles/FakeMicrophonePermission.h"
+#include "TestDoubles/QueuedTasks.h"
+#include "TestDoubles/VirtualScheduler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AudioEngineRaceTest : public testing::Test {
+protected:
+    AudioEngineRaceTest()
+        : service(std::make_unique<AudioEngineService>(
+              AudioEngineService::Backends{session, permission, engine, tasks}, scheduler))
+    {
+    }
+
+    // Runs every held job and what they handed to the main thread.
+    void settle()
+    {
+        tasks.runAll();
+        scheduler.runPending();
+    }
+
+    // Nothing listens or plays, and a new start takes the engine.
+    void expectIdleAndRestartable()
+    {
+        EXPECT_FALSE(engine.hasTap());
+        EXPECT_FALSE(engine.isRunning());
+        EXPECT_FALSE(service->isRecording());
+        EXPECT_EQ(engine.livePlayers(), 0);
+
+        service->startLiveSpectrumMonitoring();
+        settle();
+        EXPECT_TRUE(service->isRecording());
+        EXPECT_TRUE(engine.hasTap());
+        EXPECT_TRUE(engine.isRunning());
+        EXPECT_FALSE(service->hasAudioError()) << service->audioError().toStdString();
+    }
+
+    // Feeds one block of a tone to whatever tap is installed.
+    bool feedTone(double frequency, double amplitude)
+    {
+        const std::vector<float> tone = sineWave(frequency, 48000, 4096, amplitude);
+        return engine.deliver({tone.data(), tone.size(), 48000});
+    }
+
+    VirtualScheduler scheduler;
+    FakeAudioSession session;
+    FakeMicrophonePermission permission;
+    FakeAudioEngine engine;
+    QueuedTasks tasks;
+    std::unique_ptr<AudioEngineService> service;
+};
+
+// A stop right after a start, landing before the start's engine work or
+// between that work and its result on the main thread.
+struct StopDuringStart {
+    const char* name;
+    bool engineWorkFirst;
+};
+
+class StopDuringStartTest : public AudioEngineRaceTest, public testing::WithParamInterface<StopDuringStart> {};
+
+TEST_P(StopDuringStartTest, TheStopWins)
+{
+    service->startLiveSpectrumMonitoring();
+    if (GetParam().engineWorkFirst)
+        tasks.runAll();
+    service->stopMonitoring();
+    settle();
+    expectIdleAndRestartable();
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioEngineService, StopDuringStartTest,
+                         testing::Values(StopDuringStart{"beforeTheEngineWork", false},
+                                         StopDuringStart{"beforeTheResult", true}),
+                         [](const testing::TestParamInfo<StopDuringStart>& info) { return std::string(info.param.name); });
+
+TEST_F(AudioEngineRaceTest, StaleStartUndoesItsEngineWorkWhenTheNewerStartFailsEarly)
+{
+    service->startLiveSpectrumMonitoring();
+    tasks.runAll(); // the first start taps and starts the engine; its result waits
+    session.activationFailure = "Sesión ocupada.";
+    service->startLiveSpectrumMonitoring(); // not recording yet, so not refused
+    settle();
+    EXPECT_EQ(service->audioError(), "Error al iniciar audio: Sesión ocupada.");
+    EXPECT_FALSE(service->isRecording());
+    EXPECT_FALSE(engine.hasTap());
+    EXPECT_FALSE(engine.isRunning());
+
+    session.activationFailure.reset();
+    expectIdleAndRestartable();
+}
+
+TEST_F(AudioEngineRaceTest, PermissionGrantedAfterAStopStartsNothing)
+{
+    permission.state = MicrophonePermission::State::Undetermined;
+    service->startLiveSpectrumMonitoring();
+    service->stopMonitoring(); // the user left while being asked
+    permission.answer(true, /*fromOtherThread=*/true);
+    scheduler.runPending(); // the answer on the main thread
+    settle();
+    EXPECT_TRUE(engine.calls().filter("installTap").isEmpty());
+    EXPECT_FALSE(service->hasAudioError());
+
+    permission.state = MicrophonePermission::State::Granted;
+    expectIdleAndRestartable();
+}
+
+TEST_F(AudioEngineRaceTest, StopDuringASweepsSetUpLeavesNothingBehind)
+{
+    int completions = 0;
+    service->runSweepCapture([&] { ++completions; });
+    service->stopMonitoring();
+    settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(engine.calls().contains("player:play")) << "a sweep stale before its set-up never plays";
+    EXPECT_FALSE(service->hasAudioError());
+    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    scheduler.advance(10);
+    EXPECT_EQ(completions, 1);
+    expectIdleAndRestartable();
+}
+
+// Two sweeps started at once; the pool may run the newer one's set-up first.
+struct QuickSweeps {
+    const char* name;
+    bool newerFirst;
+};
+
+class QuickSweepsTest : public AudioEngineRaceTest, public testing::WithParamInterface<QuickSweeps> {};
+
+TEST_P(QuickSweepsTest, OnlyTheNewerSweepTapsPlaysAndMeasures)
+{
+    int older = 0;
+    int newer = 0;
+    service->runSweepCapture([&] { ++older; });
+    service->runSweepCapture([&] { ++newer; });
+    ASSERT_EQ(tasks.pending(), 2u);
+    if (GetParam().newerFirst)
+        tasks.runLast();
+    settle();
+    EXPECT_EQ(older, 1) << "the stale sweep ends at once";
+    EXPECT_EQ(engine.calls().count("player:play"), 1);
+    EXPECT_TRUE(service->isRecording());
+
+    // Tones on exact bins in bands 36 and 14, 20 dB apart, reach the newer sweep.
+    ASSERT_TRUE(feedTone(1031.25, 0.5));
+    ASSERT_TRUE(feedTone(93.75, 0.05));
+    scheduler.advance(8.8);
+    EXPECT_EQ(older, 1);
+    EXPECT_EQ(newer, 1);
+    ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+    const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
+    EXPECT_NEAR(service->measuredSweepCurve()[36].db, correction[36], 1e-4f);
+    EXPECT_NEAR(service->measuredSweepCurve()[14].db, -20.0f + correction[14], 0.01f);
+    EXPECT_FALSE(engine.hasTap());
+    EXPECT_FALSE(service->isRecording());
+
+    service->stopMonitoring(); // the engine runs on after a sweep until the next stop
+    expectIdleAndRestartable();
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioEngineService, QuickSweepsTest,
+                         testing::Values(QuickSweeps{"olderSetUpFirst", false}, QuickSweeps{"newerSetUpFirst", true}),
+                         [](const testing::TestParamInfo<QuickSweeps>& info) { return std::string(info.param.name); });
+
+TEST_F(AudioEngineRaceTest, OnlyTheCurrentSweepReportsProgress)
+{
+    std::vector<double> shown;
+    QObject::connect(service.get(), &AudioEngineService::sweepProgressChanged,
+                     [&] { shown.push_back(service->sweepProgress()); });
+    service->runSweepCapture([] {});
+    settle();
+    scheduler.advance(2);
+    service->runSweepCapture([] {});
+    settle();
+    shown.clear();
+    scheduler.advance(6.05);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "an older loop writes over the newer one";
+    EXPECT_NEAR(service->sweepProgress(), 0.75, 1e-9);
+    EXPECT_EQ(scheduler.activeRepeatingTimers(), 1);
+}
+
+TEST_F(AudioEngineRaceTest, DestroyedDuringASweepItReleasesThePlayerAndTheEngine)
+{
+    int completions = 0;
+    service->runSweepCapture([&] { ++completions; });
+    settle();
+    scheduler.advance(1);
+    ASSERT_EQ(engine.livePlayers(), 1);
+
+    service.reset();
+    EXPECT_EQ(engine.livePlayers(), 0) << "no player outlives the service on its engine";
+    EXPECT_TRUE(engine.calls().mid(engine.calls().indexOf("player:play"))
+                    == (QStringList{"player:play", "player:stop", "player:disconnect", "removeTap", "stop"}))
+        << engine.calls().join(", ").toStdString();
+    EXPECT_FALSE(engine.hasTap());
+    EXPECT_FALSE(engine.isRunning());
+    scheduler.advance(10);
+    EXPECT_EQ(completions, 0) << "the sweep ends silently with its service";
+}
+
+} // namespace
