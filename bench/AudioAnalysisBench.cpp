@@ -1,13 +1,15 @@
 // Cost of analysing one 4096-frame microphone block (band analysis,
 // microphone compensation, smoothing) against its real-time budget of
 // 4096 / 48000 s = 85.3 ms and the heap allocations it makes (the target is
-// none), of generating the 8-second sweep, and of the same block maths in the
+// none), of generating the 8-second sweep, of holding its peaks over
+// overlapping windows and working out its own reference, and of the same block maths in the
 // numpy reference, run in the same process for comparison, with the largest
 // difference between the two analyses.
 
 #include "AllocationCount.h"
 #include "MicCompensation.h"
 #include "SineSweep.h"
+#include "SweepAnalysis.h"
 #include "SpectrumAnalyzer.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +69,39 @@ static void BM_SweepGeneration(benchmark::State& state)
         benchmark::DoNotOptimize(SineSweep::generate(8.0, 48000.0));
 }
 BENCHMARK(BM_SweepGeneration)->Unit(benchmark::kMillisecond);
+
+// The sweep's peak hold over eleven 4096-frame blocks (0.94 s) of recording,
+// analysed as overlapping windows every 256 frames (16 analyses a block),
+// against the time they take to record.
+static void BM_SweepPeakHold(benchmark::State& state)
+{
+    const std::vector<float> second = SineSweep::generate(1.0, 48000.0)->samples;
+    SpectrumAnalyzer analyzer;
+    SweepAnalysis::OverlappingWindows windows;
+    SineSweep::Peaks peaks;
+    const long long before = allocationCount();
+    for (auto _ : state)
+        for (std::size_t at = 0; at + 4096 <= second.size(); at += 4096)
+            windows.add(second.data() + at, 4096, [&](const float* window) {
+                peaks.update(analyzer.computeBands(window, SweepAnalysis::windowFrames, 48000.0f).bands);
+            });
+    const long long allocations = allocationCount() - before;
+    state.counters["budget_fraction"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (11 * 4096 / 48000.0),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/11_blocks"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SweepPeakHold)->Unit(benchmark::kMillisecond);
+
+// Working out the sweep's own peaks, done once per input rate.
+static void BM_SweepReference(benchmark::State& state)
+{
+    double rate = 48000.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SweepAnalysis::referencePeaks(rate += 1.0)); // a new rate each time: never cached
+}
+BENCHMARK(BM_SweepReference)->Unit(benchmark::kMillisecond);
 
 // numpy's time for one block: the reference script times 200 analyses of the
 // same block in one interpreter and reports the mean, after its levels, which

@@ -4,6 +4,7 @@
 #include "AudioEngineService.h"
 #include "AudioSignals.h"
 #include "MicCompensation.h"
+#include "SweepAnalysis.h"
 #include "TestDoubles/FakeAudioEngine.h"
 #include "TestDoubles/FakeAudioSession.h"
 #include "TestDoubles/FakeMicrophonePermission.h"
@@ -160,8 +161,10 @@ TEST_P(QuickSweepsTest, OnlyTheNewerSweepTapsPlaysAndMeasures)
     EXPECT_EQ(newer, 1);
     ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
     const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
+    const BandLayout::Levels& sweepItself = SweepAnalysis::referencePeaks(48000);
     EXPECT_NEAR(service->measuredSweepCurve()[36].db, correction[36], 1e-4f);
-    EXPECT_NEAR(service->measuredSweepCurve()[14].db, -20.0f + correction[14], 0.01f);
+    EXPECT_NEAR(service->measuredSweepCurve()[14].db,
+                -20.0f - (sweepItself[14] - sweepItself[36]) + correction[14], 0.01f);
     EXPECT_FALSE(engine.hasTap());
     EXPECT_FALSE(service->isRecording());
 

@@ -1,6 +1,8 @@
 #include "AudioEngineService.h"
 #include "AudioSignals.h"
+#include "Biquad.h"
 #include "MicCompensation.h"
+#include "SweepAnalysis.h"
 #include "TestDoubles/FakeAudioEngine.h"
 #include "TestDoubles/FakeAudioSession.h"
 #include "TestDoubles/FakeMicrophonePermission.h"
@@ -397,10 +399,13 @@ TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
     EXPECT_EQ(completions, 1);
     ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
     EXPECT_EQ(curve.count(), 1);
-    // Built-in profile: the reference band reads its own correction.
+    // Built-in profile: the reference band reads its own correction; band 14
+    // is read against what the sweep itself reaches there.
     const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
+    const BandLayout::Levels& sweepItself = SweepAnalysis::referencePeaks(48000);
     EXPECT_NEAR(service->measuredSweepCurve()[36].db, correction[36], 1e-4f);
-    EXPECT_NEAR(service->measuredSweepCurve()[14].db, -20.0f + correction[14], 0.01f);
+    EXPECT_NEAR(service->measuredSweepCurve()[14].db,
+                -20.0f - (sweepItself[14] - sweepItself[36]) + correction[14], 0.01f);
     EXPECT_EQ(service->measuredSweepCurveForView().size(), 64);
     EXPECT_EQ(engine.calls().mid(10), (QStringList{"player:stop", "player:disconnect", "removeTap"}));
     EXPECT_TRUE(engine.isRunning()) << "the engine keeps running until the next stop";
@@ -409,6 +414,36 @@ TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
     scheduler.advance(20);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(scheduler.activeRepeatingTimers(), 0);
+}
+
+TEST_F(SweepTest, AKnownColouringReadsAsItself)
+{
+    // A low cut below 80 Hz and a +6 dB shelf above 5 kHz between the sweep
+    // and the microphone, 1500 frames of latency, blocks of 4096.
+    service->setMicrophoneProfile("Lineal Plano");
+    runSweep();
+    const Biquad lowCut = Biquad::highPass(80, 48000);
+    const Biquad shelf = Biquad::highShelf(5000, 6, 48000);
+    std::vector<float> recording(1500, 0.0f);
+    const std::vector<float> coloured = shelf.filter(lowCut.filter(engine.playedSamples()));
+    recording.insert(recording.end(), coloured.begin(), coloured.end());
+    recording.resize(recording.size() + 38400, 0.0f);
+    for (std::size_t at = 0; at + 4096 <= recording.size(); at += 4096)
+        ASSERT_TRUE(engine.deliver({recording.data() + at, 4096, 48000}));
+    scheduler.advance(9);
+    ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+
+    const auto magnitude = [&](double frequency) {
+        return lowCut.magnitudeDb(frequency, 48000) + shelf.magnitudeDb(frequency, 48000);
+    };
+    const double atReference = magnitude(BandLayout::centre(BandLayout::referenceBand));
+    // Below band 8 (47 Hz) each band reads one bin under it through a window
+    // that spreads over ±2 bins (±23 Hz): there the reading is the colouring
+    // averaged over its neighbourhood, not its value at the band's centre.
+    for (int k = 8; k < BandLayout::bandCount; ++k) {
+        EXPECT_NEAR(service->measuredSweepCurve()[k].db, magnitude(BandLayout::centre(k)) - atReference, 1.0)
+            << "band " << k << " at " << BandLayout::centre(k) << " Hz";
+    }
 }
 
 TEST_F(SweepTest, ProfileAtTheEndDecidesTheCurve)

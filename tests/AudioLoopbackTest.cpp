@@ -3,6 +3,7 @@
 
 #include "AudioEngineService.h"
 #include "AudioSignals.h"
+#include "BandBinTable.h"
 #include "DesktopMicrophonePermission.h"
 #include "EventLoopScheduler.h"
 #include "EventWait.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -47,32 +49,6 @@ protected:
         EXPECT_EQ(service->sweepProgress(), 1.0);
         EXPECT_FALSE(service->isRecording());
         return service->measuredSweepCurve();
-    }
-
-    // The flat-profile curve the same sweep gives with nothing in between:
-    // the buffer analysed directly, in blocks that start at any of 32 offsets,
-    // since where the blocks fall moves each band's peak. Per band, the lowest
-    // and the highest value over those offsets.
-    static std::pair<BandLayout::Levels, BandLayout::Levels> digitalCurveRange()
-    {
-        const PcmBuffer buffer = *SineSweep::generate(8.0, 48000);
-        SpectrumAnalyzer analyzer;
-        BandLayout::Levels low = BandLayout::filled(1000.0f);
-        BandLayout::Levels high = BandLayout::filled(-1000.0f);
-        for (std::size_t offset = 0; offset < 4096; offset += 128) {
-            std::vector<float> recorded(offset, 0.0f);
-            recorded.insert(recorded.end(), buffer.samples.begin(), buffer.samples.end());
-            recorded.resize(recorded.size() + 4096, 0.0f);
-            SineSweep::Peaks peaks;
-            for (std::size_t start = 0; start + 4096 <= recorded.size(); start += 4096)
-                peaks.update(analyzer.computeBands(recorded.data() + start, 4096, 48000).bands);
-            const auto curve = SineSweep::buildCurve(peaks.values(), MicCompensation::flatCompensation());
-            for (int k = 0; k < BandLayout::bandCount; ++k) {
-                low[k] = std::min(low[k], curve[k].db);
-                high[k] = std::max(high[k], curve[k].db);
-            }
-        }
-        return {low, high};
     }
 
     // Streams that clients (not the server's own modules) hold open on the
@@ -122,26 +98,37 @@ TEST_F(AudioLoopbackTest, LiveMonitoringShowsAPlayedToneInItsBand)
     EXPECT_FALSE(engine->isRunning());
 }
 
-// The loopback is bit-exact, so the measured curve is the sweep's own curve
-// (not flat: the sweep spends ever less time per bin as it rises) within the
-// spread that the block alignment causes, plus the profile's correction.
-TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackMatchesTheDigitalSweep)
+// The loopback is bit-exact: a flat system. Read against the sweep's own
+// analysis, every band that holds a bin reads flat, sweep after sweep.
+TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackReadsFlatAndRepeats)
 {
-    const auto [low, high] = digitalCurveRange();
-    constexpr float margin = 0.25f;
-    const struct { const char* profile; const BandLayout::Levels& correction; } cases[] = {
-        {"Lineal Plano", MicCompensation::flatCompensation()},
-        {"iPhone Mic (Auto MEMS)", MicCompensation::iphoneMemsCompensation()},
-    };
-    for (const auto& c : cases) {
-        const std::vector<SineSweep::CurvePoint> curve = sweep(QString::fromUtf8(c.profile));
-        ASSERT_EQ(curve.size(), 64u) << c.profile;
-        EXPECT_EQ(curve[36].db, c.correction[36]) << c.profile;
-        for (int k = 0; k < 64; ++k) {
-            EXPECT_EQ(curve[k].freq, BandLayout::centre(k));
-            EXPECT_GE(curve[k].db - c.correction[k], low[k] - margin) << c.profile << ", band " << k;
-            EXPECT_LE(curve[k].db - c.correction[k], high[k] + margin) << c.profile << ", band " << k;
+    BandBinTable bins(SpectrumAnalyzer::transformLength);
+    const BandBinTable::Ranges& ranges = bins.forRate(48000);
+    std::vector<std::vector<SineSweep::CurvePoint>> curves;
+    for (int run = 0; run < 3; ++run) {
+        curves.push_back(sweep(QStringLiteral("Lineal Plano")));
+        ASSERT_EQ(curves.back().size(), 64u) << "sweep " << run;
+        std::cout << "sweep " << run << " curve (dB):";
+        for (const SineSweep::CurvePoint& point : curves.back())
+            std::cout << ' ' << point.db;
+        std::cout << '\n';
+    }
+    for (int k = 0; k < 64; ++k) {
+        if (ranges[k].first > ranges[k].last)
+            continue; // no bin, no reading of its own
+        for (int run = 0; run < 3; ++run) {
+            EXPECT_EQ(curves[run][k].freq, BandLayout::centre(k));
+            EXPECT_NEAR(curves[run][k].db, 0.0f, 0.5f) << "sweep " << run << ", band " << k;
+            EXPECT_NEAR(curves[run][k].db, curves[0][k].db, 0.2f) << "sweep " << run << ", band " << k;
         }
+    }
+
+    // The built-in profile adds its correction on top.
+    const std::vector<SineSweep::CurvePoint> corrected = sweep(QStringLiteral("iPhone Mic (Auto MEMS)"));
+    ASSERT_EQ(corrected.size(), 64u);
+    for (int k = 0; k < 64; ++k) {
+        if (ranges[k].first <= ranges[k].last)
+            EXPECT_NEAR(corrected[k].db - MicCompensation::iphoneMemsCompensation()[k], 0.0f, 0.5f) << "band " << k;
     }
 }
 

@@ -107,41 +107,61 @@ TEST(SineSweepTest, PeaksTakeUpdatesFromSeveralThreads)
     EXPECT_EQ(peaks.values(), BandLayout::filled(-64.0f));
 }
 
-TEST(SineSweepTest, EqualPeaksGiveTheClampedCompensationCurve)
+// A stand-in for the sweep's own analysis: any shape will do.
+BandLayout::Levels rampReference()
 {
-    for (float level : {-120.0f, -20.0f}) {
-        const auto flat = SineSweep::buildCurve(BandLayout::filled(level), MicCompensation::flatCompensation());
-        const auto builtIn = SineSweep::buildCurve(BandLayout::filled(level), MicCompensation::iphoneMemsCompensation());
+    BandLayout::Levels reference;
+    for (int k = 0; k < BandLayout::bandCount; ++k)
+        reference[k] = -10.0f - 0.25f * static_cast<float>(k);
+    return reference;
+}
+
+BandLayout::Levels plus(const BandLayout::Levels& levels, float offset)
+{
+    BandLayout::Levels shifted = levels;
+    for (float& level : shifted)
+        level += offset;
+    return shifted;
+}
+
+TEST(SineSweepTest, PeaksShapedLikeTheReferenceGiveTheClampedCompensationCurve)
+{
+    // The sweep's own shape at any level, and a sweep that analysed nothing.
+    const BandLayout::Levels reference = rampReference();
+    for (const BandLayout::Levels& peaks : {plus(reference, -30.0f), plus(reference, 5.0f), BandLayout::filled(-120.0f)}) {
+        const auto flat = SineSweep::buildCurve(peaks, reference, MicCompensation::flatCompensation());
+        const auto builtIn = SineSweep::buildCurve(peaks, reference, MicCompensation::iphoneMemsCompensation());
         ASSERT_EQ(flat.size(), 64u);
         ASSERT_EQ(builtIn.size(), 64u);
         for (int k = 0; k < 64; ++k) {
-            EXPECT_EQ(flat[k].db, 0.0f);
-            EXPECT_EQ(builtIn[k].db, MicCompensation::iphoneMemsCompensation()[k]);
+            EXPECT_NEAR(flat[k].db, 0.0f, 1e-5f) << k;
+            EXPECT_NEAR(builtIn[k].db, MicCompensation::iphoneMemsCompensation()[k], 1e-5f) << k;
             EXPECT_EQ(flat[k].freq, BandLayout::centre(k));
         }
-        EXPECT_EQ(builtIn[0].db, 3.5f);
-        EXPECT_EQ(builtIn[36].db, 3.5f);
-        EXPECT_EQ(builtIn[63].db, 17.0f);
+        EXPECT_NEAR(builtIn[0].db, 3.5f, 1e-5f);
+        EXPECT_NEAR(builtIn[36].db, 3.5f, 1e-5f);
+        EXPECT_NEAR(builtIn[63].db, 17.0f, 1e-5f);
     }
 }
 
-TEST(SineSweepTest, CurveIsRelativeToBand36AndClamped)
+TEST(SineSweepTest, CurveIsReadAgainstTheReferenceRelativeToBand36AndClamped)
 {
-    BandLayout::Levels peaks = BandLayout::filled(-20.0f);
-    peaks[36] = -50.0f;  // reference 30 dB below the rest
-    peaks[10] = -120.0f; // 70 dB below the reference
-    peaks[20] = -45.5f;
-    const auto curve = SineSweep::buildCurve(peaks, MicCompensation::flatCompensation());
+    const BandLayout::Levels reference = rampReference();
+    BandLayout::Levels peaks = plus(reference, -20.0f);
+    peaks[36] -= 30.0f;  // band 36 30 dB below the sweep's own shape
+    peaks[10] -= 100.0f; // 70 dB below band 36
+    peaks[20] += 4.5f - 30.0f;
+    const auto curve = SineSweep::buildCurve(peaks, reference, MicCompensation::flatCompensation());
     EXPECT_EQ(curve[0].db, 24.0f);
     EXPECT_EQ(curve[10].db, -60.0f);
-    EXPECT_EQ(curve[20].db, 4.5f);
+    EXPECT_NEAR(curve[20].db, 4.5f, 1e-5f);
     EXPECT_EQ(curve[36].db, 0.0f);
     EXPECT_NEAR(curve[0].freq, 21.1f, 0.05f);
     EXPECT_NEAR(curve[63].freq, 18949.3f, 0.1f);
     const float shortCurve[] = {1.0f};
-    const auto withShort = SineSweep::buildCurve(BandLayout::filled(-30.0f), shortCurve);
-    EXPECT_EQ(withShort[0].db, 1.0f);
-    EXPECT_EQ(withShort[1].db, 0.0f);
+    const auto withShort = SineSweep::buildCurve(plus(reference, -30.0f), reference, shortCurve);
+    EXPECT_NEAR(withShort[0].db, 1.0f, 1e-5f);
+    EXPECT_NEAR(withShort[1].db, 0.0f, 1e-5f);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "MicCompensation.h"
 #include "MicrophonePermission.h"
 #include "Scheduler.h"
+#include "SweepAnalysis.h"
 
 #include <QVariantMap>
 
@@ -35,6 +36,8 @@ struct AudioEngineService::SweepRun {
     std::unique_ptr<AudioPlayer> player;
     bool playerAttached = false;
     std::shared_ptr<SineSweep::Peaks> peaks = std::make_shared<SineSweep::Peaks>();
+    std::shared_ptr<SweepAnalysis::OverlappingWindows> windows = std::make_shared<SweepAnalysis::OverlappingWindows>();
+    double inputRate = 0;
     double duration = 0;
     std::shared_ptr<RepeatingTimer> progress;
 };
@@ -335,6 +338,11 @@ void AudioEngineService::runSweepCapture(std::function<void()> completion)
 
 void AudioEngineService::captureSweep(std::shared_ptr<SweepRun> run)
 {
+    // The sweep's own analysis, which the curve is read against, is worked
+    // out once, off the main thread, before the audio set-up: made between the
+    // set-up and the engine start it delays the start enough to mar the first
+    // recording.
+    SweepAnalysis::referencePeaks(SineSweep::measurementSampleRate);
     run->player = audioEngine_.makePlayer();
     if (auto failure = setupAudioSession()) {
         scheduler_.post(this, [this, run, error = *failure] { failSweep(run, error); });
@@ -348,6 +356,7 @@ void AudioEngineService::captureSweep(std::shared_ptr<SweepRun> run)
         });
         return;
     }
+    run->inputRate = input.sampleRate;
     run->duration = static_cast<double>(run->buffer.frameLength()) / input.sampleRate;
 
     const std::optional<AudioEngine::Outcome> started = startSweepEngine(*run);
@@ -360,6 +369,7 @@ void AudioEngineService::captureSweep(std::shared_ptr<SweepRun> run)
         scheduler_.post(this, [this, run, error = **started] { failSweep(run, error); });
         return;
     }
+    SweepAnalysis::referencePeaks(run->inputRate); // an input at another rate: worked out while the sweep plays
     scheduler_.post(this, [this, run] {
         if (activeSweepID_ == run->id) {
             setRecording(true);
@@ -379,10 +389,15 @@ std::optional<AudioEngine::Outcome> AudioEngineService::startSweepEngine(SweepRu
     std::lock_guard guard(audioEngineLock_);
     if (activeSweepID_ != run.id)
         return std::nullopt;
-    // Peaks are held from the uncompensated bands.
+    // Peaks are held from the uncompensated bands of overlapping windows, so
+    // that where the blocks fall relative to the sweep does not move them.
     audioEngine_.removeTap();
-    audioEngine_.installTap(bufferSize, [this, peaks = run.peaks](const AudioBlock& block) {
-        peaks->update(computeBands(block).bands);
+    audioEngine_.installTap(bufferSize, [this, peaks = run.peaks, windows = run.windows](const AudioBlock& block) {
+        if (!block.samples)
+            return;
+        windows->add(block.samples, block.frames, [&](const float* window) {
+            peaks->update(computeBands({window, SweepAnalysis::windowFrames, block.sampleRate}).bands);
+        });
     });
     tapOwner_ = run.id;
     run.player->connect(run.buffer.format);
@@ -421,7 +436,8 @@ void AudioEngineService::finishSweep(const std::shared_ptr<SweepRun>& run)
     if (activeSweepID_ == run->id) {
         setSweepProgress(1.0);
         setRecording(false);
-        setMeasuredSweepCurve(SineSweep::buildCurve(peaks, MicCompensation::curveFor(selectedMicProfile_)));
+        setMeasuredSweepCurve(SineSweep::buildCurve(peaks, SweepAnalysis::referencePeaks(run->inputRate),
+                                                    MicCompensation::curveFor(selectedMicProfile_)));
     }
     endSweep(run);
 }

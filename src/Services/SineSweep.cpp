@@ -1,6 +1,7 @@
 #include "SineSweep.h"
 
 #include "MicCompensation.h"
+#include "SpectrumAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +47,18 @@ BandLayout::Levels Peaks::values() const
     return values_;
 }
 
-std::vector<CurvePoint> buildCurve(const BandLayout::Levels& peaks, std::span<const float> compensation)
+std::vector<CurvePoint> buildCurve(const BandLayout::Levels& peaks, const BandLayout::Levels& reference,
+                                   std::span<const float> compensation)
 {
-    const float reference = peaks[BandLayout::referenceBand];
+    const bool analysed = std::any_of(peaks.begin(), peaks.end(), [&](float peak) { return peak != peaks[0]; }) ||
+                          peaks[0] != SpectrumAnalyzer::bandStartLevel;
+    BandLayout::Levels response;
+    for (int k = 0; k < BandLayout::bandCount; ++k)
+        response[k] = analysed ? peaks[k] - reference[k] : peaks[k];
+    const float level = response[BandLayout::referenceBand];
     std::vector<CurvePoint> curve(BandLayout::bandCount);
     for (int k = 0; k < BandLayout::bandCount; ++k) {
-        const float db = peaks[k] - reference + MicCompensation::valueAt(compensation, k);
+        const float db = response[k] - level + MicCompensation::valueAt(compensation, k);
         curve[k] = {BandLayout::centre(k), std::clamp(db, curveFloor, curveCeiling)};
     }
     return curve;

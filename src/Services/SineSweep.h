@@ -42,8 +42,12 @@ struct CurvePoint {
     bool operator==(const CurvePoint&) const = default;
 };
 
-// 64 points: each band's peak relative to band 36, plus the microphone
-// correction, clamped to −60…+24 dB.
-std::vector<CurvePoint> buildCurve(const BandLayout::Levels& peaks, std::span<const float> compensation);
+// 64 points: each band's peak less the peak the sweep signal itself reaches
+// there (`reference`), so that a flat system reads flat, relative to band 36,
+// plus the microphone correction, clamped to −60…+24 dB. Peaks that all stayed
+// at their start (nothing was analysed) carry no shape to read against the
+// reference and read flat.
+std::vector<CurvePoint> buildCurve(const BandLayout::Levels& peaks, const BandLayout::Levels& reference,
+                                   std::span<const float> compensation);
 
 } // namespace SineSweep

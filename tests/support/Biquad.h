@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+// A biquad section (RBJ cookbook), run in double precision.
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+
+    static Biquad highShelf(double frequency, double gainDb, double rate)
+    {
+        const double a = std::pow(10.0, gainDb / 40.0);
+        const double w = 2 * M_PI * frequency / rate;
+        const double alpha = std::sin(w) / 2 * std::sqrt(2.0); // shelf slope 1
+        const double c = std::cos(w);
+        const double root = 2 * std::sqrt(a) * alpha;
+        const double a0 = (a + 1) - (a - 1) * c + root;
+        return {a * ((a + 1) + (a - 1) * c + root) / a0, -2 * a * ((a - 1) + (a + 1) * c) / a0,
+                a * ((a + 1) + (a - 1) * c - root) / a0, 2 * ((a - 1) - (a + 1) * c) / a0,
+                ((a + 1) - (a - 1) * c - root) / a0};
+    }
+    static Biquad highPass(double frequency, double rate)
+    {
+        const double w = 2 * M_PI * frequency / rate;
+        const double alpha = std::sin(w) / (2 * M_SQRT1_2); // Butterworth Q
+        const double c = std::cos(w);
+        const double a0 = 1 + alpha;
+        return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+    }
+
+    std::vector<float> filter(const std::vector<float>& input) const
+    {
+        std::vector<float> output(input.size());
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (std::size_t n = 0; n < input.size(); ++n) {
+            const double y = b0 * input[n] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = input[n], y2 = y1, y1 = y;
+            output[n] = static_cast<float>(y);
+        }
+        return output;
+    }
+    double magnitudeDb(double frequency, double rate) const
+    {
+        const std::complex<double> z = std::polar(1.0, -2 * M_PI * frequency / rate);
+        return 20 * std::log10(std::abs((b0 + b1 * z + b2 * z * z) / (1.0 + a1 * z + a2 * z * z)));
+    }
+};
