@@ -29,6 +29,8 @@ packages=(
   python3
   # audio: FFT, a private sound server for the loopback tests, numpy for reference maths
   libkissfft-dev pulseaudio pulseaudio-utils python3-numpy
+  # loudness metering (EBU R 128 / ITU-R BS.1770)
+  libebur128-dev
 )
 
 missing=()

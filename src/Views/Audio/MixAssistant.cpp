@@ -2,6 +2,8 @@
 
 #include "VornTheme.h"
 
+#include <cmath>
+
 namespace MixAssistantView {
 
 std::array<Readout, 3> readouts(double momentary, double integrated, double truePeak)
@@ -30,7 +32,12 @@ QColor judgementColour(const Readout& readout)
     return isOnTarget(readout) ? VornTheme::success() : VornTheme::warning();
 }
 
-QString valueText(double value) { return QString::asprintf("%.1f", value); }
+QString valueText(double value)
+{
+    if (std::isinf(value) && value < 0)
+        return QStringLiteral("\u2212\u221E"); // silence: "−∞", the unit stays beside it
+    return QString::asprintf("%.1f", value);
+}
 
 AnalysisButton analysisButton(bool isRecording)
 {

@@ -30,6 +30,8 @@ QColor truePeakColour(double truePeak);
 bool isOnTarget(const Readout& readout);
 QString judgementText(const Readout& readout);
 QColor judgementColour(const Readout& readout);
+// One decimal; a meter's -infinity (silence, nothing measured yet) reads "−∞"
+// (minus sign U+2212, infinity U+221E).
 QString valueText(double value);
 
 struct AnalysisButton {
