@@ -4,13 +4,20 @@
 // none), of generating the 8-second sweep, of holding its peaks over
 // overlapping windows and working out its own reference, and of the same block maths in the
 // numpy reference, run in the same process for comparison, with the largest
-// difference between the two analyses.
+// difference between the two analyses. Also the mix screen's metering of one
+// 4096-frame stereo block (loudness, correlation, vectorscope points) against
+// the same budget, with the allocations it makes through operator new and
+// through the C heap (the loudness library is C).
 
 #include "AllocationCount.h"
+#include "LoudnessMeter.h"
+#include "MallocCount.h"
 #include "MicCompensation.h"
 #include "SineSweep.h"
 #include "SweepAnalysis.h"
 #include "SpectrumAnalyzer.h"
+#include "StereoCorrelation.h"
+#include "VectorscopeDots.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +69,39 @@ static void BM_BlockAnalysis(benchmark::State& state)
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BlockAnalysis)->Unit(benchmark::kMicrosecond);
+
+// Left: the test block; right: the same, delayed by 12 samples and quieter.
+static void BM_StereoMetering(benchmark::State& state)
+{
+    const std::vector<float> left = testBlock();
+    std::vector<float> right(left.size());
+    for (std::size_t n = 12; n < right.size(); ++n)
+        right[n] = 0.7f * left[n - 12];
+    LoudnessMeter loudness(2, 48000);
+    StereoCorrelation correlation(48000.0);
+    VectorscopeDots dots;
+    const long long before = allocationCount();
+    const long long mallocsBefore = mallocCount();
+    for (auto _ : state) {
+        loudness.addPlanar(left.data(), right.data(), left.size());
+        correlation.add(left.data(), right.data(), left.size());
+        dots.fill(left.data(), right.data(), left.size());
+        benchmark::DoNotOptimize(loudness.reading());
+        benchmark::DoNotOptimize(correlation.smoothed());
+        benchmark::DoNotOptimize(dots.begin());
+    }
+    const long long allocations = allocationCount() - before;
+    const long long mallocs = mallocCount() - mallocsBefore;
+    const auto perBlock = [&](long long count) {
+        return benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
+    };
+    state.counters["budget_fraction"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/block"] = perBlock(allocations);
+    state.counters["mallocs/block"] = perBlock(mallocs);
+}
+BENCHMARK(BM_StereoMetering)->Unit(benchmark::kMicrosecond);
 
 static void BM_SweepGeneration(benchmark::State& state)
 {
