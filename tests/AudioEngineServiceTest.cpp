@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -343,6 +345,36 @@ TEST_F(AudioEngineServiceTest, DemoSpectrumTicksThirtyTimesASecond)
 
     service->startDemoSpectrum();
     EXPECT_EQ(scheduler.activeRepeatingTimers(), 1) << "a second start replaces the timer";
+}
+
+TEST_F(AudioEngineServiceTest, LiveInputIsMeasuredForLoudnessFromEachStartAndKeptAfterAStop)
+{
+    QSignalSpy changes(service.get(), &AudioEngineService::loudnessChanged);
+    startLive();
+    EXPECT_FALSE(service->hasLoudness()) << "nothing measured before the first block";
+
+    // 1 kHz peaking at -23 dBFS on the one channel the engine delivers: -26.0
+    // LUFS (one channel of a -23 LUFS stereo pair), a -23.0 dBTP true peak.
+    const std::vector<float> tone = sineWave(1000, 48000, 4096 * 36, std::pow(10.0, -23.0 / 20.0));
+    for (std::size_t at = 0; at < tone.size(); at += 4096)
+        ASSERT_TRUE(engine.deliver({tone.data() + at, 4096, 48000}));
+    scheduler.runPending();
+    ASSERT_TRUE(service->hasLoudness());
+    EXPECT_NEAR(service->loudnessMomentary(), -26.0, 0.1);
+    EXPECT_NEAR(service->loudnessIntegrated(), -26.0, 0.1);
+    EXPECT_NEAR(service->truePeak(), -23.0, 0.2);
+    EXPECT_GE(changes.count(), 1);
+
+    service->stopMonitoring();
+    EXPECT_NEAR(service->loudnessIntegrated(), -26.0, 0.1) << "the last figures stay after a stop";
+
+    // A new start integrates afresh: its silence reads minus infinity, not the old tone.
+    startLive();
+    EXPECT_NEAR(service->loudnessIntegrated(), -26.0, 0.1) << "until its first block";
+    feed(std::vector<float>(4096 * 12, 0.0f));
+    EXPECT_EQ(service->loudnessIntegrated(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(service->loudnessMomentary(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(service->truePeak(), -std::numeric_limits<double>::infinity());
 }
 
 // ---- sweep ----

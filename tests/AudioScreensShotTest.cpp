@@ -1,6 +1,7 @@
 // The room and mix tabs as the app draws them at phone resolution: the room
 // idle, during and after a sweep and with an error; the mix screen with the
-// demo spectrum, in stereo and mono. Every part must show something and the
+// demo spectrum, in stereo and mono, and its loudness card measuring a tone
+// and silence. Every part must show something and the
 // states must show in their colours. The pictures are kept in the folder
 // VORN_SCREEN_SHOTS names.
 
@@ -96,6 +97,26 @@ TEST_F(AudioScreensShotTest, TheMixTabInStereoAndMonoOnTheDemoSpectrum)
     const QImage card = shoot("mix-mono-loudness");
     expectEveryPartDrawn(card, {"analysisButton", "monoButton"});
     EXPECT_GT(colourShare(card, region(card, "monoButton"), VornTheme::warning(), 40), 0.3) << "amber when on";
+}
+
+TEST_F(AudioScreensShotTest, TheLoudnessCardMeasuringAToneAndThenSilence)
+{
+    launch({"-vornTab", "2"});
+    const auto analyse = [&](const std::vector<float>& input) {
+        tap(find("analysisButton"));
+        for (std::size_t at = 0; at + 4096 <= input.size(); at += 4096)
+            doubles.audioEngine.deliver({input.data() + at, 4096, 48000});
+        QmlHarness::advance(0.1);
+        tap(find("analysisButton"));
+        scrollToEnd();
+    };
+    analyse(sineWave(1000, 48000, 4096 * 36, std::pow(10.0, -12.0 / 20.0)));
+    const QImage tone = shoot("mix-loudness-tone");
+    expectEveryPartDrawn(tone, {"analysisButton", "monoButton"});
+
+    analyse(std::vector<float>(4096 * 12, 0.0f));
+    const QImage silence = shoot("mix-loudness-silence");
+    expectEveryPartDrawn(silence, {"analysisButton", "monoButton"});
 }
 
 } // namespace

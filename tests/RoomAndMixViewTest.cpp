@@ -2,11 +2,14 @@
 // double: taps through the window on the virtual clock.
 
 #include "AccessibilityTree.h"
+#include "AudioSignals.h"
 #include "RootViewFixture.h"
 
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -126,17 +129,40 @@ TEST_F(RoomAndMixViewTest, TheAnalysisButtonStopsTheDemoSpectrumUntilItsNextTick
     EXPECT_EQ(title("analysisButton"), "DETENER");
 }
 
-TEST_F(RoomAndMixViewTest, TheLoudnessCardReadsItsFixedFigures)
+TEST_F(RoomAndMixViewTest, TheLoudnessCardReadsItsInitialFiguresUntilTheInputIsMeasured)
 {
     QAccessible::setActive(true);
     launch({"-vornTab", "2"});
-    QStringList names;
-    collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+    const auto expectNames = [&](std::initializer_list<const char*> expected) {
+        QStringList names;
+        collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+        for (const char* name : expected)
+            EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name << " in " << names.join(" | ").toStdString();
+    };
+    expectNames({"Momentáneo: -14.2 LUFS-M, Ajustar", "Integrado: -18.4 LUFS-I, Ajustar", "True Peak: -1.8 dBTP, OK",
+                 "ANALIZAR", "CHECK MONO", "0.82", "STEREO", "ASISTENTE DE MEZCLA"});
+
+    // ANALIZAR, then 3 s of a 1 kHz tone peaking at -12 dBFS on the microphone:
+    // -15.0 LUFS on one channel, a -12.0 dBTP true peak.
+    tap(find("analysisButton"));
+    const std::vector<float> tone = sineWave(1000, 48000, 4096 * 36, std::pow(10.0, -12.0 / 20.0));
+    for (std::size_t at = 0; at < tone.size(); at += 4096)
+        ASSERT_TRUE(doubles.audioEngine.deliver({tone.data() + at, 4096, 48000}));
+    QmlHarness::advance(0.1);
+    expectNames({"Momentáneo: -15.0 LUFS-M, Ajustar", "Integrado: -15.1 LUFS-I, OK", "True Peak: -12.0 dBTP, Ajustar"});
+
+    tap(find("analysisButton")); // DETENER: the last figures stay
+    QmlHarness::advance(0.1);
+    expectNames({"Momentáneo: -15.0 LUFS-M, Ajustar", "Integrado: -15.1 LUFS-I, OK"});
+
+    // A new analysis of silence: nothing to measure.
+    tap(find("analysisButton"));
+    const std::vector<float> silence(4096 * 12, 0.0f);
+    for (std::size_t at = 0; at < silence.size(); at += 4096)
+        ASSERT_TRUE(doubles.audioEngine.deliver({silence.data() + at, 4096, 48000}));
+    QmlHarness::advance(0.1);
+    expectNames({"Momentáneo: −∞ LUFS-M, Ajustar", "Integrado: −∞ LUFS-I, Ajustar"});
     QAccessible::setActive(false);
-    for (const char* name : {"Momentáneo: -14.2 LUFS-M, Ajustar", "Integrado: -18.4 LUFS-I, Ajustar",
-                             "True Peak: -1.8 dBTP, OK", "ANALIZAR", "CHECK MONO", "0.82", "STEREO",
-                             "ASISTENTE DE MEZCLA"})
-        EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name << " in " << names.join(" | ").toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -224,6 +225,7 @@ void AudioEngineService::startEngine(const QUuid& startID)
                 failure = noInput;
             } else {
                 audioEngine_.removeTap();
+                loudnessMeter_ = makeLoudnessMeter(format.sampleRate); // a new integration, as ANALIZAR asks
                 audioEngine_.installTap(bufferSize, [this](const AudioBlock& block) { processFFT(block); });
                 tapOwner_ = startID;
                 failure = audioEngine_.start();
@@ -284,11 +286,37 @@ void AudioEngineService::processFFT(const AudioBlock& block)
     const BandLayout::Levels& curve = profileUsesBuiltInCurve_ ? MicCompensation::iphoneMemsCompensation()
                                                                : MicCompensation::flatCompensation();
     MicCompensation::smoothInto(smoothedMagnitudes_, MicCompensation::compensate(result.bands, curve));
-    scheduler_.post(this, [this, levels = smoothedMagnitudes_, rms = result.rmsDb, peak = result.peakDb] {
+    std::optional<LoudnessMeter::Reading> loudness;
+    if (loudnessMeter_ && block.samples) {
+        loudnessMeter_->addPlanar(block.samples, nullptr, block.frames);
+        loudness = loudnessMeter_->reading();
+    }
+    scheduler_.post(this, [this, levels = smoothedMagnitudes_, rms = result.rmsDb, peak = result.peakDb, loudness] {
         setLiveFftMagnitudes(levels);
         assignObservable(*this, rmsDb_, rms, &AudioEngineService::rmsDbChanged);
         assignObservable(*this, peakDb_, peak, &AudioEngineService::peakDbChanged);
+        if (loudness)
+            setLoudness(*loudness);
     });
+}
+
+void AudioEngineService::setLoudness(const LoudnessMeter::Reading& reading)
+{
+    // Readings are never NaN, so equal figures compare equal, silence too.
+    if (loudness_ && loudness_->momentary == reading.momentary && loudness_->integrated == reading.integrated &&
+        loudness_->truePeak == reading.truePeak)
+        return;
+    loudness_ = reading;
+    emit loudnessChanged();
+}
+
+std::unique_ptr<LoudnessMeter> AudioEngineService::makeLoudnessMeter(double sampleRate)
+{
+    try {
+        return std::make_unique<LoudnessMeter>(1, static_cast<unsigned long>(sampleRate));
+    } catch (const std::invalid_argument&) {
+        return nullptr; // a rate the meter refuses: the spectrum runs without loudness
+    }
 }
 
 void AudioEngineService::startDemoSpectrum()

@@ -3,6 +3,7 @@
 #include "AudioEngine.h"
 #include "AudioSession.h"
 #include "BandLayout.h"
+#include "LoudnessMeter.h"
 #include "SineSweep.h"
 #include "SpectrumAnalyzer.h"
 
@@ -40,6 +41,13 @@ class AudioEngineService : public QObject {
     Q_PROPERTY(double sweepProgress READ sweepProgress NOTIFY sweepProgressChanged)
     Q_PROPERTY(float peakDb READ peakDb NOTIFY peakDbChanged)
     Q_PROPERTY(float rmsDb READ rmsDb NOTIFY rmsDbChanged)
+    // Loudness of the live input since monitoring last started (BS.1770):
+    // momentary and integrated in LUFS, true peak in dBTP; -infinity for
+    // silence. Absent until a live block has been measured, and kept after a stop.
+    Q_PROPERTY(bool hasLoudness READ hasLoudness NOTIFY loudnessChanged)
+    Q_PROPERTY(double loudnessMomentary READ loudnessMomentary NOTIFY loudnessChanged)
+    Q_PROPERTY(double loudnessIntegrated READ loudnessIntegrated NOTIFY loudnessChanged)
+    Q_PROPERTY(double truePeak READ truePeak NOTIFY loudnessChanged)
     Q_PROPERTY(QString selectedMicProfile READ selectedMicProfile WRITE setMicrophoneProfile NOTIFY
                    selectedMicProfileChanged)
 
@@ -68,6 +76,10 @@ public:
     const BandLayout::Levels& liveFftMagnitudes() const { return liveFftMagnitudes_; }
     const std::vector<SineSweep::CurvePoint>& measuredSweepCurve() const { return measuredSweepCurve_; }
     double sweepProgress() const { return sweepProgress_; }
+    bool hasLoudness() const { return loudness_.has_value(); }
+    double loudnessMomentary() const { return loudness_ ? loudness_->momentary : 0.0; }
+    double loudnessIntegrated() const { return loudness_ ? loudness_->integrated : 0.0; }
+    double truePeak() const { return loudness_ ? loudness_->truePeak : 0.0; }
     float peakDb() const { return peakDb_; }
     float rmsDb() const { return rmsDb_; }
     QString selectedMicProfile() const { return selectedMicProfile_; }
@@ -99,6 +111,7 @@ signals:
     void sweepProgressChanged();
     void peakDbChanged();
     void rmsDbChanged();
+    void loudnessChanged();
     void selectedMicProfileChanged();
 
 private:
@@ -126,6 +139,8 @@ private:
     void setLiveFftMagnitudes(const BandLayout::Levels& levels);
     void setSweepProgress(double progress);
     void setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve);
+    void setLoudness(const LoudnessMeter::Reading& reading);
+    static std::unique_ptr<LoudnessMeter> makeLoudnessMeter(double sampleRate);
 
     AudioSession& session_;
     MicrophonePermission& permission_;
@@ -145,6 +160,7 @@ private:
     double sweepProgress_ = 0;
     float peakDb_ = resetLevel;
     float rmsDb_ = resetLevel;
+    std::optional<LoudnessMeter::Reading> loudness_;
     // Serialises engine set-up against engine stop. The identities below are
     // written on the main thread under it; the main thread reads them freely,
     // other threads only under it.
@@ -154,6 +170,9 @@ private:
     QUuid tapOwner_;           // the start or sweep whose tap is installed, if any
     SpectrumAnalyzer analyzer_;                                        // audio thread only
     BandLayout::Levels smoothedMagnitudes_ = BandLayout::filled(resetLevel); // audio thread only
+    // Made for each live start, with the input's rate, while no tap runs;
+    // then used by the audio thread only.
+    std::unique_ptr<LoudnessMeter> loudnessMeter_;
     std::shared_ptr<RepeatingTimer> demoSpectrum_;
     QString selectedMicProfile_;
     std::atomic<bool> profileUsesBuiltInCurve_{true}; // read by the audio thread

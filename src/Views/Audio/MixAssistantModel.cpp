@@ -10,17 +10,19 @@ using namespace MixAssistantView;
 MixAssistantModel::MixAssistantModel(AudioEngineService& audio, QObject* parent)
     : QObject(parent)
     , audio_(audio)
-    , lufsIntegrated_(initialIntegrated)
-    , lufsMomentary_(initialMomentary)
-    , truePeakDb_(initialTruePeak)
 {
     connect(&audio_, &AudioEngineService::isRecordingChanged, this, &MixAssistantModel::recordingChanged);
+    connect(&audio_, &AudioEngineService::loudnessChanged, this, &MixAssistantModel::readoutsChanged);
 }
 
 QVariantList MixAssistantModel::readouts() const
 {
+    const bool measured = audio_.hasLoudness();
+    const double momentary = measured ? audio_.loudnessMomentary() : initialMomentary;
+    const double integrated = measured ? audio_.loudnessIntegrated() : initialIntegrated;
+    const double truePeak = measured ? audio_.truePeak() : initialTruePeak;
     QVariantList rows;
-    for (const Readout& readout : MixAssistantView::readouts(lufsMomentary_, lufsIntegrated_, truePeakDb_))
+    for (const Readout& readout : MixAssistantView::readouts(momentary, integrated, truePeak))
         rows.append(QVariantMap{{QStringLiteral("label"), readout.label},
                                 {QStringLiteral("value"), valueText(readout.value)},
                                 {QStringLiteral("unit"), readout.unit},

@@ -8,14 +8,15 @@
 #include <QVariantList>
 
 // The mix assistant screen's own state and actions: the mono check (off on
-// every visit), the loudness card's readouts, and the analysis and mono
-// buttons with their looks.
+// every visit), the loudness card's readouts (the fixed initial figures until
+// the audio service has measured the live input, then its measurements), and
+// the analysis and mono buttons with their looks.
 class MixAssistantModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(AudioEngineService* audio READ audio CONSTANT)
     Q_PROPERTY(bool isMonoChecking READ isMonoChecking NOTIFY monoChanged)
     // {label, value, unit, colour, judgement, judgementColour} per readout.
-    Q_PROPERTY(QVariantList readouts READ readouts CONSTANT)
+    Q_PROPERTY(QVariantList readouts READ readouts NOTIFY readoutsChanged)
     Q_PROPERTY(QString analysisTitle READ analysisTitle NOTIFY recordingChanged)
     Q_PROPERTY(QString analysisIcon READ analysisIcon NOTIFY recordingChanged)
     Q_PROPERTY(QColor analysisGradientStart READ analysisGradientStart NOTIFY recordingChanged)
@@ -50,12 +51,9 @@ public:
 signals:
     void monoChanged();
     void recordingChanged();
+    void readoutsChanged();
 
 private:
     AudioEngineService& audio_;
     bool isMonoChecking_ = false;
-    // The card's figures: set once, nothing measures them.
-    double lufsIntegrated_;
-    double lufsMomentary_;
-    double truePeakDb_;
 };
