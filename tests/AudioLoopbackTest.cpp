@@ -127,8 +127,9 @@ TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackReadsFlatAndRepeats)
     const std::vector<SineSweep::CurvePoint> corrected = sweep(QStringLiteral("iPhone Mic (Auto MEMS)"));
     ASSERT_EQ(corrected.size(), 64u);
     for (int k = 0; k < 64; ++k) {
-        if (ranges[k].first <= ranges[k].last)
-            EXPECT_NEAR(corrected[k].db - MicCompensation::iphoneMemsCompensation()[k], 0.0f, 0.5f) << "band " << k;
+        if (ranges[k].first > ranges[k].last)
+            continue;
+        EXPECT_NEAR(corrected[k].db - MicCompensation::iphoneMemsCompensation()[k], 0.0f, 0.5f) << "band " << k;
     }
 }
 

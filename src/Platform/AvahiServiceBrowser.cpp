@@ -168,11 +168,13 @@ void AvahiServiceBrowser::handOver(quint64 id, std::function<void(Entry&)> job)
 
 void AvahiServiceBrowser::browse(const QString& type, const QString& domain, Found found, SearchFailed searchFailed)
 {
+    // First the client: replacing a failed one ends every entry.
+    QString error;
+    const bool connected = ensureClient(&error);
     Entry& entry = addEntry();
     entry.found = std::move(found);
     entry.searchFailed = std::move(searchFailed);
-    QString error;
-    if (ensureClient(&error)) {
+    if (connected) {
         avahi_threaded_poll_lock(poll_);
         entry.browser = avahi_service_browser_new(client_, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
                                                   withoutTrailingDot(type).toUtf8().constData(),
