@@ -31,6 +31,8 @@ packages=(
   libkissfft-dev pulseaudio pulseaudio-utils python3-numpy
   # loudness metering (EBU R 128 / ITU-R BS.1770)
   libebur128-dev
+  # capture of the system's own playback (the monitor of the default output)
+  libpulse-dev
 )
 
 missing=()

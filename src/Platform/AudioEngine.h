@@ -21,20 +21,26 @@ public:
     virtual void disconnect() = 0;
 };
 
-// The capture engine: one microphone input (bus 0) with an optional tap, and
-// players on the output. Callable from any thread.
+// The capture engine: one input (bus 0) with an optional tap, and players on
+// the output. The input is a microphone, or the system's own playback.
+// Callable from any thread.
 class AudioEngine {
 public:
     // Runs on the engine's audio thread with each block of exactly the tap's
-    // frame count, channel 0 only.
+    // frame count: channel 0 of a microphone; channels 0 and 1 of the
+    // system's playback.
     using Tap = std::function<void(const AudioBlock& block)>;
     using Outcome = std::optional<QString>; // none on success, else a localised description
 
     virtual ~AudioEngine() = default;
 
-    // No channels and a rate of 0 when there is no input.
+    // The input the next start() opens; a running input is not switched.
+    // The microphone until chosen otherwise.
+    virtual void selectInput(AudioInput input) = 0;
+    // The selected input's format. No channels and a rate of 0 when there is
+    // no such input.
     virtual AudioFormat inputFormat() = 0;
-    // Blocks come in the input's own format (inputFormat()); the tap sees channel 0.
+    // Blocks come in the input's own format (inputFormat()).
     virtual void installTap(std::size_t framesPerBlock, Tap tap) = 0;
     // Once this returns, no call of the removed tap is running or will start.
     virtual void removeTap() = 0;

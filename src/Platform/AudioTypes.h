@@ -11,12 +11,17 @@ struct AudioFormat {
     bool isUsable() const { return channelCount > 0 && sampleRate > 0; }
 };
 
-// One block handed to an input tap: channel 0 of `frames` frames. `samples`
-// is null for a block without float data.
+// What the capture engine listens to: a microphone, or the system's own
+// playback (the monitor of the default output), which is stereo.
+enum class AudioInput { Microphone, SystemOutput };
+
+// One block handed to an input tap: channel 0 of `frames` frames, and channel 1
+// when the input is stereo. `samples` is null for a block without float data.
 struct AudioBlock {
     const float* samples = nullptr;
     std::size_t frames = 0;
     double sampleRate = 0;
+    const float* right = nullptr; // channel 1, null for a mono block
 };
 
 // A mono buffer of 32-bit float samples to play.

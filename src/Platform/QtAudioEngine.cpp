@@ -62,8 +62,12 @@ public:
         return pickDevice(QMediaDevices::audioOutputs(), "VORN_AUDIO_OUTPUT", QMediaDevices::defaultAudioOutput());
     }
 
+    void selectInput(AudioInput input) { input_ = input; }
+
     AudioFormat inputFormat() const
     {
+        if (input_ != AudioInput::Microphone)
+            return {}; // not captured yet
         const QAudioDevice device = inputDevice();
         if (device.isNull())
             return {};
@@ -142,6 +146,7 @@ private:
     }
 
     const QtAudioSession& session_;
+    AudioInput input_ = AudioInput::Microphone;
     QAudioSource* source_ = nullptr;
     Tap tap_;
     std::vector<float> block_;
@@ -229,6 +234,11 @@ void QtAudioEngine::onAudioThread(const std::function<void()>& job) const
         job();
     else
         QMetaObject::invokeMethod(worker_, job, Qt::BlockingQueuedConnection);
+}
+
+void QtAudioEngine::selectInput(AudioInput input)
+{
+    onAudioThread([&] { worker_->selectInput(input); });
 }
 
 AudioFormat QtAudioEngine::inputFormat()

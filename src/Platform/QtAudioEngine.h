@@ -19,6 +19,7 @@ public:
     explicit QtAudioEngine(const QtAudioSession& session);
     ~QtAudioEngine() override;
 
+    void selectInput(AudioInput input) override;
     AudioFormat inputFormat() override;
     void installTap(std::size_t framesPerBlock, Tap tap) override;
     void removeTap() override;

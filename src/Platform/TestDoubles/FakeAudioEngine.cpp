@@ -29,10 +29,22 @@ private:
     FakeAudioEngine& engine_;
 };
 
+void FakeAudioEngine::selectInput(AudioInput input)
+{
+    std::lock_guard guard(lock_);
+    input_ = input;
+}
+
+AudioInput FakeAudioEngine::selectedInput() const
+{
+    std::lock_guard guard(lock_);
+    return input_;
+}
+
 AudioFormat FakeAudioEngine::inputFormat()
 {
     std::lock_guard guard(lock_);
-    return format;
+    return input_ == AudioInput::SystemOutput ? systemOutputFormat : format;
 }
 
 void FakeAudioEngine::installTap(std::size_t framesPerBlock, Tap tap)

@@ -11,6 +11,7 @@
 // what was done to the engine and its players.
 class FakeAudioEngine final : public AudioEngine {
 public:
+    void selectInput(AudioInput input) override;
     AudioFormat inputFormat() override;
     void installTap(std::size_t framesPerBlock, Tap tap) override;
     void removeTap() override;
@@ -28,8 +29,10 @@ public:
     // Samples handed to the last player's play().
     std::vector<float> playedSamples() const;
     int livePlayers() const;
+    AudioInput selectedInput() const;
 
-    AudioFormat format{1, 48000};
+    AudioFormat format{1, 48000};            // the microphone's
+    AudioFormat systemOutputFormat{2, 48000}; // the system playback's
     Outcome startFailure;
 
 private:
@@ -40,6 +43,7 @@ private:
     std::mutex tapLock_; // held while a tap runs, like the real audio thread
     Tap tap_;
     std::size_t tapFrames_ = 0;
+    AudioInput input_ = AudioInput::Microphone;
     bool running_ = false;
     QStringList calls_;
     std::vector<float> played_;
