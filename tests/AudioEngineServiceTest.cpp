@@ -377,6 +377,172 @@ TEST_F(AudioEngineServiceTest, LiveInputIsMeasuredForLoudnessFromEachStartAndKep
     EXPECT_EQ(service->truePeak(), -std::numeric_limits<double>::infinity());
 }
 
+// ---- the system's playback, a stereo input ----
+
+class StereoInputTest : public AudioEngineServiceTest {
+protected:
+    // Live monitoring of the system's playback.
+    void startStereo()
+    {
+        service->setInputSource(AudioInput::SystemOutput);
+        startLive();
+    }
+
+    // Feeds `seconds` of 1 kHz peaking at `dbfs` on the left, and on the
+    // right the same times `rightGain`, in 4096-frame blocks.
+    void feedStereoTone(double dbfs, float rightGain, double seconds)
+    {
+        const std::size_t frames = 4096 * static_cast<std::size_t>(std::ceil(seconds * 48000 / 4096));
+        const std::vector<float> left = sineWave(1000, 48000, frames, std::pow(10.0, dbfs / 20.0));
+        std::vector<float> right = left;
+        for (float& sample : right)
+            sample *= rightGain;
+        for (std::size_t at = 0; at < frames; at += 4096)
+            ASSERT_TRUE(engine.deliver({left.data() + at, 4096, 48000, right.data() + at}));
+        scheduler.runPending();
+    }
+
+    // The largest |side| and |mid| among the vectorscope's points.
+    std::pair<float, float> scopeReach() const
+    {
+        float side = 0, mid = 0;
+        const QList<float>& points = service->vectorscopePoints();
+        for (qsizetype i = 0; i + 1 < points.size(); i += 2) {
+            side = std::max(side, std::abs(points[i]));
+            mid = std::max(mid, std::abs(points[i + 1]));
+        }
+        return {side, mid};
+    }
+};
+
+TEST_F(StereoInputTest, PlaybackIsMeteredAsAStereoPairAndFoldedToMonoWhenChecked)
+{
+    const double silence = -std::numeric_limits<double>::infinity();
+    const float amplitude = static_cast<float>(std::pow(10.0, -23.0 / 20.0));
+    struct Case {
+        const char* name;
+        float rightGain;
+        bool folded;
+        double loudness; // momentary and integrated, LUFS
+        double correlation;
+        float side; // the scope's reach across and up
+        float mid;
+    };
+    const Case cases[] = {
+        // -23 dBFS on both sides reads -23 LUFS; the pair lies on the mid axis.
+        {"identical", 1.0f, false, -23.0, 1.0, 0.0f, amplitude * std::numbers::sqrt2_v<float>},
+        {"identical, folded", 1.0f, true, -23.0, 1.0, 0.0f, amplitude * std::numbers::sqrt2_v<float>},
+        // One side inverted: as loud in stereo, on the side axis, out of phase.
+        {"inverted", -1.0f, false, -23.0, -1.0, amplitude * std::numbers::sqrt2_v<float>, 0.0f},
+        // Folded, the sides cancel: silence, no correlation, nothing off centre.
+        {"inverted, folded", -1.0f, true, silence, 0.0, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service = std::make_unique<AudioEngineService>(AudioEngineService::Backends{session, permission, engine, tasks},
+                                                       scheduler);
+        service->setMonoFolding(c.folded);
+        startStereo();
+        EXPECT_FALSE(service->hasStereoImage()) << "nothing measured before the first block";
+        feedStereoTone(-23.0, c.rightGain, 3.0);
+
+        ASSERT_TRUE(service->hasLoudness());
+        for (double reading : {service->loudnessMomentary(), service->loudnessIntegrated()}) {
+            if (std::isinf(c.loudness))
+                EXPECT_EQ(reading, c.loudness);
+            else
+                EXPECT_NEAR(reading, c.loudness, 0.1);
+        }
+        ASSERT_TRUE(service->hasStereoImage());
+        EXPECT_NEAR(service->stereoCorrelation(), c.correlation, 0.01) << "smoothed over 3 s";
+        EXPECT_EQ(service->vectorscopePoints().size(), 2 * static_cast<qsizetype>(VectorscopeDots::capacity));
+        // Every 16th frame of a 48-frame cycle: the dots reach at least cos 30° of the crest.
+        const auto [side, mid] = scopeReach();
+        EXPECT_LE(side, c.side + 0.002f);
+        EXPECT_GE(side, 0.86f * c.side);
+        EXPECT_LE(mid, c.mid + 0.002f);
+        EXPECT_GE(mid, 0.86f * c.mid);
+    }
+}
+
+TEST_F(StereoInputTest, TheSpectrumIsOfBothSidesAsOneAndUncompensated)
+{
+    // The built-in microphone curve is chosen, but the playback never went
+    // through a microphone: the same tone reads as it does through a
+    // microphone with the flat profile.
+    const std::vector<float> tone = sineWave(1000, 48000, 4096, 0.25);
+    service->setMicrophoneProfile(QStringLiteral("Medición plana"));
+    startLive();
+    for (int block = 0; block < 30; ++block)
+        feed(tone);
+    const BandLayout::Levels throughMicrophone = service->liveFftMagnitudes();
+    service->stopMonitoring();
+
+    service->setMicrophoneProfile(MicCompensation::builtInProfile);
+    startStereo();
+    const std::vector<float> silent(4096, 0.0f);
+    for (int block = 0; block < 30; ++block) {
+        // Half on each side: the fold, (L + R)/2, is the tone at half its level.
+        const std::vector<float> doubled = sineWave(1000, 48000, 4096, 0.5);
+        ASSERT_TRUE(engine.deliver({doubled.data(), 4096, 48000, silent.data()}));
+        scheduler.runPending();
+    }
+    const BandLayout::Levels& throughPlayback = service->liveFftMagnitudes();
+    for (std::size_t band = 0; band < throughPlayback.size(); ++band)
+        EXPECT_NEAR(throughPlayback[band], throughMicrophone[band], 0.05) << band;
+}
+
+TEST_F(StereoInputTest, AMonoMicrophoneHasNoStereoImage)
+{
+    // The microphone path: one channel, metered as one, and no stereo image
+    // even if a second channel came along.
+    startLive();
+    EXPECT_EQ(engine.selectedInput(), AudioInput::Microphone);
+    feedStereoTone(-23.0, -1.0f, 1.0);
+    EXPECT_FALSE(service->hasStereoImage());
+    EXPECT_NEAR(service->loudnessIntegrated(), -26.0, 0.1) << "one channel of a -23 LUFS pair";
+
+    // A stereo input whose device has one channel is metered as a microphone is.
+    service->stopMonitoring();
+    engine.systemOutputFormat = {1, 48000};
+    startStereo();
+    feedStereoTone(-23.0, -1.0f, 1.0);
+    EXPECT_FALSE(service->hasStereoImage());
+}
+
+TEST_F(StereoInputTest, ChoosingAnotherInputMovesLiveMonitoringThere)
+{
+    QSignalSpy changes(service.get(), &AudioEngineService::inputSourceChanged);
+    service->setInputSource(AudioInput::SystemOutput);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(engine.calls().isEmpty()) << "nothing runs, so nothing starts";
+
+    startLive();
+    ASSERT_TRUE(service->isRecording());
+    EXPECT_EQ(engine.selectedInput(), AudioInput::SystemOutput);
+
+    service->setInputSource(AudioInput::SystemOutput);
+    EXPECT_EQ(changes.count(), 1) << "the same input again changes nothing";
+
+    const qsizetype before = engine.calls().size();
+    service->setInputSource(AudioInput::Microphone);
+    scheduler.runPending();
+    EXPECT_EQ(engine.calls().mid(before), (QStringList{"removeTap", "stop", "removeTap", "installTap:4096", "start"}));
+    EXPECT_EQ(engine.selectedInput(), AudioInput::Microphone);
+    EXPECT_TRUE(service->isRecording());
+    EXPECT_EQ(service->inputSource(), AudioInput::Microphone);
+}
+
+TEST_F(StereoInputTest, TheRoomSweepListensThroughTheMicrophone)
+{
+    service->setInputSource(AudioInput::SystemOutput);
+    service->runSweepCapture([] {});
+    scheduler.runPending();
+    EXPECT_EQ(engine.selectedInput(), AudioInput::Microphone);
+    EXPECT_TRUE(engine.hasTap());
+    EXPECT_EQ(service->inputSource(), AudioInput::SystemOutput) << "live monitoring keeps its choice";
+}
+
 // ---- sweep ----
 
 class SweepTest : public AudioEngineServiceTest {

@@ -7,6 +7,7 @@
 #include "DemoSpectrum.h"
 #include "MicCompensation.h"
 #include "MicrophonePermission.h"
+#include "MonoFold.h"
 #include "Scheduler.h"
 #include "SweepAnalysis.h"
 
@@ -115,6 +116,25 @@ void AudioEngineService::setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint
     assignObservable(*this, measuredSweepCurve_, std::move(curve), &AudioEngineService::measuredSweepCurveChanged);
 }
 
+void AudioEngineService::setMonoFolding(bool folding)
+{
+    monoFoldingOnAudioThread_ = folding;
+    assignObservable(*this, monoFolding_, folding, &AudioEngineService::isMonoFoldingChanged);
+}
+
+void AudioEngineService::setInputSource(AudioInput input)
+{
+    if (inputSource_ == input)
+        return;
+    inputSource_ = input;
+    emit inputSourceChanged();
+    // A live start that is running or waiting for permission moves to the new input.
+    if (!activeMonitoringID_.isNull()) {
+        stopMonitoring();
+        startLiveSpectrumMonitoring();
+    }
+}
+
 void AudioEngineService::setMicrophoneProfile(const QString& profile)
 {
     profileUsesBuiltInCurve_ = MicCompensation::usesBuiltInCurve(profile);
@@ -179,6 +199,7 @@ void AudioEngineService::startLiveSpectrumMonitoring()
     isTransitioning_ = true;
     setAudioError(std::nullopt);
     const QUuid startID = QUuid::createUuid();
+    const AudioInput input = inputSource_;
     {
         std::lock_guard guard(audioEngineLock_);
         activeMonitoringID_ = startID;
@@ -189,20 +210,20 @@ void AudioEngineService::startLiveSpectrumMonitoring()
         setAudioError(microphoneDenied);
         break;
     case MicrophonePermission::State::Undetermined:
-        permission_.requestRecordPermission([relay = relay_, startID](bool granted) {
-            relay->post([granted, startID](AudioEngineService& service) {
+        permission_.requestRecordPermission([relay = relay_, startID, input](bool granted) {
+            relay->post([granted, startID, input](AudioEngineService& service) {
                 // Stopped (or started again) while the user was asked.
                 if (service.activeMonitoringID_ != startID)
                     return;
                 if (granted)
-                    service.startEngine(startID);
+                    service.startEngine(startID, input);
                 else
                     service.setAudioError(microphoneDenied);
             });
         });
         break;
     case MicrophonePermission::State::Granted:
-        startEngine(startID);
+        startEngine(startID, input);
         break;
     default:
         setAudioError(permissionUnknown);
@@ -211,21 +232,22 @@ void AudioEngineService::startLiveSpectrumMonitoring()
     isTransitioning_ = false;
 }
 
-void AudioEngineService::startEngine(const QUuid& startID)
+void AudioEngineService::startEngine(const QUuid& startID, AudioInput input)
 {
-    tasks_.run([this, startID] {
+    tasks_.run([this, startID, input] {
         std::optional<QString> failure = setupAudioSession();
         if (!failure) {
             std::lock_guard guard(audioEngineLock_);
             // A stop or a newer start came first: the engine is theirs.
             if (activeMonitoringID_ != startID)
                 return;
+            audioEngine_.selectInput(input);
             const AudioFormat format = audioEngine_.inputFormat();
             if (!format.isUsable()) {
                 failure = noInput;
             } else {
                 audioEngine_.removeTap();
-                loudnessMeter_ = makeLoudnessMeter(format.sampleRate); // a new integration, as ANALIZAR asks
+                prepareMeters(input, format);
                 audioEngine_.installTap(bufferSize, [this](const AudioBlock& block) { processFFT(block); });
                 tapOwner_ = startID;
                 failure = audioEngine_.start();
@@ -233,6 +255,17 @@ void AudioEngineService::startEngine(const QUuid& startID)
         }
         scheduler_.post(this, [this, startID, failure] { finishEngineStart(startID, failure); });
     });
+}
+
+void AudioEngineService::prepareMeters(AudioInput input, const AudioFormat& format)
+{
+    const bool stereo = input == AudioInput::SystemOutput && format.channelCount >= 2;
+    loudnessMeter_ = makeLoudnessMeter(stereo ? 2 : 1, format.sampleRate); // a new integration, as ANALIZAR asks
+    correlationMeter_ = stereo ? std::make_unique<StereoCorrelation>(format.sampleRate) : nullptr;
+    vectorscope_ = stereo ? std::make_unique<VectorscopeDots>() : nullptr;
+    foldedBlock_.assign(stereo ? bufferSize : 0, 0.0f);
+    // The playback never passed through a microphone: nothing to compensate.
+    inputUsesMicCompensation_ = input == AudioInput::Microphone;
 }
 
 void AudioEngineService::finishEngineStart(const QUuid& startID, const std::optional<QString>& failure)
@@ -282,22 +315,60 @@ SpectrumAnalyzer::Result AudioEngineService::computeBands(const AudioBlock& bloc
 
 void AudioEngineService::processFFT(const AudioBlock& block)
 {
-    const SpectrumAnalyzer::Result result = computeBands(block);
-    const BandLayout::Levels& curve = profileUsesBuiltInCurve_ ? MicCompensation::iphoneMemsCompensation()
-                                                               : MicCompensation::flatCompensation();
+    struct StereoImage {
+        double correlation;
+        VectorscopeDots dots;
+    };
+    // A stereo block's spectrum is that of both channels as one; its meters
+    // see both channels, or that one twice while the mix is checked in mono.
+    const bool stereo = block.samples && block.right && correlationMeter_ && block.frames <= foldedBlock_.size();
+    const float* left = block.samples;
+    const float* right = block.right;
+    AudioBlock analysed = block;
+    if (stereo) {
+        MonoFold::fold(block.samples, block.right, foldedBlock_.data(), block.frames);
+        analysed = {foldedBlock_.data(), block.frames, block.sampleRate};
+        if (monoFoldingOnAudioThread_)
+            left = right = foldedBlock_.data();
+    }
+    const SpectrumAnalyzer::Result result = computeBands(analysed);
+    const BandLayout::Levels& curve = inputUsesMicCompensation_ && profileUsesBuiltInCurve_
+                                          ? MicCompensation::iphoneMemsCompensation()
+                                          : MicCompensation::flatCompensation();
     MicCompensation::smoothInto(smoothedMagnitudes_, MicCompensation::compensate(result.bands, curve));
     std::optional<LoudnessMeter::Reading> loudness;
     if (loudnessMeter_ && block.samples) {
-        loudnessMeter_->addPlanar(block.samples, nullptr, block.frames);
+        loudnessMeter_->addPlanar(left, right, block.frames);
         loudness = loudnessMeter_->reading();
     }
-    scheduler_.post(this, [this, levels = smoothedMagnitudes_, rms = result.rmsDb, peak = result.peakDb, loudness] {
+    std::optional<StereoImage> image;
+    if (stereo) {
+        correlationMeter_->add(left, right, block.frames);
+        vectorscope_->fill(left, right, block.frames);
+        image = StereoImage{correlationMeter_->smoothed(), *vectorscope_};
+    }
+    scheduler_.post(this, [this, levels = smoothedMagnitudes_, rms = result.rmsDb, peak = result.peakDb, loudness,
+                           image = std::move(image)] {
         setLiveFftMagnitudes(levels);
         assignObservable(*this, rmsDb_, rms, &AudioEngineService::rmsDbChanged);
         assignObservable(*this, peakDb_, peak, &AudioEngineService::peakDbChanged);
         if (loudness)
             setLoudness(*loudness);
+        if (image)
+            setStereoImage(image->correlation, image->dots);
     });
+}
+
+void AudioEngineService::setStereoImage(double correlation, const VectorscopeDots& dots)
+{
+    QList<float> points;
+    points.reserve(static_cast<qsizetype>(dots.size() * 2));
+    for (const VectorscopeDots::Point& point : dots)
+        points << point.side << point.mid;
+    hasStereoImage_ = true;
+    stereoCorrelation_ = correlation;
+    vectorscopePoints_ = std::move(points);
+    emit stereoImageChanged();
 }
 
 void AudioEngineService::setLoudness(const LoudnessMeter::Reading& reading)
@@ -310,10 +381,10 @@ void AudioEngineService::setLoudness(const LoudnessMeter::Reading& reading)
     emit loudnessChanged();
 }
 
-std::unique_ptr<LoudnessMeter> AudioEngineService::makeLoudnessMeter(double sampleRate)
+std::unique_ptr<LoudnessMeter> AudioEngineService::makeLoudnessMeter(unsigned channels, double sampleRate)
 {
     try {
-        return std::make_unique<LoudnessMeter>(1, static_cast<unsigned long>(sampleRate));
+        return std::make_unique<LoudnessMeter>(channels, static_cast<unsigned long>(sampleRate));
     } catch (const std::invalid_argument&) {
         return nullptr; // a rate the meter refuses: the spectrum runs without loudness
     }
@@ -376,7 +447,13 @@ void AudioEngineService::captureSweep(std::shared_ptr<SweepRun> run)
         scheduler_.post(this, [this, run, error = *failure] { failSweep(run, error); });
         return;
     }
-    const AudioFormat input = audioEngine_.inputFormat();
+    AudioFormat input;
+    {
+        // The room is measured through the microphone, whatever live monitoring listens to.
+        std::lock_guard guard(audioEngineLock_);
+        audioEngine_.selectInput(AudioInput::Microphone);
+        input = audioEngine_.inputFormat();
+    }
     if (!input.isUsable()) {
         scheduler_.post(this, [this, run] {
             setAudioError(sweepNoInput);
@@ -417,6 +494,7 @@ std::optional<AudioEngine::Outcome> AudioEngineService::startSweepEngine(SweepRu
     std::lock_guard guard(audioEngineLock_);
     if (activeSweepID_ != run.id)
         return std::nullopt;
+    audioEngine_.selectInput(AudioInput::Microphone); // a live start may have chosen another since
     // Peaks are held from the uncompensated bands of overlapping windows, so
     // that where the blocks fall relative to the sweep does not move them.
     audioEngine_.removeTap();

@@ -6,6 +6,8 @@
 #include "LoudnessMeter.h"
 #include "SineSweep.h"
 #include "SpectrumAnalyzer.h"
+#include "StereoCorrelation.h"
+#include "VectorscopeDots.h"
 
 #include "Lifeline.h"
 
@@ -27,8 +29,9 @@ class RepeatingTimer;
 class Scheduler;
 
 // The one audio object: the audio session, live monitoring of the microphone
-// as 64 smoothed, compensated band levels, the demo spectrum and the room
-// sweep measurement.
+// or of the system's own playback as 64 smoothed, compensated band levels with
+// their loudness (and, for a stereo input, its stereo image), the demo
+// spectrum and the room sweep measurement, which always uses the microphone.
 //
 // Observable properties change on the main thread only. Each microphone block
 // is analysed on the engine's audio thread and published with one queued call.
@@ -48,6 +51,14 @@ class AudioEngineService : public QObject {
     Q_PROPERTY(double loudnessMomentary READ loudnessMomentary NOTIFY loudnessChanged)
     Q_PROPERTY(double loudnessIntegrated READ loudnessIntegrated NOTIFY loudnessChanged)
     Q_PROPERTY(double truePeak READ truePeak NOTIFY loudnessChanged)
+    // The stereo image of a stereo input: the smoothed phase correlation and
+    // the vectorscope's points as (side, mid) pairs, flattened. Absent until a
+    // stereo block has been measured, and kept after a stop.
+    Q_PROPERTY(bool hasStereoImage READ hasStereoImage NOTIFY stereoImageChanged)
+    Q_PROPERTY(double stereoCorrelation READ stereoCorrelation NOTIFY stereoImageChanged)
+    Q_PROPERTY(QList<float> vectorscopePoints READ vectorscopePoints NOTIFY stereoImageChanged)
+    // Both channels of a stereo input folded to one before every meter.
+    Q_PROPERTY(bool isMonoFolding READ isMonoFolding WRITE setMonoFolding NOTIFY isMonoFoldingChanged)
     Q_PROPERTY(QString selectedMicProfile READ selectedMicProfile WRITE setMicrophoneProfile NOTIFY
                    selectedMicProfileChanged)
 
@@ -80,9 +91,18 @@ public:
     double loudnessMomentary() const { return loudness_ ? loudness_->momentary : 0.0; }
     double loudnessIntegrated() const { return loudness_ ? loudness_->integrated : 0.0; }
     double truePeak() const { return loudness_ ? loudness_->truePeak : 0.0; }
+    bool hasStereoImage() const { return hasStereoImage_; }
+    double stereoCorrelation() const { return stereoCorrelation_; }
+    const QList<float>& vectorscopePoints() const { return vectorscopePoints_; }
+    bool isMonoFolding() const { return monoFolding_; }
+    void setMonoFolding(bool folding);
     float peakDb() const { return peakDb_; }
     float rmsDb() const { return rmsDb_; }
     QString selectedMicProfile() const { return selectedMicProfile_; }
+    // What live monitoring listens to; the microphone until chosen otherwise.
+    // Choosing another input while live monitoring runs restarts it there.
+    AudioInput inputSource() const { return inputSource_; }
+    void setInputSource(AudioInput input);
 
     QList<float> liveFftMagnitudesForView() const;
     QVariantList measuredSweepCurveForView() const;
@@ -112,6 +132,9 @@ signals:
     void peakDbChanged();
     void rmsDbChanged();
     void loudnessChanged();
+    void stereoImageChanged();
+    void isMonoFoldingChanged();
+    void inputSourceChanged();
     void selectedMicProfileChanged();
 
 private:
@@ -120,7 +143,9 @@ private:
     AudioSession::Outcome setupAudioSession();
     void observeAudioSession();
     void handleRouteChange(unsigned reason);
-    void startEngine(const QUuid& startID);
+    void startEngine(const QUuid& startID, AudioInput input);
+    // Made for each live start, with the input's format, while no tap runs.
+    void prepareMeters(AudioInput input, const AudioFormat& format);
     void finishEngineStart(const QUuid& startID, const std::optional<QString>& failure);
     void captureSweep(std::shared_ptr<SweepRun> run);
     // Taps the input, attaches the player, starts the engine and plays, if
@@ -140,7 +165,8 @@ private:
     void setSweepProgress(double progress);
     void setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve);
     void setLoudness(const LoudnessMeter::Reading& reading);
-    static std::unique_ptr<LoudnessMeter> makeLoudnessMeter(double sampleRate);
+    void setStereoImage(double correlation, const VectorscopeDots& dots);
+    static std::unique_ptr<LoudnessMeter> makeLoudnessMeter(unsigned channels, double sampleRate);
 
     AudioSession& session_;
     MicrophonePermission& permission_;
@@ -161,6 +187,11 @@ private:
     float peakDb_ = resetLevel;
     float rmsDb_ = resetLevel;
     std::optional<LoudnessMeter::Reading> loudness_;
+    bool hasStereoImage_ = false;
+    double stereoCorrelation_ = 0;
+    QList<float> vectorscopePoints_;
+    bool monoFolding_ = false;
+    AudioInput inputSource_ = AudioInput::Microphone;
     // Serialises engine set-up against engine stop. The identities below are
     // written on the main thread under it; the main thread reads them freely,
     // other threads only under it.
@@ -170,9 +201,15 @@ private:
     QUuid tapOwner_;           // the start or sweep whose tap is installed, if any
     SpectrumAnalyzer analyzer_;                                        // audio thread only
     BandLayout::Levels smoothedMagnitudes_ = BandLayout::filled(resetLevel); // audio thread only
-    // Made for each live start, with the input's rate, while no tap runs;
-    // then used by the audio thread only.
+    // The live input's meters, made for each live start by prepareMeters();
+    // then used by the audio thread only. The stereo ones exist for a stereo
+    // input only.
     std::unique_ptr<LoudnessMeter> loudnessMeter_;
+    std::unique_ptr<StereoCorrelation> correlationMeter_;
+    std::unique_ptr<VectorscopeDots> vectorscope_;
+    std::vector<float> foldedBlock_;                   // both channels of a stereo block as one
+    bool inputUsesMicCompensation_ = true;             // false for the system's playback
+    std::atomic<bool> monoFoldingOnAudioThread_{false};
     std::shared_ptr<RepeatingTimer> demoSpectrum_;
     QString selectedMicProfile_;
     std::atomic<bool> profileUsesBuiltInCurve_{true}; // read by the audio thread
