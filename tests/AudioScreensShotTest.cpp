@@ -1,7 +1,7 @@
 // The room and mix tabs as the app draws them at phone resolution: the room
 // idle, during and after a sweep and with an error; the mix screen with the
-// demo spectrum, in stereo and mono, and its loudness card measuring a tone
-// and silence. Every part must show something and the
+// demo spectrum, in stereo and mono, measuring the system's stereo playback
+// and its mono fold, and its loudness card measuring a tone and silence. Every part must show something and the
 // states must show in their colours. The pictures are kept in the folder
 // VORN_SCREEN_SHOTS names.
 
@@ -24,12 +24,12 @@ class AudioScreensShotTest : public ScreenShotFixture {
 protected:
     AudioEngineService& audio() const { return *shell->audioService(); }
 
-    // Scrolls the screen to its end.
-    void scrollToEnd()
+    QQuickItem* scroller() const { return screen()->property("flickable").value<QQuickItem*>(); }
+    void scrollToTop() const { scroller()->setProperty("contentY", 0); }
+    void scrollToEnd() const
     {
-        auto* scroller = screen()->property("flickable").value<QQuickItem*>();
-        scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toDouble()
-                                                             - scroller->height()));
+        scroller()->setProperty("contentY", std::max(0.0, scroller()->property("contentHeight").toDouble()
+                                                              - scroller()->height()));
     }
 
     // `seconds` of a room with a gently wavy response, as the sweep climbs:
@@ -117,6 +117,50 @@ TEST_F(AudioScreensShotTest, TheLoudnessCardMeasuringAToneAndThenSilence)
     analyse(std::vector<float>(4096 * 12, 0.0f));
     const QImage silence = shoot("mix-loudness-silence");
     expectEveryPartDrawn(silence, {"analysisButton", "monoButton"});
+}
+
+TEST_F(AudioScreensShotTest, TheMixTabMeasuringAStereoProgrammeAndItsMonoFold)
+{
+    launch({"-vornTab", "2"});
+    audio().setInputSource(AudioInput::SystemOutput);
+    tap(find("analysisButton"));
+    // A programme with a centred bass line, a lead panned left and a wide,
+    // decorrelated ambience.
+    const auto play = [&](double seconds, unsigned seed) {
+        const std::size_t frames = 4096 * static_cast<std::size_t>(seconds * 12);
+        const std::vector<float> bass = sineWave(110, 48000, frames, 0.25);
+        const std::vector<float> lead = sineWave(660, 48000, frames, 0.12);
+        const std::vector<float> ambienceLeft = whiteNoise(0.05f, frames, seed);
+        const std::vector<float> ambienceRight = whiteNoise(0.05f, frames, seed + 1);
+        std::vector<float> left(frames), right(frames);
+        for (std::size_t n = 0; n < frames; ++n) {
+            left[n] = bass[n] + lead[n] + ambienceLeft[n];
+            right[n] = bass[n] + 0.3f * lead[n] + ambienceRight[n];
+        }
+        for (std::size_t at = 0; at < frames; at += 4096)
+            doubles.audioEngine.deliver({left.data() + at, 4096, 48000, right.data() + at});
+        QmlHarness::advance(0.1);
+    };
+    play(3, 1);
+    scrollToTop(); // the taps brought the buttons into view
+    const QImage stereo = shoot("mix-playback-stereo");
+    expectEveryPartDrawn(stereo, {"lissajous", "correlationBar", "sourceToggle"});
+    EXPECT_GT(colourShare(stereo, region(stereo, "lissajous"), VornTheme::accentBright(), 60), 0.002)
+        << "a cloud of sample pairs";
+    EXPECT_GT(colourShare(stereo, region(stereo, "correlationBar"), VornTheme::success(), 40), 0.05)
+        << "mostly in phase";
+    scrollToEnd();
+    shoot("mix-playback-stereo-loudness");
+
+    tap(find("monoButton"));
+    play(2, 3);
+    scrollToTop();
+    const QImage mono = shoot("mix-playback-mono");
+    EXPECT_GT(colourShare(mono, region(mono, "lissajous"), VornTheme::warning(), 60), 0.002)
+        << "amber pairs on the mid axis";
+    EXPECT_LT(colourShare(mono, region(mono, "lissajous"), VornTheme::accentBright(), 60), 0.0005);
+    scrollToEnd();
+    shoot("mix-playback-mono-loudness");
 }
 
 } // namespace

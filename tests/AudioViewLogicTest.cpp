@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointF>
+
 #include <cmath>
 #include <limits>
 
@@ -94,6 +96,39 @@ TEST(VisualizersTest, CorrelationBar)
         EXPECT_NEAR(bar.width, c.width, 1e-9) << c.correlation;
         EXPECT_EQ(Visualizers::correlationText(c.correlation), c.text);
     }
+}
+
+TEST(VisualizersTest, SampleDotsFromStereoPairs)
+{
+    // A 300 × 180 canvas, centre (150, 90); the farthest point reaches 0.85 of the way out.
+    const struct {
+        const char* name;
+        QList<float> points; // side, mid, …
+        std::vector<QPointF> centres;
+    } cases[] = {
+        {"nothing", {}, {}},
+        {"silence stays a point in the centre", {0, 0, 0, 0}, {{150, 90}, {150, 90}}},
+        {"mono on the mid axis", {0, 0.5f, 0, -0.25f}, {{150, 13.5}, {150, 128.25}}},
+        {"one side inverted across", {0.5f, 0, -0.5f, 0}, {{277.5, 90}, {22.5, 90}}},
+        {"left only on the diagonal", {0.3f, 0.3f}, {{277.5, 13.5}}},
+        {"quiet programme raised by at most 40 dB", {0.001f, 0}, {{165, 90}}},
+        {"pairs with no number skipped", {nan, 0.5f, 0.2f, 0.1f, 0.1f, std::numeric_limits<float>::infinity()},
+         {{277.5, 51.75}}},
+        {"an unpaired value ignored", {0.5f, 0, 0.7f}, {{277.5, 90}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Visualizers::Dot> dots = Visualizers::sampleDots(c.points, false, 300, 180);
+        ASSERT_EQ(dots.size(), c.centres.size());
+        for (std::size_t i = 0; i < dots.size(); ++i) {
+            EXPECT_NEAR(dots[i].x + dots[i].diameter / 2, c.centres[i].x(), 1e-4) << i;
+            EXPECT_NEAR(dots[i].y + dots[i].diameter / 2, c.centres[i].y(), 1e-4) << i;
+        }
+    }
+    EXPECT_EQ(Visualizers::sampleDots({0, 0.5f}, false, 300, 180).front().colour,
+              VornTheme::withOpacity(VornTheme::accentBright(), 0.8));
+    EXPECT_EQ(Visualizers::sampleDots({0, 0.5f}, true, 300, 180).front().colour,
+              VornTheme::withOpacity(VornTheme::warning(), 0.7));
 }
 
 TEST(VisualizersTest, MaskingBars)
@@ -213,6 +248,47 @@ TEST(MixAssistantTest, ButtonLooks)
     EXPECT_EQ(MixAssistantView::monoButton(true).text, QColor(Qt::black));
     EXPECT_EQ(MixAssistantView::monoButton(false).icon, "speaker.wave.1");
     EXPECT_EQ(MixAssistantView::monoButton(false).shadow.alpha(), 0);
+}
+
+TEST(MixAssistantTest, InputChoicesAndTheKeysTheSettingsKeep)
+{
+    QStringList labels;
+    for (const MixAssistantView::InputChoice& choice : MixAssistantView::inputChoices()) {
+        labels << choice.label;
+        EXPECT_EQ(MixAssistantView::inputForKey(MixAssistantView::keyForInput(choice.input)), choice.input);
+    }
+    EXPECT_EQ(labels, (QStringList{"Micrófono", "Salida del sistema"}));
+
+    const std::pair<QVariant, AudioInput> stored[] = {
+        {QStringLiteral("systemOutput"), AudioInput::SystemOutput},
+        {QStringLiteral("microphone"), AudioInput::Microphone},
+        {QVariant(), AudioInput::Microphone},                          // first launch
+        {QStringLiteral("SystemOutput"), AudioInput::Microphone},      // keys are exact
+        {QStringLiteral("Salida del sistema"), AudioInput::Microphone}, // a label is no key
+        {QVariant(1), AudioInput::Microphone},                         // not text
+    };
+    for (const auto& [value, input] : stored)
+        EXPECT_EQ(MixAssistantView::inputForKey(value), input) << value.toString().toStdString();
+}
+
+TEST(MixAssistantTest, OnlyTheSystemPlaybacksMeasuredImageIsShown)
+{
+    const struct {
+        AudioInput input;
+        bool hasStereoImage;
+        bool shown;
+        double correlation; // shown for a measured -0.4
+    } cases[] = {
+        {AudioInput::Microphone, false, false, 0.82},
+        {AudioInput::Microphone, true, false, 0.82}, // an earlier playback measurement
+        {AudioInput::SystemOutput, false, false, 0.82},
+        {AudioInput::SystemOutput, true, true, -0.4},
+    };
+    for (const auto& c : cases) {
+        const bool shown = MixAssistantView::showsStereoImage(c.input, c.hasStereoImage);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_DOUBLE_EQ(MixAssistantView::shownCorrelation(shown, -0.4), c.correlation);
+    }
 }
 
 } // namespace

@@ -158,6 +158,14 @@ TEST(LoudnessMeterTest, SilenceReadsMinusInfinityAndTheCardShowsIt)
             EXPECT_TRUE(std::isinf(value) && value < 0) << value;
             EXPECT_EQ(MixAssistantView::valueText(value), QStringLiteral("\u2212\u221E"));
         }
+
+    // Silence after a tone: the filters' tail is no loudness; the tone's integration stays.
+    LoudnessMeter stopped(2, 48000);
+    play(stopped, {{3, -23}}, 4096);
+    for (int block = 0; block < 12; ++block) // 1 s
+        stopped.addPlanar(zeros.data(), zeros.data(), zeros.size());
+    EXPECT_EQ(stopped.momentaryLufs(), -std::numeric_limits<double>::infinity());
+    EXPECT_NEAR(stopped.integratedLufs(), -23.0, 0.2);
 }
 
 TEST(LoudnessMeterTest, ResetStartsANewIntegration)

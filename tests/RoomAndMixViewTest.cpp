@@ -5,11 +5,15 @@
 #include "AudioSignals.h"
 #include "RootViewFixture.h"
 
+#include "VornTheme.h"
+
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -163,6 +167,63 @@ TEST_F(RoomAndMixViewTest, TheLoudnessCardReadsItsInitialFiguresUntilTheInputIsM
     QmlHarness::advance(0.1);
     expectNames({"Momentáneo: −∞ LUFS-M, Ajustar", "Integrado: −∞ LUFS-I, Ajustar"});
     QAccessible::setActive(false);
+}
+
+TEST_F(RoomAndMixViewTest, TheSystemPlaybackIsChosenRememberedAndShownInStereo)
+{
+    QAccessible::setActive(true);
+    launch({"-vornTab", "2"});
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&harness->view());
+    const auto names = [&] {
+        QStringList all;
+        collectAccessibleNames(root, all);
+        return all;
+    };
+    QAccessibleInterface* playback = findAccessible(root, QStringLiteral("Salida del sistema"));
+    ASSERT_NE(playback, nullptr);
+    EXPECT_TRUE(findAccessible(root, QStringLiteral("Micrófono"))->state().selected) << "the microphone by default";
+    playback->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(audio().inputSource(), AudioInput::SystemOutput);
+    EXPECT_TRUE(playback->state().selected);
+    EXPECT_EQ(doubles.settings.value("mixInputSource"), QVariant(QStringLiteral("systemOutput")));
+
+    // ANALIZAR, then 3 s of 1 kHz at -23 dBFS with the right side inverted.
+    tap(find("analysisButton"));
+    EXPECT_EQ(doubles.audioEngine.selectedInput(), AudioInput::SystemOutput);
+    EXPECT_TRUE(names().contains("0.82")) << "nothing measured yet";
+    const auto deliverStereo = [&](double seconds) {
+        const std::vector<float> left = sineWave(1000, 48000, 4096 * std::size_t(seconds * 12), std::pow(10.0, -23.0 / 20.0));
+        std::vector<float> right(left.size());
+        std::transform(left.begin(), left.end(), right.begin(), std::negate<>());
+        for (std::size_t at = 0; at < left.size(); at += 4096)
+            ASSERT_TRUE(doubles.audioEngine.deliver({left.data() + at, 4096, 48000, right.data() + at}));
+        QmlHarness::advance(0.1);
+    };
+    deliverStereo(3);
+    EXPECT_TRUE(names().contains("-1.00")) << names().join(" | ").toStdString();
+    EXPECT_TRUE(names().contains("Momentáneo: -23.0 LUFS-M, Ajustar")) << names().join(" | ").toStdString();
+    EXPECT_EQ(find("correlationBar")->findChild<QQuickItem*>()->property("colour").value<QColor>(), VornTheme::danger());
+    EXPECT_TRUE(find("lissajous")->property("usesSamplePairs").toBool());
+
+    // CHECK MONO: the inverted sides cancel before every meter.
+    tap(find("monoButton"));
+    EXPECT_TRUE(audio().isMonoFolding());
+    deliverStereo(1);
+    EXPECT_TRUE(names().contains("Momentáneo: −∞ LUFS-M, Ajustar")) << names().join(" | ").toStdString();
+
+    // Back to the microphone: the fixed correlation and the band pairs again.
+    findAccessible(root, QStringLiteral("Micrófono"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(doubles.audioEngine.selectedInput(), AudioInput::Microphone) << "the analysis moved with the choice";
+    EXPECT_TRUE(names().contains("0.82"));
+    EXPECT_FALSE(find("lissajous")->property("usesSamplePairs").toBool());
+    QAccessible::setActive(false);
+
+    // The choice outlives the app; the mono check does not.
+    audio().setInputSource(AudioInput::SystemOutput);
+    launch({"-vornTab", "2"});
+    EXPECT_EQ(audio().inputSource(), AudioInput::SystemOutput);
+    EXPECT_EQ(find("sourceToggle")->property("selection").toString(), "systemOutput");
+    EXPECT_FALSE(audio().isMonoFolding());
 }
 
 } // namespace

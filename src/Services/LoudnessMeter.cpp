@@ -10,6 +10,7 @@
 namespace {
 
 constexpr double silence = -std::numeric_limits<double>::infinity();
+constexpr double absoluteGate = -70.0; // LUFS
 
 // The library reports "nothing measured" as -HUGE_VAL and a failed call as an
 // error code: both read as -infinity, and nothing else non-finite gets through.
@@ -83,7 +84,10 @@ double LoudnessMeter::momentaryLufs() const
 {
     double value = 0;
     const int error = ebur128_loudness_momentary(library_->state, &value);
-    return finiteOrSilence(error, value);
+    // After a signal stops, the weighting filters ring on far below anything
+    // audible (-1300 LUFS and less): below the gate it is silence.
+    const double momentary = finiteOrSilence(error, value);
+    return momentary < absoluteGate ? silence : momentary;
 }
 
 double LoudnessMeter::integratedLufs() const

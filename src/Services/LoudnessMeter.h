@@ -9,7 +9,7 @@
 // and true peak since the last reset. Not thread-safe: one thread feeds it and
 // reads it (the audio thread), and hands a Reading to the main thread.
 // Every reading that has nothing to measure (no input, silence, everything
-// below the absolute gate) is -infinity, never NaN.
+// below the absolute gate of -70 LUFS) is -infinity, never NaN.
 class LoudnessMeter {
 public:
     // The largest block interleaved at once; longer blocks are fed in chunks.

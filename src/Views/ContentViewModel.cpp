@@ -3,6 +3,8 @@
 #include "Console.h"
 #include "DemoAutoScroll.h"
 #include "Haptics.h"
+#include "KeyValueStore.h"
+#include "MixAssistant.h"
 #include "QaCapture.h"
 #include "Scheduler.h"
 
@@ -22,6 +24,12 @@ ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
                                         platform_.interfaces}, platform_.settings, true))
     , selectedTab_(options_.initialTab())
 {
+    // The mix screen's input is remembered across launches.
+    const QString inputKey = QString::fromLatin1(MixAssistantView::inputSettingsKey);
+    audioService_->setInputSource(MixAssistantView::inputForKey(platform_.settings.value(inputKey)));
+    connect(audioService_.get(), &AudioEngineService::inputSourceChanged, this, [this, inputKey] {
+        platform_.settings.setValue(inputKey, MixAssistantView::keyForInput(audioService_->inputSource()));
+    });
 }
 
 ContentViewModel::~ContentViewModel() = default;

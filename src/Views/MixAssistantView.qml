@@ -31,10 +31,19 @@ VornScreen {
         gradient: true
     }
 
+    VornSegmentedToggle {
+        id: sourceToggle
+        objectName: "sourceToggle"
+        Layout.fillWidth: true
+        options: view.mix.sourceOptions
+        accessibilityLabel: "Fuente de análisis"
+        onSelectionChanged: view.mix.source = selection
+        Binding { target: sourceToggle; property: "selection"; value: view.mix.source }
+    }
+
     MixVisualizerView {
         Layout.fillWidth: true
-        audioService: view.mix.audio
-        isMonoCheck: view.mix.isMonoChecking
+        mix: view.mix
     }
 
     LiquidGlass {

@@ -4,16 +4,15 @@ import VornStudio.Theme
 import VornStudio.Screens
 import "Components"
 
-// The mix screen's two visual cards from the live band levels: the
-// vectorscope with its correlation bar, and the masking chart.
+// The mix screen's two visual cards: the vectorscope with its correlation
+// bar (a stereo input's own measurements, else from the live band levels and
+// a fixed correlation), and the masking chart from the live band levels.
 ColumnLayout {
     id: view
 
-    required property QtObject audioService
-    property bool isMonoCheck
-
-    // Fixed: nothing measures the correlation of a single microphone.
-    readonly property real correlation: 0.82
+    required property MixAssistantModel mix
+    readonly property QtObject audioService: mix.audio
+    readonly property bool isMonoCheck: mix.isMonoChecking
 
     spacing: 20
 
@@ -30,6 +29,8 @@ ColumnLayout {
             height: scopeSlot.height
             levels: view.audioService.liveFftMagnitudes
             isMonoCheck: view.isMonoCheck
+            usesSamplePairs: view.mix.showsStereoImage
+            samplePairs: view.audioService.vectorscopePoints
         }
 
         ColumnLayout {
@@ -86,7 +87,7 @@ ColumnLayout {
                 CorrelationBarChart {
                     id: correlationChart
                     anchors.fill: parent
-                    correlation: view.correlation
+                    correlation: view.mix.correlation
                 }
                 VornText {
                     id: correlationText

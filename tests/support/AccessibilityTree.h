@@ -16,3 +16,16 @@ inline void collectAccessibleNames(QAccessibleInterface* element, QStringList& n
     for (int i = 0; i < element->childCount(); ++i)
         collectAccessibleNames(element->child(i), names);
 }
+
+// The first visible element named `name` under `element`, depth first; null if none.
+inline QAccessibleInterface* findAccessible(QAccessibleInterface* element, const QString& name)
+{
+    if (!element || element->state().invisible)
+        return nullptr;
+    if (element->text(QAccessible::Name) == name)
+        return element;
+    for (int i = 0; i < element->childCount(); ++i)
+        if (QAccessibleInterface* found = findAccessible(element->child(i), name))
+            return found;
+    return nullptr;
+}

@@ -6,6 +6,39 @@
 
 namespace MixAssistantView {
 
+const std::array<InputChoice, 2>& inputChoices()
+{
+    static const std::array<InputChoice, 2> choices{{
+        {AudioInput::Microphone, QStringLiteral("microphone"), QStringLiteral("Micrófono")},
+        {AudioInput::SystemOutput, QStringLiteral("systemOutput"), QStringLiteral("Salida del sistema")},
+    }};
+    return choices;
+}
+
+AudioInput inputForKey(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QString)
+        for (const InputChoice& choice : inputChoices())
+            if (choice.key == stored.toString())
+                return choice.input;
+    return AudioInput::Microphone;
+}
+
+QString keyForInput(AudioInput input)
+{
+    for (const InputChoice& choice : inputChoices())
+        if (choice.input == input)
+            return choice.key;
+    return inputChoices().front().key;
+}
+
+bool showsStereoImage(AudioInput input, bool hasStereoImage)
+{
+    return input == AudioInput::SystemOutput && hasStereoImage;
+}
+
+double shownCorrelation(bool showsStereo, double measured) { return showsStereo ? measured : fixedCorrelation; }
+
 std::array<Readout, 3> readouts(double momentary, double integrated, double truePeak)
 {
     return {{

@@ -1,13 +1,37 @@
 #pragma once
 
+#include "AudioTypes.h"
+
 #include <QColor>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 
-// The mix assistant screen's decisions: the loudness card's three readouts
-// and their judgement, and the looks of the analysis and mono buttons.
+// The mix assistant screen's decisions: the input to analyse, the loudness
+// card's three readouts and their judgement, the correlation shown, and the
+// looks of the analysis and mono buttons.
 namespace MixAssistantView {
+
+// The source list, in order, with the key the settings keep for each.
+struct InputChoice {
+    AudioInput input;
+    QString key;
+    QString label;
+};
+const std::array<InputChoice, 2>& inputChoices();
+inline constexpr char inputSettingsKey[] = "mixInputSource";
+// The input a stored key names; the microphone for anything else.
+AudioInput inputForKey(const QVariant& stored);
+QString keyForInput(AudioInput input);
+
+// What the correlation bar shows where nothing measures it (a single
+// microphone has no stereo image).
+inline constexpr double fixedCorrelation = 0.82;
+// The measured stereo image is shown while the system's playback is the
+// input and a stereo block of it has been measured.
+bool showsStereoImage(AudioInput input, bool hasStereoImage);
+double shownCorrelation(bool showsStereo, double measured);
 
 // The card's figures: nothing measures them.
 inline constexpr double initialMomentary = -14.2;

@@ -13,6 +13,31 @@ MixAssistantModel::MixAssistantModel(AudioEngineService& audio, QObject* parent)
 {
     connect(&audio_, &AudioEngineService::isRecordingChanged, this, &MixAssistantModel::recordingChanged);
     connect(&audio_, &AudioEngineService::loudnessChanged, this, &MixAssistantModel::readoutsChanged);
+    connect(&audio_, &AudioEngineService::inputSourceChanged, this, &MixAssistantModel::sourceChanged);
+    connect(&audio_, &AudioEngineService::inputSourceChanged, this, &MixAssistantModel::stereoImageChanged);
+    connect(&audio_, &AudioEngineService::stereoImageChanged, this, &MixAssistantModel::stereoImageChanged);
+    audio_.setMonoFolding(false);
+}
+
+QVariantList MixAssistantModel::sourceOptions()
+{
+    QVariantList options;
+    for (const InputChoice& choice : inputChoices())
+        options.append(QVariantMap{{QStringLiteral("value"), choice.key}, {QStringLiteral("label"), choice.label}});
+    return options;
+}
+
+QString MixAssistantModel::source() const { return keyForInput(audio_.inputSource()); }
+void MixAssistantModel::setSource(const QString& key) { audio_.setInputSource(inputForKey(key)); }
+
+bool MixAssistantModel::showsStereoImage() const
+{
+    return MixAssistantView::showsStereoImage(audio_.inputSource(), audio_.hasStereoImage());
+}
+
+double MixAssistantModel::correlation() const
+{
+    return shownCorrelation(showsStereoImage(), audio_.stereoCorrelation());
 }
 
 QVariantList MixAssistantModel::readouts() const
@@ -53,5 +78,6 @@ void MixAssistantModel::toggleAnalysis()
 void MixAssistantModel::toggleMono()
 {
     isMonoChecking_ = !isMonoChecking_;
+    audio_.setMonoFolding(isMonoChecking_);
     emit monoChanged();
 }

@@ -7,14 +7,22 @@
 #include <QString>
 #include <QVariantList>
 
-// The mix assistant screen's own state and actions: the mono check (off on
-// every visit), the loudness card's readouts (the fixed initial figures until
-// the audio service has measured the live input, then its measurements), and
-// the analysis and mono buttons with their looks.
+// The mix assistant screen's own state and actions: the input analysed, the
+// mono check (off on every visit, and folding a stereo input before every
+// meter), the loudness card's readouts (the fixed initial figures until the
+// audio service has measured the live input, then its measurements), the
+// stereo image shown, and the analysis and mono buttons with their looks.
 class MixAssistantModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(AudioEngineService* audio READ audio CONSTANT)
+    // {value, label} per input, and the chosen input's value.
+    Q_PROPERTY(QVariantList sourceOptions READ sourceOptions CONSTANT)
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool isMonoChecking READ isMonoChecking NOTIFY monoChanged)
+    // The vectorscope plots the audio service's sample pairs while this holds,
+    // pairs of bands otherwise.
+    Q_PROPERTY(bool showsStereoImage READ showsStereoImage NOTIFY stereoImageChanged)
+    Q_PROPERTY(double correlation READ correlation NOTIFY stereoImageChanged)
     // {label, value, unit, colour, judgement, judgementColour} per readout.
     Q_PROPERTY(QVariantList readouts READ readouts NOTIFY readoutsChanged)
     Q_PROPERTY(QString analysisTitle READ analysisTitle NOTIFY recordingChanged)
@@ -31,6 +39,11 @@ public:
     explicit MixAssistantModel(AudioEngineService& audio, QObject* parent = nullptr);
 
     AudioEngineService* audio() const { return &audio_; }
+    static QVariantList sourceOptions();
+    QString source() const;
+    void setSource(const QString& key);
+    bool showsStereoImage() const;
+    double correlation() const;
     bool isMonoChecking() const { return isMonoChecking_; }
     QVariantList readouts() const;
 
@@ -49,6 +62,8 @@ public:
     Q_INVOKABLE void toggleMono();
 
 signals:
+    void sourceChanged();
+    void stereoImageChanged();
     void monoChanged();
     void recordingChanged();
     void readoutsChanged();

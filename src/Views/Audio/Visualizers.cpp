@@ -58,6 +58,31 @@ std::vector<Dot> lissajousDots(const QList<float>& levels, bool isMonoCheck, dou
     return dots;
 }
 
+std::vector<Dot> sampleDots(const QList<float>& points, bool isMonoCheck, double width, double height)
+{
+    constexpr double reach = 0.85;
+    constexpr double maximumGain = 100;
+    constexpr double diameter = 3;
+    const qsizetype pairs = points.size() / 2;
+    const auto usable = [&](qsizetype i) { return std::isfinite(points[2 * i]) && std::isfinite(points[2 * i + 1]); };
+    double farthest = 0;
+    for (qsizetype i = 0; i < pairs; ++i)
+        if (usable(i))
+            farthest = std::max({farthest, std::abs(double(points[2 * i])), std::abs(double(points[2 * i + 1]))});
+    const double gain = reach / std::max(farthest, reach / maximumGain);
+    const QColor colour = isMonoCheck ? VornTheme::withOpacity(VornTheme::warning(), 0.7)
+                                      : VornTheme::withOpacity(VornTheme::accentBright(), 0.8);
+    const double cx = width / 2;
+    const double cy = height / 2;
+    std::vector<Dot> dots;
+    dots.reserve(static_cast<std::size_t>(pairs));
+    for (qsizetype i = 0; i < pairs; ++i)
+        if (usable(i))
+            dots.push_back({cx + cx * points[2 * i] * gain - diameter / 2,
+                            cy - cy * points[2 * i + 1] * gain - diameter / 2, diameter, colour});
+    return dots;
+}
+
 QColor correlationColour(double correlation)
 {
     if (correlation > 0.5)
