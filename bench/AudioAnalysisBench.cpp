@@ -7,9 +7,13 @@
 // difference between the two analyses. Also the mix screen's metering of one
 // 4096-frame stereo block (loudness, correlation, vectorscope points) against
 // the same budget, with the allocations it makes through operator new and
-// through the C heap (the loudness library is C).
+// through the C heap (the loudness library is C), and the whole audio-thread
+// handling of one block of the system's stereo playback in the audio service
+// (fold, analysis, compensation, smoothing, meters, and the queued hand-over
+// to the main thread), with its allocations.
 
 #include "AllocationCount.h"
+#include "AudioEngineService.h"
 #include "LoudnessMeter.h"
 #include "MallocCount.h"
 #include "MicCompensation.h"
@@ -17,6 +21,11 @@
 #include "SweepAnalysis.h"
 #include "SpectrumAnalyzer.h"
 #include "StereoCorrelation.h"
+#include "TestDoubles/FakeAudioEngine.h"
+#include "TestDoubles/FakeAudioSession.h"
+#include "TestDoubles/FakeMicrophonePermission.h"
+#include "TestDoubles/InlineTasks.h"
+#include "TestDoubles/VirtualScheduler.h"
 #include "VectorscopeDots.h"
 
 #include <benchmark/benchmark.h>
@@ -102,6 +111,46 @@ static void BM_StereoMetering(benchmark::State& state)
     state.counters["mallocs/block"] = perBlock(mallocs);
 }
 BENCHMARK(BM_StereoMetering)->Unit(benchmark::kMicrosecond);
+
+// The service's tap on a stereo block; the main thread's side of each
+// publication runs between blocks, outside the timing and the counts.
+static void BM_LiveStereoBlock(benchmark::State& state)
+{
+    const std::vector<float> left = testBlock();
+    std::vector<float> right(left.size());
+    for (std::size_t n = 12; n < right.size(); ++n)
+        right[n] = 0.7f * left[n - 12];
+    VirtualScheduler scheduler;
+    FakeAudioSession session;
+    FakeMicrophonePermission permission;
+    FakeAudioEngine engine;
+    InlineTasks tasks;
+    AudioEngineService service({session, permission, engine, tasks}, scheduler);
+    service.setInputSource(AudioInput::SystemOutput);
+    service.startLiveSpectrumMonitoring();
+    scheduler.runPending();
+    long long allocations = 0;
+    long long mallocs = 0;
+    for (auto _ : state) {
+        const long long before = allocationCount();
+        const long long mallocsBefore = mallocCount();
+        engine.deliver({left.data(), left.size(), 48000, right.data()});
+        allocations += allocationCount() - before;
+        mallocs += mallocCount() - mallocsBefore;
+        state.PauseTiming();
+        scheduler.runPending();
+        state.ResumeTiming();
+    }
+    const auto perBlock = [&](long long count) {
+        return benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
+    };
+    state.counters["budget_fraction"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/block"] = perBlock(allocations);
+    state.counters["mallocs/block"] = perBlock(mallocs);
+}
+BENCHMARK(BM_LiveStereoBlock)->Unit(benchmark::kMicrosecond);
 
 static void BM_SweepGeneration(benchmark::State& state)
 {
