@@ -99,6 +99,24 @@ ColumnLayout {
                     color: correlationChart.colour
                     Accessible.ignored: true
                 }
+                // Over the value bar, in the bar's colour, the figure would
+                // vanish: there it is cut out in the ground's colour.
+                Item {
+                    x: correlationChart.valueBar.x
+                    width: correlationChart.valueBar.width
+                    height: parent.height
+                    clip: true
+                    VornText {
+                        x: correlationText.x - parent.x
+                        y: correlationText.y
+                        text: correlationText.text
+                        design: VornFonts.Monospaced
+                        size: 10
+                        weight: Font.Bold
+                        color: VornTheme.bg
+                        Accessible.ignored: true
+                    }
+                }
             }
             RowLayout {
                 Layout.fillWidth: true

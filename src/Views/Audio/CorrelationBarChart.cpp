@@ -7,16 +7,29 @@
 #include <QImage>
 #include <QPainter>
 
+CorrelationBarChart::CorrelationBarChart(QQuickItem* parent)
+    : VornPaintedItem(parent)
+{
+    connect(this, &VornPaintedItem::appearanceChanged, this, &CorrelationBarChart::valueBarChanged);
+    connect(this, &QQuickItem::widthChanged, this, &CorrelationBarChart::valueBarChanged);
+    connect(this, &QQuickItem::heightChanged, this, &CorrelationBarChart::valueBarChanged);
+}
+
 QString CorrelationBarChart::text() const { return Visualizers::correlationText(correlation_); }
 QColor CorrelationBarChart::colour() const { return Visualizers::correlationColour(correlation_); }
+
+QRectF CorrelationBarChart::valueBar() const
+{
+    const Visualizers::Span span = Visualizers::correlationBar(correlation_, width());
+    return {span.x, height() / 2 - 5, span.width, 10};
+}
 
 void CorrelationBarChart::paint(QPainter* painter)
 {
     const double w = width();
     const double middle = height() / 2;
     const QColor colour = this->colour();
-    const Visualizers::Span span = Visualizers::correlationBar(correlation_, w);
-    const QPainterPath bar = ShapePainting::continuousRoundedRect(QRectF(span.x, middle - 5, span.width, 10), 4);
+    const QPainterPath bar = ShapePainting::continuousRoundedRect(valueBar(), 4);
 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

@@ -3,26 +3,33 @@
 #include "VornPaintedItem.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 
 // The phase correlation bar: the track, the value bar growing from the
 // centre towards the side of the sign with its coloured shadow, and the
 // centre mark, all centred on the item's height. The figure is left to a
-// text item (so screen readers find it), in `text` and `colour`.
+// text item (so screen readers find it), in `text` and `colour`; where it
+// crosses the value bar (`valueBar`) it must change colour to stay readable.
 class CorrelationBarChart : public VornPaintedItem {
     Q_OBJECT
     Q_PROPERTY(double correlation READ correlation WRITE setCorrelation NOTIFY appearanceChanged)
     Q_PROPERTY(QString text READ text NOTIFY appearanceChanged)
     Q_PROPERTY(QColor colour READ colour NOTIFY appearanceChanged)
+    Q_PROPERTY(QRectF valueBar READ valueBar NOTIFY valueBarChanged)
 
 public:
-    using VornPaintedItem::VornPaintedItem;
+    explicit CorrelationBarChart(QQuickItem* parent = nullptr);
 
     double correlation() const { return correlation_; }
     void setCorrelation(double correlation) { assign(correlation_, correlation); }
     QString text() const;
     QColor colour() const;
+    QRectF valueBar() const;
     void paint(QPainter* painter) override;
+
+signals:
+    void valueBarChanged();
 
 private:
     double correlation_ = 0;
