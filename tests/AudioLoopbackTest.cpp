@@ -17,14 +17,62 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
 
 [[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new PulseEnvironment);
 PrivatePulseServer* const& pulse = PulseEnvironment::server;
+
+// The blocks a tap received, gathered on the audio thread.
+class TapRecording {
+public:
+    static constexpr std::size_t framesPerBlock = 1024;
+
+    AudioEngine::Tap tap()
+    {
+        return [this](const AudioBlock& block) {
+            std::lock_guard guard(lock_);
+            ++blocks_;
+            oddBlocks_ += block.frames != framesPerBlock || block.sampleRate != 48000 || !block.samples;
+            left_.insert(left_.end(), block.samples, block.samples + block.frames);
+            if (block.right)
+                right_.insert(right_.end(), block.right, block.right + block.frames);
+            else
+                ++monoBlocks_;
+        };
+    }
+
+    int blocks() const { return locked(blocks_); }
+    int monoBlocks() const { return locked(monoBlocks_); }
+    // Blocks of another size or rate than asked for, or without samples.
+    int oddBlocks() const { return locked(oddBlocks_); }
+    std::vector<float> left() const { return locked(left_); }
+    std::vector<float> right() const { return locked(right_); }
+
+private:
+    template <typename T>
+    T locked(const T& value) const
+    {
+        std::lock_guard guard(lock_);
+        return value;
+    }
+
+    mutable std::mutex lock_;
+    int blocks_ = 0;
+    int monoBlocks_ = 0;
+    int oddBlocks_ = 0;
+    std::vector<float> left_;
+    std::vector<float> right_;
+};
 
 class AudioLoopbackTest : public testing::Test {
 protected:
@@ -70,6 +118,25 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return service->isRecording(); }, 5)) << service->audioError().toStdString();
         EXPECT_TRUE(engine->isRunning());
         service->stopMonitoring();
+    }
+
+    // Starts the engine on `input` with `recording`'s tap.
+    void startEngine(AudioInput input, TapRecording& recording)
+    {
+        engine->selectInput(input);
+        engine->installTap(TapRecording::framesPerBlock, recording.tap());
+        const AudioEngine::Outcome failure = engine->start();
+        ASSERT_FALSE(failure) << failure->toStdString();
+        ASSERT_TRUE(engine->isRunning());
+    }
+
+    void stopEngine()
+    {
+        engine->stop();
+        engine->removeTap();
+        EXPECT_FALSE(engine->isRunning());
+        EXPECT_TRUE(waitUntil([] { return openStreams("source-outputs").isEmpty(); }, 2))
+            << "the input stays open: " << openStreams("source-outputs").toStdString();
     }
 
     EventLoopScheduler scheduler;
@@ -221,6 +288,114 @@ TEST_F(AudioLoopbackTest, WithoutAMicrophoneNeitherMonitoringNorSweepStarts)
                   QStringLiteral("master=testsink.monitor"), QStringLiteral("source_name=testmic")});
     pulse->pactl({QStringLiteral("set-default-source"), QStringLiteral("testmic")});
     EXPECT_TRUE(waitUntil([&] { return engine->inputFormat().isUsable(); }, 5));
+}
+
+// Two channels of different noise, played to the default output, come back
+// on the system playback's blocks channel for channel, sample for sample.
+TEST_F(AudioLoopbackTest, SystemOutputDeliversBothPlayedChannels)
+{
+    engine->selectInput(AudioInput::SystemOutput);
+    const AudioFormat format = engine->inputFormat();
+    EXPECT_EQ(format.channelCount, 2);
+    EXPECT_EQ(format.sampleRate, 48000);
+
+    TapRecording recording;
+    ASSERT_NO_FATAL_FAILURE(startEngine(AudioInput::SystemOutput, recording));
+    EXPECT_FALSE(openStreams("source-outputs").isEmpty());
+    const std::vector<float> left = whiteNoise(0.1f, 24000, 1);
+    const std::vector<float> right = whiteNoise(0.1f, 24000, 2);
+    ASSERT_TRUE(pulse->play(interleave(left, right), 2));
+    runEventsFor(1.5);
+    stopEngine();
+
+    EXPECT_GT(recording.blocks(), 0);
+    EXPECT_EQ(recording.monoBlocks(), 0);
+    EXPECT_EQ(recording.oddBlocks(), 0);
+    const std::vector<float> heardLeft = recording.left();
+    const std::vector<float> heardRight = recording.right();
+    ASSERT_EQ(heardLeft.size(), heardRight.size());
+    const std::size_t lag = bestLag(heardLeft, left, 4800);
+    ASSERT_LE(lag + left.size(), heardLeft.size()) << "the signal did not come back whole";
+    float leftError = 0;
+    float rightError = 0;
+    for (std::size_t n = 0; n < left.size(); ++n) {
+        leftError = std::max(leftError, std::abs(heardLeft[lag + n] - left[n]));
+        rightError = std::max(rightError, std::abs(heardRight[lag + n] - right[n]));
+    }
+    EXPECT_LT(leftError, 1e-6f);
+    EXPECT_LT(rightError, 1e-6f);
+}
+
+// The selection holds from the next start: a running system playback stays
+// stereo, and the microphone after it gives channel 0 alone.
+TEST_F(AudioLoopbackTest, SelectionTakesEffectAtTheNextStart)
+{
+    TapRecording systemOutput;
+    ASSERT_NO_FATAL_FAILURE(startEngine(AudioInput::SystemOutput, systemOutput));
+    engine->selectInput(AudioInput::Microphone);
+    ASSERT_TRUE(waitUntil([&] { return systemOutput.blocks() >= 5; }, 5)) << "no blocks from the system playback";
+    stopEngine();
+    EXPECT_EQ(systemOutput.monoBlocks(), 0);
+
+    TapRecording microphone;
+    ASSERT_NO_FATAL_FAILURE(startEngine(AudioInput::Microphone, microphone));
+    ASSERT_TRUE(pulse->play(sineWave(1000, 48000, 24000, 0.5)));
+    ASSERT_TRUE(waitUntil([&] { return microphone.blocks() >= 5; }, 5)) << "no blocks from the microphone";
+    stopEngine();
+    EXPECT_EQ(microphone.monoBlocks(), microphone.blocks());
+    EXPECT_EQ(microphone.oddBlocks(), 0);
+    EXPECT_TRUE(microphone.right().empty());
+}
+
+// With the output suspended the monitor delivers nothing: a stop must not
+// wait for audio, and the next start hears the output again.
+TEST_F(AudioLoopbackTest, SystemOutputStopsWhileNothingArrivesAndRestarts)
+{
+    const QStringList suspend{QStringLiteral("suspend-sink"), QStringLiteral("testsink")};
+    for (int round = 0; round < 3; ++round) {
+        pulse->pactl(suspend + QStringList{QStringLiteral("1")});
+        TapRecording silent;
+        ASSERT_NO_FATAL_FAILURE(startEngine(AudioInput::SystemOutput, silent)) << "round " << round;
+        runEventsFor(0.3);
+        EXPECT_EQ(silent.blocks(), 0) << "round " << round;
+        stopEngine();
+        pulse->pactl(suspend + QStringList{QStringLiteral("0")});
+
+        TapRecording heard;
+        ASSERT_NO_FATAL_FAILURE(startEngine(AudioInput::SystemOutput, heard)) << "round " << round;
+        EXPECT_TRUE(waitUntil([&] { return heard.blocks() >= 3; }, 5)) << "round " << round;
+        stopEngine();
+    }
+}
+
+// Once removeTap() returns the tap is neither running nor called again, even
+// when the removal comes while a block is in the tap.
+TEST_F(AudioLoopbackTest, SystemOutputTapRemovedWhileBlocksFlowIsNeverCalledAgain)
+{
+    engine->selectInput(AudioInput::SystemOutput);
+    ASSERT_FALSE(engine->start());
+    for (int round = 0; round < 5; ++round) {
+        std::atomic<bool> inside{false};
+        std::atomic<bool> removed{false};
+        std::atomic<int> lateCalls{0};
+        engine->installTap(256, [&](const AudioBlock&) {
+            inside = true;
+            lateCalls += removed.load();
+            QThread::msleep(2); // a removal has time to come in meanwhile
+            inside = false;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (!inside.load() && clock.elapsed() < 5000)
+            QThread::yieldCurrentThread();
+        ASSERT_TRUE(inside.load()) << "round " << round << ": no block reached the tap";
+        engine->removeTap();
+        removed = true;
+        EXPECT_FALSE(inside.load()) << "round " << round << ": the removed tap still runs";
+        runEventsFor(0.1);
+        EXPECT_EQ(lateCalls.load(), 0) << "round " << round;
+    }
+    engine->stop();
 }
 
 TEST_F(AudioLoopbackTest, SessionReportsDevicesThatComeAndGo)

@@ -64,9 +64,13 @@ TEST(QtAudioEngineTest, HasNoInputWithoutASoundServer)
     VirtualScheduler scheduler;
     QtAudioSession session(scheduler);
     QtAudioEngine engine(session);
-    EXPECT_FALSE(engine.inputFormat().isUsable());
-    EXPECT_EQ(engine.start(), QStringLiteral("No hay entrada de audio disponible."));
-    EXPECT_FALSE(engine.isRunning());
+    for (AudioInput input : {AudioInput::Microphone, AudioInput::SystemOutput}) {
+        const int which = static_cast<int>(input);
+        engine.selectInput(input);
+        EXPECT_FALSE(engine.inputFormat().isUsable()) << "input " << which;
+        EXPECT_EQ(engine.start(), QStringLiteral("No hay entrada de audio disponible.")) << "input " << which;
+        EXPECT_FALSE(engine.isRunning()) << "input " << which;
+    }
 }
 
 TEST(QtAudioEngineTest, ServiceReportsTheFailedActivation)

@@ -1,5 +1,7 @@
 #include "BlockCutter.h"
 
+#include <cstring>
+
 void BlockCutter::install(std::size_t framesPerBlock, AudioEngine::Tap tap)
 {
     std::lock_guard guard(lock_);
@@ -25,16 +27,18 @@ void BlockCutter::begin(int stride, bool stereo, double sampleRate)
     filled_ = 0;
 }
 
-void BlockCutter::push(const float* interleaved, std::size_t frames)
+void BlockCutter::push(const void* interleaved, std::size_t frames)
 {
     std::lock_guard guard(lock_);
     if (!tap_ || left_.empty())
         return;
+    const auto* bytes = static_cast<const char*>(interleaved);
+    const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(stride_);
     for (std::size_t f = 0; f < frames; ++f) {
-        const float* frame = interleaved + f * static_cast<std::size_t>(stride_);
-        left_[filled_] = frame[0];
+        const char* frame = bytes + f * frameBytes;
+        std::memcpy(&left_[filled_], frame, sizeof(float));
         if (stereo_)
-            right_[filled_] = frame[1];
+            std::memcpy(&right_[filled_], frame + sizeof(float), sizeof(float));
         if (++filled_ == left_.size()) {
             filled_ = 0;
             tap_(AudioBlock{left_.data(), left_.size(), sampleRate_, stereo_ ? right_.data() : nullptr});

@@ -1,5 +1,7 @@
 #include "QtAudioEngine.h"
 
+#include "BlockCutter.h"
+#include "PulseMonitorCapture.h"
 #include "QtAudioSession.h"
 
 #include <QAudioDevice>
@@ -7,9 +9,6 @@
 #include <QAudioSource>
 #include <QBuffer>
 #include <QMediaDevices>
-
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -66,8 +65,11 @@ public:
 
     AudioFormat inputFormat() const
     {
-        if (input_ != AudioInput::Microphone)
-            return {}; // not captured yet
+        if (input_ == AudioInput::SystemOutput) {
+            if (!PulseMonitorCapture::hasDefaultOutput())
+                return {};
+            return {PulseMonitorCapture::channelCount, session_.preferredSampleRate()};
+        }
         const QAudioDevice device = inputDevice();
         if (device.isNull())
             return {};
@@ -79,26 +81,36 @@ public:
         return format.bytesForDuration(static_cast<qint64>(session_.preferredIOBufferDuration() * 1e6));
     }
 
-    void installTap(std::size_t framesPerBlock, Tap tap)
-    {
-        tap_ = std::move(tap);
-        block_.assign(framesPerBlock, 0.0f);
-        filled_ = 0;
-    }
-
-    void removeTap()
-    {
-        tap_ = nullptr;
-        filled_ = 0;
-    }
+    void installTap(std::size_t framesPerBlock, Tap tap) { cutter_.install(framesPerBlock, std::move(tap)); }
+    void removeTap() { cutter_.remove(); }
 
     Outcome start()
     {
-        if (source_)
+        if (isRunning())
             return std::nullopt;
         const AudioFormat wanted = inputFormat();
         if (!wanted.isUsable())
             return QStringLiteral("No hay entrada de audio disponible.");
+        if (input_ == AudioInput::SystemOutput)
+            return startSystemOutput(wanted);
+        return startMicrophone(wanted);
+    }
+
+    void stop()
+    {
+        monitor_.stop();
+        if (source_) {
+            source_->stop();
+            delete source_;
+            source_ = nullptr;
+        }
+    }
+
+    bool isRunning() const { return source_ != nullptr || monitor_.isRunning(); }
+
+private:
+    Outcome startMicrophone(const AudioFormat& wanted)
+    {
         const QAudioFormat format = floatFormat(wanted.channelCount, wanted.sampleRate);
         source_ = new QAudioSource(inputDevice(), format, this);
         source_->setBufferSize(bufferBytes(format));
@@ -108,52 +120,36 @@ public:
             stop();
             return reason.isEmpty() ? describe(QAudio::OpenError) : reason;
         }
-        channels_ = format.channelCount();
-        sampleRate_ = format.sampleRate();
+        frameBytes_ = format.bytesPerFrame();
         pending_.clear();
-        filled_ = 0;
+        cutter_.begin(format.channelCount(), /*stereo=*/false, format.sampleRate());
         QObject::connect(input, &QIODevice::readyRead, this, [this, input] { read(input); });
         return std::nullopt;
     }
 
-    void stop()
+    Outcome startSystemOutput(const AudioFormat& wanted)
     {
-        if (source_) {
-            source_->stop();
-            delete source_;
-            source_ = nullptr;
-        }
+        if (!monitor_.start(wanted.sampleRate, session_.preferredIOBufferDuration()))
+            return describe(QAudio::OpenError);
+        return std::nullopt;
     }
 
-    bool isRunning() const { return source_ != nullptr; }
-
-private:
+    // Hands whole frames to the cutter; a partial frame waits for the rest.
     void read(QIODevice* input)
     {
         pending_.append(input->readAll());
-        const qsizetype frameBytes = static_cast<qsizetype>(sizeof(float)) * channels_;
-        const qsizetype frames = pending_.size() / frameBytes;
-        for (qsizetype f = 0; f < frames; ++f) {
-            if (!tap_)
-                break;
-            std::memcpy(&block_[filled_], pending_.constData() + f * frameBytes, sizeof(float));
-            if (++filled_ == block_.size()) {
-                filled_ = 0;
-                tap_(AudioBlock{block_.data(), block_.size(), static_cast<double>(sampleRate_)});
-            }
-        }
-        pending_.remove(0, frames * frameBytes);
+        const qsizetype frames = pending_.size() / frameBytes_;
+        cutter_.push(pending_.constData(), static_cast<std::size_t>(frames));
+        pending_.remove(0, frames * frameBytes_);
     }
 
     const QtAudioSession& session_;
     AudioInput input_ = AudioInput::Microphone;
+    BlockCutter cutter_;
     QAudioSource* source_ = nullptr;
-    Tap tap_;
-    std::vector<float> block_;
-    std::size_t filled_ = 0;
     QByteArray pending_;
-    int channels_ = 1;
-    int sampleRate_ = 0;
+    qsizetype frameBytes_ = sizeof(float);
+    PulseMonitorCapture monitor_{cutter_};
 };
 
 // A QAudioSink on the default output, fed from a copy of the buffer.

@@ -7,9 +7,12 @@
 class QtAudioSession;
 
 // The capture engine on Qt Multimedia (PulseAudio on Linux). Streams live on
-// one audio thread with its own event loop: the input is read there in push
-// mode, cut into blocks of the tap's frame count and handed to the tap on that
-// thread. Every public call runs its work on the audio thread and waits for it.
+// one audio thread with its own event loop: the microphone is read there in
+// push mode, cut into blocks of the tap's frame count and handed to the tap on
+// that thread. The system's playback comes from libpulse directly (Qt hides
+// monitor sources), its blocks on libpulse's own thread. Every public call
+// runs its work on the audio thread and waits for it, so a tap must not call
+// back into the engine.
 //
 // Devices are picked by id: VORN_AUDIO_INPUT / VORN_AUDIO_OUTPUT when set and
 // present, else the device Qt flags as default. Streams use 32-bit float at the

@@ -26,6 +26,36 @@ inline std::vector<float> whiteNoise(float deviation, std::size_t frames, unsign
     return samples;
 }
 
+// Frames of two channels, interleaved as a stereo stream carries them.
+inline std::vector<float> interleave(const std::vector<float>& left, const std::vector<float>& right)
+{
+    std::vector<float> frames;
+    frames.reserve(2 * left.size());
+    for (std::size_t n = 0; n < left.size() && n < right.size(); ++n) {
+        frames.push_back(left[n]);
+        frames.push_back(right[n]);
+    }
+    return frames;
+}
+
+// Where `signal` starts in `recording`: the lag of the largest
+// cross-correlation, over the signal's first `window` samples.
+inline std::size_t bestLag(const std::vector<float>& recording, const std::vector<float>& signal, std::size_t window)
+{
+    std::size_t best = 0;
+    double bestSum = -1;
+    for (std::size_t lag = 0; lag + window <= recording.size(); ++lag) {
+        double sum = 0;
+        for (std::size_t n = 0; n < window; ++n)
+            sum += static_cast<double>(recording[lag + n]) * signal[n];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = lag;
+        }
+    }
+    return best;
+}
+
 inline int loudestBand(const auto& bands)
 {
     int best = 0;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AudioEngine.h"
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+// Cuts an input's interleaved frames into planar blocks of the tap's frame
+// count and hands each full block to the tap. Callable from any thread: the
+// tap runs under a lock that install() and remove() take too, so once
+// remove() returns no call of the old tap is running or will start. A tap must
+// not call back into the cutter. Blocks are cut in buffers sized at install(),
+// never allocated per block.
+class BlockCutter {
+public:
+    void install(std::size_t framesPerBlock, AudioEngine::Tap tap);
+    void remove();
+
+    // The layout of the frames push() receives from now on: `stride` float
+    // samples a frame, of which the first one (mono) or two (stereo) are
+    // delivered. A partly filled block is dropped.
+    void begin(int stride, bool stereo, double sampleRate);
+    // `interleaved` holds the frames' bytes as the input gave them; it need
+    // not be aligned for floats.
+    void push(const void* interleaved, std::size_t frames);
+
+private:
+    std::mutex lock_;
+    AudioEngine::Tap tap_;
+    std::vector<float> left_;
+    std::vector<float> right_;
+    std::size_t filled_ = 0;
+    int stride_ = 1;
+    bool stereo_ = false;
+    double sampleRate_ = 0;
+};
