@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iostream>
@@ -305,7 +306,13 @@ TEST_F(AudioLoopbackTest, SystemOutputDeliversBothPlayedChannels)
     const std::vector<float> left = whiteNoise(0.1f, 24000, 1);
     const std::vector<float> right = whiteNoise(0.1f, 24000, 2);
     ASSERT_TRUE(pulse->play(interleave(left, right), 2));
-    runEventsFor(1.5);
+    // The idle null sink's monitor gives exact zeros before and after the signal.
+    const auto playedOut = [&] {
+        const std::vector<float> heard = recording.left();
+        const auto lastSound = std::find_if(heard.rbegin(), heard.rend(), [](float x) { return x != 0.0f; });
+        return lastSound != heard.rend() && lastSound - heard.rbegin() > 12000;
+    };
+    EXPECT_TRUE(waitUntil(playedOut, 10)) << "the signal never ended in silence";
     stopEngine();
 
     EXPECT_GT(recording.blocks(), 0);
