@@ -4,14 +4,9 @@
 // a played tone.
 
 #include "AudioSignals.h"
-#include "DesktopMicrophonePermission.h"
-#include "EventLoopScheduler.h"
 #include "EventWait.h"
 #include "PulseEnvironment.h"
-#include "QtAudioEngine.h"
-#include "QtAudioSession.h"
-#include "RootViewFixture.h"
-#include "ThreadPoolTasks.h"
+#include "RealAudioRootViewFixture.h"
 #include "Visualizers.h"
 
 #include <QQuickItem>
@@ -23,36 +18,7 @@ namespace {
 
 [[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new PulseEnvironment);
 
-class RoomTabLoopbackTest : public RootViewFixture {
-protected:
-    // Everything but the audio and the clock stays a test double: no network, no sensor.
-    void SetUp() override
-    {
-        shellScheduler = &scheduler;
-        realAudio = &audio;
-        launch();
-    }
-
-    // A tap on the tab bar's item labelled `label`.
-    void tapTab(const QString& label)
-    {
-        for (QQuickItem* item : QmlHarness::descendants(harness->item(QStringLiteral("tabBar"))))
-            if (item->property("emphasis").isValid() && item->property("label").toString() == label) {
-                harness->click(item);
-                return;
-            }
-        ADD_FAILURE() << "no tab " << label.toStdString();
-    }
-
-    AudioEngineService& service() const { return *shell->audioService(); }
-
-    EventLoopScheduler scheduler;
-    DesktopMicrophonePermission permission;
-    ThreadPoolTasks tasks;
-    QtAudioSession session{scheduler};
-    QtAudioEngine engine{session};
-    const AudioEngineService::Backends audio{session, permission, engine, tasks};
-};
+using RoomTabLoopbackTest = RealAudioRootViewFixture;
 
 TEST_F(RoomTabLoopbackTest, TheSweepButtonRunsTheRealSweepAndShowsSixtyFourBars)
 {
