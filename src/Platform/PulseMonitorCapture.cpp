@@ -80,14 +80,14 @@ bool PulseMonitorCapture::start(double sampleRate, double fragmentSeconds)
 
 bool PulseMonitorCapture::openStream(double sampleRate, double fragmentSeconds)
 {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(sampleRate), channelCount};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(sampleRate), channelCount};
     const auto fragment = static_cast<pa_usec_t>(std::max(fragmentSeconds, shortestFragmentSeconds) * 1e6);
     pa_buffer_attr buffering{};
     buffering.maxlength = static_cast<std::uint32_t>(-1);
-    buffering.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(fragment, &spec));
+    buffering.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(fragment, &format));
 
     PulseConnection::Lock lock(*connection_);
-    stream_ = pa_stream_new(connection_->context(), "Reproducción del sistema", &spec, nullptr);
+    stream_ = pa_stream_new(connection_->context(), "Reproducción del sistema", &format, nullptr);
     if (!stream_)
         return false;
     pa_stream_set_state_callback(
