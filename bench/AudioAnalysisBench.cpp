@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <unistd.h>
 #include <string>
@@ -54,6 +55,32 @@ std::vector<float> testBlock()
     return block;
 }
 
+// Left: the test block; right: the same, delayed by 12 samples and quieter.
+struct StereoBlock {
+    std::vector<float> left = testBlock();
+    std::vector<float> right = std::vector<float>(left.size());
+    StereoBlock()
+    {
+        for (std::size_t n = 12; n < right.size(); ++n)
+            right[n] = 0.7f * left[n - 12];
+    }
+};
+
+// Time per block as a fraction of the block's real-time budget, and the
+// allocations per block, through operator new and, when counted, the C heap.
+void reportPerBlock(benchmark::State& state, long long allocations, std::optional<long long> mallocs = std::nullopt)
+{
+    const auto perBlock = [&](long long count) {
+        return benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
+    };
+    state.counters["budget_fraction"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/block"] = perBlock(allocations);
+    if (mallocs)
+        state.counters["mallocs/block"] = perBlock(*mallocs);
+}
+
 } // namespace
 
 static void BM_BlockAnalysis(benchmark::State& state)
@@ -68,24 +95,14 @@ static void BM_BlockAnalysis(benchmark::State& state)
                                     MicCompensation::compensate(result.bands, MicCompensation::iphoneMemsCompensation()));
         benchmark::DoNotOptimize(smoothed);
     }
-    // Read before the counters below, whose map allocates.
-    const long long allocations = allocationCount() - before;
-    // Time per block as a fraction of the block's real-time budget.
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/block"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    // Read before the counters, whose map allocates.
+    reportPerBlock(state, allocationCount() - before);
 }
 BENCHMARK(BM_BlockAnalysis)->Unit(benchmark::kMicrosecond);
 
-// Left: the test block; right: the same, delayed by 12 samples and quieter.
 static void BM_StereoMetering(benchmark::State& state)
 {
-    const std::vector<float> left = testBlock();
-    std::vector<float> right(left.size());
-    for (std::size_t n = 12; n < right.size(); ++n)
-        right[n] = 0.7f * left[n - 12];
+    const auto [left, right] = StereoBlock();
     LoudnessMeter loudness(2, 48000);
     StereoCorrelation correlation(48000.0);
     VectorscopeDots dots;
@@ -100,15 +117,7 @@ static void BM_StereoMetering(benchmark::State& state)
         benchmark::DoNotOptimize(dots.begin());
     }
     const long long allocations = allocationCount() - before;
-    const long long mallocs = mallocCount() - mallocsBefore;
-    const auto perBlock = [&](long long count) {
-        return benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
-    };
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/block"] = perBlock(allocations);
-    state.counters["mallocs/block"] = perBlock(mallocs);
+    reportPerBlock(state, allocations, mallocCount() - mallocsBefore);
 }
 BENCHMARK(BM_StereoMetering)->Unit(benchmark::kMicrosecond);
 
@@ -116,10 +125,7 @@ BENCHMARK(BM_StereoMetering)->Unit(benchmark::kMicrosecond);
 // publication runs between blocks, outside the timing and the counts.
 static void BM_LiveStereoBlock(benchmark::State& state)
 {
-    const std::vector<float> left = testBlock();
-    std::vector<float> right(left.size());
-    for (std::size_t n = 12; n < right.size(); ++n)
-        right[n] = 0.7f * left[n - 12];
+    const auto [left, right] = StereoBlock();
     VirtualScheduler scheduler;
     FakeAudioSession session;
     FakeMicrophonePermission permission;
@@ -141,14 +147,7 @@ static void BM_LiveStereoBlock(benchmark::State& state)
         scheduler.runPending();
         state.ResumeTiming();
     }
-    const auto perBlock = [&](long long count) {
-        return benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
-    };
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/block"] = perBlock(allocations);
-    state.counters["mallocs/block"] = perBlock(mallocs);
+    reportPerBlock(state, allocations, mallocs);
 }
 BENCHMARK(BM_LiveStereoBlock)->Unit(benchmark::kMicrosecond);
 
