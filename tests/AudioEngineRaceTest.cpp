@@ -1,28 +1,18 @@
 // Starts, stops and sweeps that overlap: the background jobs are held and run
 // where a thread pool could run them, between the main thread's calls.
 
-#include "AudioEngineService.h"
+#include "AudioServiceFixture.h"
 #include "AudioSignals.h"
 #include "MicCompensation.h"
 #include "SweepAnalysis.h"
-#include "TestDoubles/FakeAudioEngine.h"
-#include "TestDoubles/FakeAudioSession.h"
-#include "TestDoubles/FakeMicrophonePermission.h"
 #include "TestDoubles/QueuedTasks.h"
-#include "TestDoubles/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class AudioEngineRaceTest : public testing::Test {
+class AudioEngineRaceTest : public AudioServiceFixture<QueuedTasks> {
 protected:
-    AudioEngineRaceTest()
-        : service(std::make_unique<AudioEngineService>(
-              AudioEngineService::Backends{session, permission, engine, tasks}, scheduler))
-    {
-    }
-
     // Runs every held job and what they handed to the main thread.
     void settle()
     {
@@ -53,12 +43,6 @@ protected:
         return engine.deliver({tone.data(), tone.size(), 48000});
     }
 
-    VirtualScheduler scheduler;
-    FakeAudioSession session;
-    FakeMicrophonePermission permission;
-    FakeAudioEngine engine;
-    QueuedTasks tasks;
-    std::unique_ptr<AudioEngineService> service;
 };
 
 // A stop right after a start, landing before the start's engine work or

@@ -1,13 +1,9 @@
-#include "AudioEngineService.h"
+#include "AudioServiceFixture.h"
 #include "AudioSignals.h"
 #include "Biquad.h"
 #include "MicCompensation.h"
 #include "SweepAnalysis.h"
-#include "TestDoubles/FakeAudioEngine.h"
-#include "TestDoubles/FakeAudioSession.h"
-#include "TestDoubles/FakeMicrophonePermission.h"
 #include "TestDoubles/InlineTasks.h"
-#include "TestDoubles/VirtualScheduler.h"
 
 #include <QSignalSpy>
 
@@ -23,14 +19,8 @@ using Permission = MicrophonePermission::State;
 
 const QString denied = QStringLiteral("Activa el acceso al micrófono para medir el espectro.");
 
-class AudioEngineServiceTest : public testing::Test {
+class AudioEngineServiceTest : public AudioServiceFixture<InlineTasks> {
 protected:
-    AudioEngineServiceTest()
-        : service(std::make_unique<AudioEngineService>(
-              AudioEngineService::Backends{session, permission, engine, tasks}, scheduler))
-    {
-    }
-
     // Starts live monitoring and lets the engine start's result arrive.
     void startLive()
     {
@@ -50,13 +40,6 @@ protected:
     {
         return {"category:8", "rate:48000", "buffer:0.005", "active:1"};
     }
-
-    VirtualScheduler scheduler;
-    FakeAudioSession session;
-    FakeMicrophonePermission permission;
-    FakeAudioEngine engine;
-    InlineTasks tasks;
-    std::unique_ptr<AudioEngineService> service;
 };
 
 TEST_F(AudioEngineServiceTest, StartsIdleAndObservesTheSession)
@@ -439,8 +422,7 @@ TEST_F(StereoInputTest, PlaybackIsMeteredAsAStereoPairAndFoldedToMonoWhenChecked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        service = std::make_unique<AudioEngineService>(AudioEngineService::Backends{session, permission, engine, tasks},
-                                                       scheduler);
+        makeService();
         service->setMonoFolding(c.folded);
         startStereo();
         EXPECT_FALSE(service->hasStereoImage()) << "nothing measured before the first block";
