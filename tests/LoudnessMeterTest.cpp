@@ -140,6 +140,21 @@ TEST(LoudnessMeterTest, MeasuresABlockLongerThanItInterleavesAtOnceWhole)
     EXPECT_NEAR(meter.truePeakDbtp(), 20 * std::log10(0.5), 0.2);
 }
 
+TEST(LoudnessMeterTest, AStereoMeterGivenOneChannelMetersItOnBothSides)
+{
+    // Never a read past a channel that is not there: one channel reads as the
+    // same signal centred, -23 dBFS peak on both sides being -23 LUFS.
+    const float amplitude = static_cast<float>(std::pow(10.0, -23.0 / 20.0));
+    std::vector<float> tone(4096);
+    LoudnessMeter meter(2, 48000);
+    for (std::size_t at = 0; at < 20 * 48000; at += tone.size()) {
+        for (std::size_t n = 0; n < tone.size(); ++n)
+            tone[n] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * double(at + n) / rate));
+        meter.addPlanar(tone.data(), nullptr, tone.size());
+    }
+    EXPECT_NEAR(meter.integratedLufs(), -23.0, 0.1);
+}
+
 TEST(LoudnessMeterTest, SilenceReadsMinusInfinityAndTheCardShowsIt)
 {
     LoudnessMeter unfed(2, 48000);

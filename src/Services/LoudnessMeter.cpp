@@ -70,6 +70,8 @@ void LoudnessMeter::addPlanar(const float* left, const float* right, std::size_t
         ebur128_add_frames_float(library_->state, left, frames);
         return;
     }
+    if (!right)
+        right = left;
     for (std::size_t at = 0; at < frames; at += chunkFrames) {
         const std::size_t count = std::min(chunkFrames, frames - at);
         for (std::size_t n = 0; n < count; ++n) {

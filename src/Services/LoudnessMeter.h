@@ -34,7 +34,8 @@ public:
     void reset();
 
     // Channel 0 and channel 1 of a block; right is ignored by a mono meter.
-    // Does not allocate.
+    // A stereo meter given no right channel meters left on both sides, as
+    // one signal reproduced centred. Does not allocate.
     void addPlanar(const float* left, const float* right, std::size_t frames);
 
     double momentaryLufs() const;
