@@ -160,6 +160,69 @@ INSTANTIATE_TEST_SUITE_P(AudioEngineService, QuickSweepsTest,
                          testing::Values(QuickSweeps{"olderSetUpFirst", false}, QuickSweeps{"newerSetUpFirst", true}),
                          [](const testing::TestParamInfo<QuickSweeps>& info) { return std::string(info.param.name); });
 
+// A live start tapped while a sweep is being set up: the live start wins, and
+// the sweep, stale, neither measures nor claims the engine, whichever set-up
+// job the pool runs first, and whatever input live monitoring listens to.
+struct LiveDuringSweepSetUp {
+    const char* name;
+    enum { SweepJobFirst, LiveJobFirst, SweepJobDoneBeforeTheTap } order;
+    AudioInput input;
+};
+
+class LiveDuringSweepSetUpTest : public AudioEngineRaceTest,
+                                 public testing::WithParamInterface<LiveDuringSweepSetUp> {};
+
+TEST_P(LiveDuringSweepSetUpTest, TheLiveStartWinsAndTheSweepMeasuresNothing)
+{
+    const LiveDuringSweepSetUp& c = GetParam();
+    service->setInputSource(c.input);
+    int completions = 0;
+    service->runSweepCapture([&] { ++completions; });
+    if (c.order == LiveDuringSweepSetUp::SweepJobDoneBeforeTheTap)
+        tasks.runAll(); // the sweep taps and plays; its result waits for the main thread
+    service->startLiveSpectrumMonitoring();
+    if (c.order == LiveDuringSweepSetUp::LiveJobFirst)
+        tasks.runLast();
+    settle();
+    ASSERT_TRUE(feedTone(1031.25, 0.5));
+    scheduler.advance(10); // past the sweep's end
+    settle();
+
+    EXPECT_TRUE(service->isRecording());
+    EXPECT_TRUE(engine.hasTap());
+    EXPECT_EQ(engine.runningInput(), c.input);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(service->measuredSweepCurve().empty()) << "a sweep that lost its tap publishes no curve";
+    EXPECT_FALSE(service->hasAudioError());
+    EXPECT_EQ(engine.livePlayers(), 0);
+    EXPECT_EQ(loudestBand(service->liveFftMagnitudes()), 36) << "the tone reached live monitoring";
+    bool started = false;
+    for (const QString& call : engine.calls()) {
+        if (call == "start") {
+            EXPECT_FALSE(started) << "a second start without a stop: " << engine.calls().join(", ").toStdString();
+            started = true;
+        } else if (call == "stop") {
+            started = false;
+        }
+    }
+
+    service->stopMonitoring();
+    expectIdleAndRestartable();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioEngineService, LiveDuringSweepSetUpTest,
+    testing::Values(
+        LiveDuringSweepSetUp{"sweepFirstMicrophone", LiveDuringSweepSetUp::SweepJobFirst, AudioInput::Microphone},
+        LiveDuringSweepSetUp{"liveFirstMicrophone", LiveDuringSweepSetUp::LiveJobFirst, AudioInput::Microphone},
+        LiveDuringSweepSetUp{"sweepDoneMicrophone", LiveDuringSweepSetUp::SweepJobDoneBeforeTheTap,
+                             AudioInput::Microphone},
+        LiveDuringSweepSetUp{"sweepFirstPlayback", LiveDuringSweepSetUp::SweepJobFirst, AudioInput::SystemOutput},
+        LiveDuringSweepSetUp{"liveFirstPlayback", LiveDuringSweepSetUp::LiveJobFirst, AudioInput::SystemOutput},
+        LiveDuringSweepSetUp{"sweepDonePlayback", LiveDuringSweepSetUp::SweepJobDoneBeforeTheTap,
+                             AudioInput::SystemOutput}),
+    [](const testing::TestParamInfo<LiveDuringSweepSetUp>& info) { return std::string(info.param.name); });
+
 TEST_F(AudioEngineRaceTest, OnlyTheCurrentSweepReportsProgress)
 {
     std::vector<double> shown;

@@ -246,6 +246,36 @@ TEST_F(AudioEngineServiceTest, StopRemovesTheTapStopsTheEngineAndResetsTheLiveSt
     EXPECT_GT(service->liveFftMagnitudes()[36], smoothedBand36);
 }
 
+TEST_F(AudioEngineServiceTest, ABlockAnalysedAsTheEngineChangesHandsIsNotPublished)
+{
+    // The block's analysis ends on the audio thread just before the main
+    // thread takes the engine; its results arrive after the reset.
+    const std::vector<float> tone = sineWave(1000, 48000, 4096);
+    const struct {
+        const char* name;
+        std::function<void(AudioEngineService&)> takeOver;
+    } cases[] = {
+        {"stop", [](AudioEngineService& s) { s.stopMonitoring(); }},
+        {"sweep", [](AudioEngineService& s) { s.runSweepCapture([] {}); }},
+        {"other input", [](AudioEngineService& s) { s.setInputSource(AudioInput::SystemOutput); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeService();
+        service->setInputSource(AudioInput::Microphone);
+        startLive();
+        feed(sineWave(50, 48000, 4096)); // some earlier level to be kept or reset
+        const float rms = service->rmsDb();
+        ASSERT_TRUE(engine.deliver({tone.data(), tone.size(), 48000}));
+        c.takeOver(*service);
+        const BandLayout::Levels afterTakeOver = service->liveFftMagnitudes();
+        scheduler.runPending();
+        EXPECT_EQ(service->liveFftMagnitudes(), afterTakeOver);
+        EXPECT_EQ(service->liveFftMagnitudes(), BandLayout::filled(-80.0f));
+        EXPECT_EQ(service->rmsDb(), rms) << "nor its levels";
+    }
+}
+
 TEST_F(AudioEngineServiceTest, InterruptionThatBeginsStopsAndOneThatEndsDoesNothing)
 {
     startLive();
@@ -513,6 +543,39 @@ TEST_F(StereoInputTest, ChoosingAnotherInputMovesLiveMonitoringThere)
     EXPECT_EQ(engine.selectedInput(), AudioInput::Microphone);
     EXPECT_TRUE(service->isRecording());
     EXPECT_EQ(service->inputSource(), AudioInput::Microphone);
+}
+
+TEST_F(StereoInputTest, AfterASweepThePlaybackStartsOnThePlaybackNotOnTheRunningMicrophone)
+{
+    // A sweep leaves the engine running on the microphone, and a start keeps
+    // whatever input runs: the playback must restart it, with stereo meters.
+    service->runSweepCapture([] {});
+    scheduler.advance(9);
+    ASSERT_EQ(engine.runningInput(), AudioInput::Microphone);
+
+    startStereo();
+    EXPECT_EQ(engine.runningInput(), AudioInput::SystemOutput);
+    EXPECT_EQ(engine.calls().mid(engine.calls().lastIndexOf("player:disconnect")),
+              (QStringList{"player:disconnect", "removeTap", "stop", "removeTap", "installTap:4096", "start"}));
+    feedStereoTone(-23.0, -1.0f, 1.0);
+    EXPECT_TRUE(service->hasStereoImage());
+
+    // Should one channel reach the stereo meters anyway, it is metered, not read past.
+    const std::vector<float> mono = sineWave(1000, 48000, 4096 * 12, std::pow(10.0, -23.0 / 20.0));
+    for (std::size_t at = 0; at < mono.size(); at += 4096)
+        ASSERT_TRUE(engine.deliver({mono.data() + at, 4096, 48000}));
+    scheduler.runPending();
+    EXPECT_NEAR(service->loudnessMomentary(), -23.0, 0.1);
+}
+
+TEST_F(StereoInputTest, AStartOnTheInputThatRunsKeepsTheEngineRunning)
+{
+    service->runSweepCapture([] {});
+    scheduler.advance(9);
+    const qsizetype before = engine.calls().size();
+    startLive(); // the microphone, as the sweep left it
+    EXPECT_EQ(engine.calls().mid(before), (QStringList{"removeTap", "installTap:4096"}));
+    EXPECT_TRUE(service->isRecording());
 }
 
 TEST_F(StereoInputTest, TheRoomSweepListensThroughTheMicrophone)

@@ -201,6 +201,26 @@ TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackReadsFlatAndRepeats)
     }
 }
 
+// A sweep leaves the engine running on the microphone; the system playback
+// chosen after it must be what live monitoring then measures, in stereo.
+TEST_F(AudioLoopbackTest, ThePlaybackChosenAfterASweepIsMeasuredInStereo)
+{
+    ASSERT_EQ(sweep(QStringLiteral("Lineal Plano")).size(), 64u);
+    ASSERT_TRUE(engine->isRunning());
+
+    service->setInputSource(AudioInput::SystemOutput);
+    service->startLiveSpectrumMonitoring();
+    ASSERT_TRUE(waitUntil([&] { return service->isRecording(); }, 5)) << service->audioError().toStdString();
+    EXPECT_EQ(engine->runningInput(), AudioInput::SystemOutput);
+    const std::vector<float> left = sineWave(1000, 48000, 48000 * 3, 0.1);
+    std::vector<float> right(left.size());
+    std::transform(left.begin(), left.end(), right.begin(), [](float sample) { return -sample; });
+    ASSERT_TRUE(pulse->play(interleave(left, right), 2));
+    EXPECT_TRUE(waitUntil([&] { return service->hasStereoImage() && service->stereoCorrelation() < -0.9; }, 5))
+        << "correlation " << service->stereoCorrelation();
+    service->stopMonitoring();
+}
+
 // Leaving the room screen right after entering it.
 TEST_F(AudioLoopbackTest, StopRightAfterAStartWins)
 {

@@ -34,18 +34,22 @@ public:
 
     virtual ~AudioEngine() = default;
 
-    // The input the next start() opens; a running input is not switched.
-    // The microphone until chosen otherwise.
+    // The input the next start() opens; the microphone until chosen otherwise.
+    // A start on a running engine keeps the input it runs: stop to switch.
     virtual void selectInput(AudioInput input) = 0;
-    // The selected input's format. No channels and a rate of 0 when there is
-    // no such input.
+    // The selected input's format, the one it runs at while it runs. No
+    // channels and a rate of 0 when there is no such input.
     virtual AudioFormat inputFormat() = 0;
     // Blocks come in the input's own format (inputFormat()).
     virtual void installTap(std::size_t framesPerBlock, Tap tap) = 0;
     // Once this returns, no call of the removed tap is running or will start.
     virtual void removeTap() = 0;
+    // Opens the selected input; succeeds at once, keeping its input, when the
+    // engine already runs.
     virtual Outcome start() = 0;
     virtual void stop() = 0;
-    virtual bool isRunning() const = 0;
+    // The input the engine runs on; none while it is stopped.
+    virtual std::optional<AudioInput> runningInput() const = 0;
+    bool isRunning() const { return runningInput().has_value(); }
     virtual std::unique_ptr<AudioPlayer> makePlayer() = 0;
 };

@@ -12,6 +12,10 @@
 // remove() returns no call of the old tap is running or will start. A tap must
 // not call back into the cutter. Blocks are cut in buffers sized at install(),
 // never allocated per block.
+//
+// Lock order: the system playback is pushed from libpulse's callbacks, which
+// run under its mainloop lock, so that lock is taken before the cutter's, never
+// after: nothing may wait for the mainloop lock while holding the cutter's.
 class BlockCutter {
 public:
     void install(std::size_t framesPerBlock, AudioEngine::Tap tap);

@@ -65,6 +65,8 @@ public:
 
     AudioFormat inputFormat() const
     {
+        if (runningInput() == input_)
+            return running_;
         if (input_ == AudioInput::SystemOutput) {
             if (!PulseMonitorCapture::hasDefaultOutput())
                 return {};
@@ -91,9 +93,10 @@ public:
         const AudioFormat wanted = inputFormat();
         if (!wanted.isUsable())
             return QStringLiteral("No hay entrada de audio disponible.");
-        if (input_ == AudioInput::SystemOutput)
-            return startSystemOutput(wanted);
-        return startMicrophone(wanted);
+        Outcome failure = input_ == AudioInput::SystemOutput ? startSystemOutput(wanted) : startMicrophone(wanted);
+        if (!failure)
+            running_ = wanted;
+        return failure;
     }
 
     void stop()
@@ -103,10 +106,20 @@ public:
             source_->stop();
             delete source_;
             source_ = nullptr;
+            device_ = nullptr;
         }
     }
 
-    bool isRunning() const { return source_ != nullptr || monitor_.isRunning(); }
+    bool isRunning() const { return runningInput().has_value(); }
+
+    std::optional<AudioInput> runningInput() const
+    {
+        if (source_)
+            return AudioInput::Microphone;
+        if (monitor_.isRunning())
+            return AudioInput::SystemOutput;
+        return std::nullopt;
+    }
 
 private:
     Outcome startMicrophone(const AudioFormat& wanted)
@@ -123,7 +136,8 @@ private:
         frameBytes_ = format.bytesPerFrame();
         pending_.clear();
         cutter_.begin(format.channelCount(), /*stereo=*/false, format.sampleRate());
-        QObject::connect(input, &QIODevice::readyRead, this, [this, input] { read(input); });
+        device_ = input;
+        QObject::connect(input, &QIODevice::readyRead, this, &Worker::read);
         return std::nullopt;
     }
 
@@ -135,9 +149,11 @@ private:
     }
 
     // Hands whole frames to the cutter; a partial frame waits for the rest.
-    void read(QIODevice* input)
+    void read()
     {
-        pending_.append(input->readAll());
+        if (!device_)
+            return;
+        pending_.append(device_->readAll());
         const qsizetype frames = pending_.size() / frameBytes_;
         cutter_.push(pending_.constData(), static_cast<std::size_t>(frames));
         pending_.remove(0, frames * frameBytes_);
@@ -147,6 +163,8 @@ private:
     AudioInput input_ = AudioInput::Microphone;
     BlockCutter cutter_;
     QAudioSource* source_ = nullptr;
+    QIODevice* device_ = nullptr; // the source's, gone with it
+    AudioFormat running_;          // what the running input was opened with
     QByteArray pending_;
     qsizetype frameBytes_ = sizeof(float);
     PulseMonitorCapture monitor_{cutter_};
@@ -266,10 +284,10 @@ void QtAudioEngine::stop()
     onAudioThread([&] { worker_->stop(); });
 }
 
-bool QtAudioEngine::isRunning() const
+std::optional<AudioInput> QtAudioEngine::runningInput() const
 {
-    bool running = false;
-    onAudioThread([&] { running = worker_->isRunning(); });
+    std::optional<AudioInput> running;
+    onAudioThread([&] { running = worker_->runningInput(); });
     return running;
 }
 

@@ -28,7 +28,7 @@ public:
     void removeTap() override;
     Outcome start() override;
     void stop() override;
-    bool isRunning() const override;
+    std::optional<AudioInput> runningInput() const override;
     std::unique_ptr<AudioPlayer> makePlayer() override;
 
 private:

@@ -201,8 +201,11 @@ void AudioEngineService::startLiveSpectrumMonitoring()
     const QUuid startID = QUuid::createUuid();
     const AudioInput input = inputSource_;
     {
+        // The latest tap wins: a sweep still being set up is dropped, as a
+        // stop would drop it, before either touches the engine.
         std::lock_guard guard(audioEngineLock_);
         activeMonitoringID_ = startID;
+        activeSweepID_ = QUuid::createUuid();
     }
 
     switch (permission_.recordPermission()) {
@@ -241,20 +244,35 @@ void AudioEngineService::startEngine(const QUuid& startID, AudioInput input)
             // A stop or a newer start came first: the engine is theirs.
             if (activeMonitoringID_ != startID)
                 return;
-            audioEngine_.selectInput(input);
-            const AudioFormat format = audioEngine_.inputFormat();
+            const AudioFormat format = useInput(input);
             if (!format.isUsable()) {
                 failure = noInput;
             } else {
                 audioEngine_.removeTap();
                 prepareMeters(input, format);
-                audioEngine_.installTap(bufferSize, [this](const AudioBlock& block) { processFFT(block); });
+                audioEngine_.installTap(bufferSize,
+                                        [this, startID](const AudioBlock& block) { processFFT(block, startID); });
                 tapOwner_ = startID;
-                failure = audioEngine_.start();
+                failure = startInput();
             }
         }
         scheduler_.post(this, [this, startID, failure] { finishEngineStart(startID, failure); });
     });
+}
+
+AudioFormat AudioEngineService::useInput(AudioInput input)
+{
+    // A start keeps whatever input runs, so another one is stopped first.
+    const std::optional<AudioInput> running = audioEngine_.runningInput();
+    if (running && *running != input)
+        audioEngine_.stop();
+    audioEngine_.selectInput(input);
+    return audioEngine_.inputFormat();
+}
+
+AudioEngine::Outcome AudioEngineService::startInput()
+{
+    return audioEngine_.isRunning() ? std::nullopt : audioEngine_.start();
 }
 
 void AudioEngineService::prepareMeters(AudioInput input, const AudioFormat& format)
@@ -313,7 +331,7 @@ SpectrumAnalyzer::Result AudioEngineService::computeBands(const AudioBlock& bloc
     return analyzer_.computeBands(block.samples, block.frames, static_cast<float>(block.sampleRate));
 }
 
-void AudioEngineService::processFFT(const AudioBlock& block)
+void AudioEngineService::processFFT(const AudioBlock& block, const QUuid& startID)
 {
     struct StereoImage {
         double correlation;
@@ -347,8 +365,12 @@ void AudioEngineService::processFFT(const AudioBlock& block)
         vectorscope_->fill(left, right, block.frames);
         image = StereoImage{correlationMeter_->smoothed(), *vectorscope_};
     }
-    scheduler_.post(this, [this, levels = smoothedMagnitudes_, rms = result.rmsDb, peak = result.peakDb, loudness,
-                           image = std::move(image)] {
+    scheduler_.post(this, [this, startID, levels = smoothedMagnitudes_, rms = result.rmsDb, peak = result.peakDb,
+                           loudness, image = std::move(image)] {
+        // A block analysed while a stop or a newer start took the engine
+        // arrives after their reset: it must not undo it.
+        if (activeMonitoringID_ != startID)
+            return;
         setLiveFftMagnitudes(levels);
         assignObservable(*this, rmsDb_, rms, &AudioEngineService::rmsDbChanged);
         assignObservable(*this, peakDb_, peak, &AudioEngineService::peakDbChanged);
@@ -494,7 +516,7 @@ std::optional<AudioEngine::Outcome> AudioEngineService::startSweepEngine(SweepRu
     std::lock_guard guard(audioEngineLock_);
     if (activeSweepID_ != run.id)
         return std::nullopt;
-    audioEngine_.selectInput(AudioInput::Microphone); // a live start may have chosen another since
+    useInput(AudioInput::Microphone); // a live start may have chosen another since
     // Peaks are held from the uncompensated bands of overlapping windows, so
     // that where the blocks fall relative to the sweep does not move them.
     audioEngine_.removeTap();
@@ -508,7 +530,7 @@ std::optional<AudioEngine::Outcome> AudioEngineService::startSweepEngine(SweepRu
     tapOwner_ = run.id;
     run.player->connect(run.buffer.format);
     run.playerAttached = true;
-    AudioEngine::Outcome failure = audioEngine_.start();
+    AudioEngine::Outcome failure = startInput();
     if (!failure)
         run.player->play(run.buffer);
     return failure;

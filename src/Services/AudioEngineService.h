@@ -118,10 +118,8 @@ public:
     void runSweepCapture(std::function<void()> completion);
     Q_INVOKABLE void runSweepCapture() { runSweepCapture([] {}); }
 
-    // The band analysis and the per-block live handling; they run on the
-    // engine's audio thread and are public for tests and benchmarks.
+    // The band analysis of one block; runs on the engine's audio thread.
     SpectrumAnalyzer::Result computeBands(const AudioBlock& block);
-    void processFFT(const AudioBlock& block);
 
 signals:
     void isRecordingChanged();
@@ -144,6 +142,14 @@ private:
     void observeAudioSession();
     void handleRouteChange(unsigned reason);
     void startEngine(const QUuid& startID, AudioInput input);
+    // Under the engine lock: makes `input` the one the engine runs on from its
+    // next start, stopping it if it runs another, and returns that input's format.
+    AudioFormat useInput(AudioInput input);
+    // Under the engine lock: starts the engine unless it already runs.
+    AudioEngine::Outcome startInput();
+    // One live block, on the audio thread: analysed and metered, then
+    // published if the live start `startID` still owns the engine by then.
+    void processFFT(const AudioBlock& block, const QUuid& startID);
     // Made for each live start, with the input's format, while no tap runs.
     void prepareMeters(AudioInput input, const AudioFormat& format);
     void finishEngineStart(const QUuid& startID, const std::optional<QString>& failure);
@@ -192,9 +198,11 @@ private:
     QList<float> vectorscopePoints_;
     bool monoFolding_ = false;
     AudioInput inputSource_ = AudioInput::Microphone;
-    // Serialises engine set-up against engine stop. The identities below are
-    // written on the main thread under it; the main thread reads them freely,
-    // other threads only under it.
+    // Serialises engine set-up against engine stop. The two identities below
+    // are written on the main thread under it; the main thread reads them
+    // freely, other threads only under it. The tap's owner is written by
+    // background set-up jobs and by the main thread, always under it, and is
+    // read only under it.
     std::mutex audioEngineLock_;
     QUuid activeMonitoringID_; // the live start that may still take the engine
     QUuid activeSweepID_ = QUuid::createUuid();

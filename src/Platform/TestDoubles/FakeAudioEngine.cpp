@@ -44,6 +44,13 @@ AudioInput FakeAudioEngine::selectedInput() const
 AudioFormat FakeAudioEngine::inputFormat()
 {
     std::lock_guard guard(lock_);
+    return selectedFormat();
+}
+
+AudioFormat FakeAudioEngine::selectedFormat() const
+{
+    if (running_ == input_)
+        return runningFormat_;
     return input_ == AudioInput::SystemOutput ? systemOutputFormat : format;
 }
 
@@ -66,9 +73,12 @@ AudioEngine::Outcome FakeAudioEngine::start()
 {
     record(QStringLiteral("start"));
     std::lock_guard guard(lock_);
+    if (running_)
+        return std::nullopt;
     if (startFailure)
         return startFailure;
-    running_ = true;
+    runningFormat_ = selectedFormat();
+    running_ = input_;
     return std::nullopt;
 }
 
@@ -76,10 +86,10 @@ void FakeAudioEngine::stop()
 {
     record(QStringLiteral("stop"));
     std::lock_guard guard(lock_);
-    running_ = false;
+    running_.reset();
 }
 
-bool FakeAudioEngine::isRunning() const
+std::optional<AudioInput> FakeAudioEngine::runningInput() const
 {
     std::lock_guard guard(lock_);
     return running_;

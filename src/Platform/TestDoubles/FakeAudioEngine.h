@@ -6,7 +6,8 @@
 
 #include <mutex>
 
-// A capture engine with a scripted input format and start outcome. Tests feed
+// A capture engine with a scripted input format and start outcome. Like the
+// real one, a start on a running engine keeps the input it runs. Tests feed
 // blocks to the installed tap with deliver(), from any thread, and read back
 // what was done to the engine and its players.
 class FakeAudioEngine final : public AudioEngine {
@@ -17,7 +18,7 @@ public:
     void removeTap() override;
     Outcome start() override;
     void stop() override;
-    bool isRunning() const override;
+    std::optional<AudioInput> runningInput() const override;
     std::unique_ptr<AudioPlayer> makePlayer() override;
 
     // Calls the tap with one block, if one is installed; false if none is.
@@ -38,13 +39,15 @@ public:
 private:
     class Player;
     void record(const QString& call);
+    AudioFormat selectedFormat() const; // under lock_
 
     mutable std::mutex lock_;
     std::mutex tapLock_; // held while a tap runs, like the real audio thread
     Tap tap_;
     std::size_t tapFrames_ = 0;
     AudioInput input_ = AudioInput::Microphone;
-    bool running_ = false;
+    std::optional<AudioInput> running_;
+    AudioFormat runningFormat_;
     QStringList calls_;
     std::vector<float> played_;
     int livePlayers_ = 0;
