@@ -1,13 +1,10 @@
 // The Qt Multimedia audio backends with no sound server to talk to.
 
-#include "AudioEngineService.h"
-#include "DesktopMicrophonePermission.h"
-#include "EventLoopScheduler.h"
 #include "EventWait.h"
 #include "QtAudioEngine.h"
 #include "QtAudioSession.h"
+#include "RealAudioService.h"
 #include "TestDoubles/VirtualScheduler.h"
-#include "ThreadPoolTasks.h"
 
 #include <QTemporaryDir>
 
@@ -75,12 +72,8 @@ TEST(QtAudioEngineTest, HasNoInputWithoutASoundServer)
 
 TEST(QtAudioEngineTest, ServiceReportsTheFailedActivation)
 {
-    EventLoopScheduler scheduler;
-    QtAudioSession session(scheduler);
-    QtAudioEngine engine(session);
-    DesktopMicrophonePermission permission;
-    ThreadPoolTasks tasks;
-    AudioEngineService service({session, permission, engine, tasks}, scheduler);
+    RealAudioService audio;
+    AudioEngineService& service = audio.service;
 
     service.startLiveSpectrumMonitoring();
     ASSERT_TRUE(waitUntil([&] { return service.hasAudioError(); }, 5));

@@ -24,6 +24,9 @@ QAudioDevice pickDevice(const QList<QAudioDevice>& devices, const char* override
     return fallback;
 }
 
+// The most a microphone read takes at once: one tap block's worth.
+constexpr qint64 readFramesPerCall = 4096;
+
 QAudioFormat floatFormat(int channelCount, double sampleRate)
 {
     QAudioFormat format;
@@ -149,14 +152,25 @@ private:
     }
 
     // Hands whole frames to the cutter; a partial frame waits for the rest.
+    // A backlog (this thread was late) is taken one block's worth at a time,
+    // each step queued behind whatever the other threads asked of this one
+    // meanwhile: a call from the main thread waits for one step, not for the
+    // whole backlog.
     void read()
     {
         if (!device_)
             return;
-        pending_.append(device_->readAll());
+        const qint64 wanted = readFramesPerCall * frameBytes_ - pending_.size();
+        const QByteArray taken = device_->read(wanted);
+        pending_.append(taken);
         const qsizetype frames = pending_.size() / frameBytes_;
         cutter_.push(pending_.constData(), static_cast<std::size_t>(frames));
         pending_.remove(0, frames * frameBytes_);
+        // One step queued at a time: the source queues reads of its own too.
+        if (taken.size() == wanted && !readQueued_) {
+            readQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] { readQueued_ = false; read(); }, Qt::QueuedConnection);
+        }
     }
 
     const QtAudioSession& session_;
@@ -166,6 +180,7 @@ private:
     QIODevice* device_ = nullptr; // the source's, gone with it
     AudioFormat running_;          // what the running input was opened with
     QByteArray pending_;
+    bool readQueued_ = false;
     qsizetype frameBytes_ = sizeof(float);
     PulseMonitorCapture monitor_{cutter_};
 };
