@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Inside the sandbox: starts the reference studio server on loopback, then
-# the app, pointed at it unless the caller names another host.
+# the app, pointed at it unless the caller names another host. The app is
+# VORN_APP_BINARY (the run command's app-only build) or, without it, the full
+# build's in build/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -10,4 +12,4 @@ trap 'kill "$studio" 2>/dev/null || true' EXIT
 
 args=("$@")
 [[ " ${args[*]} " == *" -vornHost "* ]] || args=(-vornHost 127.0.0.1 "${args[@]}")
-"$root/build/src/VornStudioApp" "${args[@]}"
+"${VORN_APP_BINARY:-$root/build/src/VornStudioApp}" "${args[@]}"

@@ -4,7 +4,7 @@
 # does: CTest inside a loopback-only namespace. Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 # Leaks are checked; the suppressions cover only libraries outside this
 # project that keep allocations for the life of the process. Set before the

@@ -1,61 +1,59 @@
 #!/usr/bin/env bash
-# Installs every system package the build, the app and the tests need.
-# Idempotent: packages already present are left alone.
+# Installs the Debian packages a command needs (lists in scripts/packages.sh),
+# skipping those already installed:
+#   bash scripts/setup.sh app    what the app needs to build and run
+#   bash scripts/setup.sh test   that, and what the tests, benchmarks and fuzzers add
+# It never stops, disables, masks or reconfigures a system service. While apt
+# installs, package scripts may not start services (Debian's policy-rc.d):
+# a daemon it brings, such as avahi-daemon, would speak on the machine's real
+# network; the tests start their own, privately, in network namespaces.
 set -euo pipefail
+# shellcheck source=scripts/packages.sh
+source "$(dirname "$0")/packages.sh"
 
-packages=(
-  # toolchain and test frameworks
-  build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # fuzzing (scripts/fuzz.sh): clang and its libFuzzer runtime
-  clang libclang-rt-14-dev
-  # Qt 6 (Quick, Multimedia, Sensors) and the QML modules the views import
-  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-multimedia-dev
-  qt6-sensors-dev qt6-5compat-dev qt6-shadertools-dev
-  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
-  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
-  qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
-  qml6-module-qttest qml6-module-qt-labs-settings qml6-module-qt5compat-graphicaleffects
-  qml6-module-qtmultimedia qml6-module-qtsensors qml6-module-qtcore
-  # headless display for the run command and screenshot tests
-  xvfb xauth fonts-noto-color-emoji
-  # the typefaces of the look: default, rounded and monospaced designs, symbols
-  fonts-inter fonts-quicksand fonts-jetbrains-mono fonts-material-design-icons-iconfont
-  # network namespaces for the sandboxed run and the network tests
-  iproute2 util-linux
-  # DNS-SD: the client library, and daemons for the test LAN
-  libavahi-client-dev avahi-daemon avahi-utils dbus nftables
-  # the reference studio server
-  python3
-  # audio: FFT, a private sound server for the loopback tests, numpy for reference maths
-  libkissfft-dev pulseaudio pulseaudio-utils python3-numpy
-  # loudness metering (EBU R 128 / ITU-R BS.1770)
-  libebur128-dev
-  # capture of the system's own playback (the monitor of the default output)
-  libpulse-dev
-)
+mode=$*
+case $mode in
+  app) wanted=("${app_packages[@]}") ;;
+  test) wanted=("${app_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: bash scripts/setup.sh app|test" >&2; exit 2 ;;
+esac
+
+installed() { # package
+  local state
+  for state in $(dpkg-query -W -f='${db:Status-Status} ' "$1" 2>/dev/null); do
+    [[ $state == installed ]] && return 0
+  done
+  return 1
+}
 
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+for package in "${wanted[@]}"; do
+  installed "$package" || missing+=("$package")
 done
+if ((${#missing[@]} == 0)); then
+  echo "setup: every package for '$mode' is installed"
+  exit 0
+fi
 
-# avahi-daemon is installed for the test LAN only: it must never run on the
-# machine's own interfaces, where it would announce the machine and answer
-# multicast. Keep package scripts from starting services during the install,
-# and keep systemd from starting the daemon later.
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  policy=/usr/sbin/policy-rc.d
-  added_policy=
-  if [[ ! -e $policy ]]; then
-    printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod +x "$policy" && added_policy=1
-  fi
-  trap '[[ -n $added_policy ]] && rm -f "$policy"' EXIT
-  apt-get -o DPkg::Lock::Timeout=600 update -qq
-  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+# Only a rule this run adds is lifted, also on failure or interruption: one
+# that was there already belongs to the administrator and stays exactly as it
+# is. (VORN_POLICY_RC_D moves the rule, for the script's own test.)
+policy=${VORN_POLICY_RC_D:-/usr/sbin/policy-rc.d}
+added_policy=
+lift_denial() {
+  if [[ -n $added_policy ]]; then rm -f "$policy"; fi
+}
+trap lift_denial EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+export DEBIAN_FRONTEND=noninteractive
+echo "setup: updating the package lists"
+apt-get -o DPkg::Lock::Timeout=600 update -qq
+echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
+if [[ ! -e $policy && ! -L $policy ]]; then
+  added_policy=1
+  printf '#!/bin/sh\n# VORN setup: no service starts while it installs packages.\nexit 101\n' >"$policy"
+  chmod 755 "$policy"
 fi
-if [[ -d /run/systemd/system ]]; then
-  systemctl disable --now avahi-daemon.socket avahi-daemon.service >/dev/null 2>&1 || true
-  systemctl mask avahi-daemon.service avahi-daemon.socket >/dev/null 2>&1 || true
-fi
+apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"

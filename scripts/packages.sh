@@ -1,0 +1,40 @@
+# shellcheck shell=bash disable=SC2034  # sourced: the lists are used by scripts/setup.sh
+# The Debian packages each command needs, read by scripts/setup.sh.
+
+# The run command: build the app and run it sandboxed beside the reference
+# studio server.
+app_packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config
+  # Qt 6 (Quick, Multimedia, Sensors) and the QML modules the views import
+  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-multimedia-dev
+  qt6-sensors-dev qt6-5compat-dev qt6-shadertools-dev
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
+  qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
+  qml6-module-qt-labs-settings qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtmultimedia qml6-module-qtsensors qml6-module-qtcore
+  # the typefaces of the look: default, rounded and monospaced designs, symbols, emoji
+  fonts-inter fonts-quicksand fonts-jetbrains-mono fonts-material-design-icons-iconfont
+  fonts-noto-color-emoji
+  # DNS-SD client, FFT, loudness metering (EBU R 128), capture of the system's playback
+  libavahi-client-dev libkissfft-dev libebur128-dev libpulse-dev
+  # the sandbox: a loopback-only namespace, and Xvfb when there is no display
+  iproute2 util-linux xvfb xauth
+  # the reference studio server
+  python3
+)
+
+# What the test command adds: test and benchmark frameworks, the fuzzers, the
+# daemons the tests start privately, and the checks of the installed files.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev qml6-module-qttest
+  # fuzzing (scripts/fuzz.sh): clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
+  # the test LAN: namespaces with their own bus and mDNS daemon, a host that drops packets
+  avahi-daemon avahi-utils dbus nftables procps
+  # a private sound server for the loopback tests, numpy for reference maths
+  pulseaudio pulseaudio-utils python3-numpy
+  # validation of the desktop entry and the AppStream metadata
+  desktop-file-utils appstream
+)
