@@ -16,6 +16,7 @@
 #include "ScreenTypes.h"
 #include "RotationSensorMotionSource.h"
 #include "SilentHaptics.h"
+#include "SystemDesktopPrograms.h"
 #include "SystemProcessArguments.h"
 #include "ThreadPoolTasks.h"
 #include "VornComponents.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     ThreadPoolTasks audioTasks;
     DesktopUrlOpener urlOpener;
     ClipboardPasteboard pasteboard;
+    SystemDesktopPrograms desktopPrograms;
 
     registerVornComponents(haptics, scheduler,
                            VornMotionPreference::reduceMotion(
@@ -68,7 +70,7 @@ int main(int argc, char* argv[])
     registerScreenTypes();
     ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, serviceBrowser, settings,
                             SystemProcessArguments().arguments(), {audioSession, microphone, audioEngine, audioTasks},
-                            urlOpener, pasteboard});
+                            urlOpener, pasteboard, desktopPrograms});
 
     QQuickView window;
     window.setTitle(QStringLiteral("VORN Studio"));

@@ -2,6 +2,7 @@
 // colour, the row under a failure, the hints, the port rules and the texts.
 
 #include "MacSync.h"
+#include "NetworkSettings.h"
 #include "VornTheme.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,40 @@ TEST(MacSyncTest, Texts)
     EXPECT_EQ(addressPlaceholder(""), "192.168.x.x o Mi-Mac.local");
     EXPECT_EQ(addressPlaceholder("mac.local"), "mac.local");
     EXPECT_EQ(usingText("10.0.0.5", 9000), "Usando 10.0.0.5:9000");
+}
+
+TEST(NetworkSettingsTest, TheCurrentDesktopsSettingsFirstThenAnyInstalledOne)
+{
+    const struct {
+        const char* name;
+        QStringList desktops;
+        QStringList installed;
+        const char* program; // none: nothing to open
+    } cases[] = {
+        {"GNOME", {"ubuntu", "GNOME"}, {"gnome-control-center", "nm-connection-editor"}, "gnome-control-center"},
+        {"KDE with GNOME's also installed", {"KDE"}, {"gnome-control-center", "systemsettings"}, "systemsettings"},
+        {"KDE 5", {"KDE"}, {"systemsettings5"}, "systemsettings5"},
+        {"desktop names in other letter case", {"kde"}, {"gnome-control-center", "systemsettings"}, "systemsettings"},
+        {"another desktop, the editor", {"XFCE"}, {"nm-connection-editor"}, "nm-connection-editor"},
+        {"no desktop named, the table's order", {}, {"nm-connection-editor", "systemsettings"}, "systemsettings"},
+        {"nothing installed", {"GNOME"}, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<NetworkSettings::Command> chosen =
+            NetworkSettings::choose(c.desktops, [&](const QString& program) { return c.installed.contains(program); });
+        EXPECT_EQ(chosen ? chosen->program : QString(), c.program ? QString(c.program) : QString());
+    }
+}
+
+TEST(NetworkSettingsTest, TheStatusSaysWhyNothingOpened)
+{
+    const NetworkSettings::Command editor{QString(), "nm-connection-editor", {}};
+    EXPECT_EQ(NetworkSettings::statusAfterOpening(editor, true), "");
+    EXPECT_EQ(NetworkSettings::statusAfterOpening(editor, false),
+              "No se pudieron abrir los ajustes de red (nm-connection-editor).");
+    EXPECT_EQ(NetworkSettings::statusAfterOpening(std::nullopt, false),
+              "No se encontraron los ajustes de red de este escritorio: ábrelos desde el sistema.");
 }
 
 } // namespace

@@ -96,6 +96,31 @@ TEST_F(MacSyncViewTest, EachFailureShowsTheSettingsButtonOrItsHint)
     EXPECT_EQ(find("statusMessage")->property("text").toString(), network().statusMessage());
 }
 
+TEST_F(MacSyncViewTest, TheSettingsButtonOpensTheDesktopsNetworkSettingsOrSaysWhyNot)
+{
+    launch({"-vornTab", "3"});
+    network().markDisconnected(SyncFailure::networkUnavailable());
+    ASSERT_TRUE(shows("settingsButton"));
+    EXPECT_FALSE(shows("settingsStatus"));
+
+    tap(find("settingsButton"));
+    EXPECT_TRUE(doubles.desktopPrograms.started.isEmpty());
+    ASSERT_TRUE(shows("settingsStatus"));
+    EXPECT_EQ(field("settingsStatus"), "No se encontraron los ajustes de red de este escritorio: ábrelos desde el sistema.");
+
+    doubles.desktopPrograms.desktops = {"GNOME"};
+    doubles.desktopPrograms.installed = {"nm-connection-editor", "gnome-control-center"};
+    tap(find("settingsButton"));
+    ASSERT_EQ(doubles.desktopPrograms.started.size(), 1);
+    EXPECT_EQ(doubles.desktopPrograms.started[0].program, "gnome-control-center");
+    EXPECT_EQ(doubles.desktopPrograms.started[0].arguments, QStringList{"network"});
+    EXPECT_FALSE(shows("settingsStatus")) << "it opened";
+
+    doubles.desktopPrograms.broken = {"gnome-control-center"};
+    tap(find("settingsButton"));
+    EXPECT_EQ(field("settingsStatus"), "No se pudieron abrir los ajustes de red (gnome-control-center).");
+}
+
 TEST_F(MacSyncViewTest, TheSearchButtonWaitsWhileASearchRuns)
 {
     doubles.interfaces = {{QStringLiteral("en0"), QStringLiteral("10.0.0.2"), 24}}; // a subnet to sweep

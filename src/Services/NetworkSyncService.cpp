@@ -287,11 +287,6 @@ void NetworkSyncService::forgetSavedHost()
     setStatusMessage(StatusTexts::forgotten());
 }
 
-void NetworkSyncService::openLocalNetworkSettings()
-{
-    // A desktop has no per-application settings page to open.
-}
-
 NetworkSyncService::ProbeResult NetworkSyncService::probeSynchronously(const QString& host, qint64 port,
                                                                       double timeout)
 {

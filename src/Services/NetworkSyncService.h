@@ -103,7 +103,6 @@ public:
     // outcome of this attempt, unless a newer attempt overtakes it.
     bool connect(const QString& to, qint64 port, ConnectCompletion completion = {});
     Q_INVOKABLE void forgetSavedHost();
-    Q_INVOKABLE void openLocalNetworkSettings();
     Q_INVOKABLE void autoDiscoverMacStudio();
 
     // Completes exactly once, on the main thread, at most timeout + 0.5 s

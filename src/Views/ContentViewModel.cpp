@@ -129,7 +129,7 @@ MixAssistantModel* ContentViewModel::makeMixModel(QObject* screen)
 
 MacSyncModel* ContentViewModel::makeStudioModel(QObject* screen)
 {
-    return new MacSyncModel(*networkService_, screen);
+    return new MacSyncModel(*networkService_, platform_.desktopPrograms, screen);
 }
 
 DonationModel* ContentViewModel::makeSupportModel(QObject* screen)

@@ -25,6 +25,7 @@ class ServiceBrowser;
 class RepeatingTimer;
 class Scheduler;
 class UrlOpener;
+class DesktopPrograms;
 class WindowCapture;
 
 // The root view's logic: owns the three services, the tab table and the
@@ -54,6 +55,7 @@ public:
         AudioEngineService::Backends audio;
         UrlOpener& urlOpener;
         Pasteboard& pasteboard;
+        DesktopPrograms& desktopPrograms;
         NetworkSyncService::Interfaces interfaces = HostDiscovery::localIPv4Interfaces;
     };
 

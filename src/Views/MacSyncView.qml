@@ -124,6 +124,17 @@ VornScreen {
                 onTapped: view.studio.openSettings()
             }
 
+            VornText {
+                objectName: "settingsStatus"
+                Layout.fillWidth: true
+                visible: view.studio.showsSettingsButton && text.length > 0
+                text: view.studio.settingsStatus
+                design: VornFonts.Monospaced
+                size: 11
+                color: VornTheme.warning
+                wrapMode: Text.WordWrap
+            }
+
             Row {
                 objectName: "hintRow"
                 Layout.fillWidth: true

@@ -7,6 +7,7 @@
 #include "TestDoubles/InlineTasks.h"
 #include "TestDoubles/MemoryKeyValueStore.h"
 #include "TestDoubles/MemoryPasteboard.h"
+#include "TestDoubles/RecordingDesktopPrograms.h"
 #include "TestDoubles/RecordingUrlOpener.h"
 #include "TestDoubles/RecordingWindowCapture.h"
 #include "TestDoubles/ScriptedHttpSession.h"
@@ -28,7 +29,7 @@ struct ShellDoubles {
         return ContentViewModel::Platform{
             scheduler, haptics, motionSource, capture, realHttp ? *realHttp : http, browser, settings, arguments,
             realAudio ? *realAudio : AudioEngineService::Backends{audioSession, microphone, audioEngine, audioTasks},
-            urlOpener, pasteboard, [this] { return interfaces; }};
+            urlOpener, pasteboard, desktopPrograms, [this] { return interfaces; }};
     }
 
     ScriptedMotionSource motionSource;
@@ -43,4 +44,5 @@ struct ShellDoubles {
     InlineTasks audioTasks;
     RecordingUrlOpener urlOpener;
     MemoryPasteboard pasteboard;
+    RecordingDesktopPrograms desktopPrograms; // none installed
 };

@@ -1,10 +1,13 @@
 #include "MacSyncModel.h"
 
+#include "DesktopPrograms.h"
 #include "MacSync.h"
+#include "NetworkSettings.h"
 
-MacSyncModel::MacSyncModel(NetworkSyncService& network, QObject* parent)
+MacSyncModel::MacSyncModel(NetworkSyncService& network, DesktopPrograms& programs, QObject* parent)
     : QObject(parent)
     , network_(network)
+    , programs_(programs)
 {
     for (auto changed : {&NetworkSyncService::isConnectedChanged, &NetworkSyncService::isSearchingChanged,
                          &NetworkSyncService::lastFailureChanged, &NetworkSyncService::latencyMsChanged,
@@ -92,4 +95,14 @@ void MacSyncModel::forget()
 
 void MacSyncModel::search() { network_.autoDiscoverMacStudio(); }
 
-void MacSyncModel::openSettings() { network_.openLocalNetworkSettings(); }
+void MacSyncModel::openSettings()
+{
+    const std::optional<NetworkSettings::Command> command = NetworkSettings::choose(
+        programs_.currentDesktops(), [this](const QString& program) { return programs_.isInstalled(program); });
+    const bool started = command && programs_.start(command->program, command->arguments);
+    const QString status = NetworkSettings::statusAfterOpening(command, started);
+    if (status == settingsStatus_)
+        return;
+    settingsStatus_ = status;
+    emit settingsStatusChanged();
+}

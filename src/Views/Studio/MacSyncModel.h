@@ -2,6 +2,8 @@
 
 #include "NetworkSyncService.h"
 
+class DesktopPrograms;
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -9,7 +11,7 @@
 // The studio connection screen's own state and actions: the address and
 // port fields (filled from the service each time the screen shows), the
 // connect, forget, search and settings buttons, and the texts and looks that
-// follow the service.
+// follow the service. The settings button opens the desktop's network settings.
 class MacSyncModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(NetworkSyncService* network READ network CONSTANT)
@@ -25,9 +27,11 @@ class MacSyncModel : public QObject {
     Q_PROPERTY(QString bonjourText READ bonjourText NOTIFY statusChanged)
     Q_PROPERTY(QString addressPlaceholder READ addressPlaceholder NOTIFY statusChanged)
     Q_PROPERTY(QString usingText READ usingText NOTIFY statusChanged)
+    // Why the last press of the settings button opened nothing; empty otherwise.
+    Q_PROPERTY(QString settingsStatus READ settingsStatus NOTIFY settingsStatusChanged)
 
 public:
-    explicit MacSyncModel(NetworkSyncService& network, QObject* parent = nullptr);
+    MacSyncModel(NetworkSyncService& network, DesktopPrograms& programs, QObject* parent = nullptr);
 
     NetworkSyncService* network() const { return &network_; }
     QString inputHost() const { return inputHost_; }
@@ -45,6 +49,7 @@ public:
     QString bonjourText() const;
     QString addressPlaceholder() const;
     QString usingText() const;
+    QString settingsStatus() const { return settingsStatus_; }
 
     // Shown: the fields take the service's server, the port left empty for 8080.
     Q_INVOKABLE void appear();
@@ -58,9 +63,12 @@ public:
 signals:
     void inputChanged();
     void statusChanged();
+    void settingsStatusChanged();
 
 private:
     NetworkSyncService& network_;
+    DesktopPrograms& programs_;
+    QString settingsStatus_;
     QString inputHost_;
     QString inputPort_;
 };
