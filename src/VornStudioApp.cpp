@@ -24,6 +24,7 @@
 #include "VornTheme.h"
 
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickView>
 
 #include <memory>
@@ -77,9 +78,11 @@ int main(int argc, char* argv[])
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     window.setColor(VornTheme::bg());
     window.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
+    QObject::connect(window.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.setSource(QUrl(QStringLiteral("qrc:/Views/ContentView.qml")));
     if (window.status() != QQuickView::Ready)
         return 1;
+    window.setMinimumSize(ContentViewModel::minimumWindowSize);
     window.resize(390, 844);
     window.show();
     return QGuiApplication::exec();

@@ -92,11 +92,12 @@ TEST_F(AudioScreensShotTest, TheMixTabInStereoAndMonoOnTheDemoSpectrum)
     const QImage mono = shoot("mix-mono");
     EXPECT_GT(colourShare(mono, region(mono, "lissajous"), VornTheme::warning(), 90), amberInStereo + 0.0001)
         << "amber dots on the centre line";
+    expectEveryPartDrawn(mono, {"analysisButton", "monoButton"});
+    EXPECT_GT(colourShare(mono, region(mono, "monoButton"), VornTheme::warning(), 40), 0.3) << "amber when on";
 
     scrollToEnd();
     const QImage card = shoot("mix-mono-loudness");
-    expectEveryPartDrawn(card, {"analysisButton", "monoButton"});
-    EXPECT_GT(colourShare(card, region(card, "monoButton"), VornTheme::warning(), 40), 0.3) << "amber when on";
+    expectEveryPartDrawn(card, {"loudnessReadouts"});
 }
 
 TEST_F(AudioScreensShotTest, TheLoudnessCardMeasuringAToneAndThenSilence)
@@ -112,11 +113,11 @@ TEST_F(AudioScreensShotTest, TheLoudnessCardMeasuringAToneAndThenSilence)
     };
     analyse(sineWave(1000, 48000, 4096 * 36, std::pow(10.0, -12.0 / 20.0)));
     const QImage tone = shoot("mix-loudness-tone");
-    expectEveryPartDrawn(tone, {"analysisButton", "monoButton"});
+    expectEveryPartDrawn(tone, {"loudnessReadouts"});
 
     analyse(std::vector<float>(4096 * 12, 0.0f));
     const QImage silence = shoot("mix-loudness-silence");
-    expectEveryPartDrawn(silence, {"analysisButton", "monoButton"});
+    expectEveryPartDrawn(silence, {"loudnessReadouts"});
 }
 
 TEST_F(AudioScreensShotTest, TheMixTabMeasuringAStereoProgrammeAndItsMonoFold)

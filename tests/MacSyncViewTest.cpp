@@ -71,6 +71,20 @@ TEST_F(MacSyncViewTest, TypedAddressAndPortGoToConnectAndForgetClearsBoth)
     EXPECT_FALSE(shows("usingRow"));
 }
 
+TEST_F(MacSyncViewTest, ReturnInEitherFieldConnects)
+{
+    launch({"-vornTab", "3"});
+    type("hostField", "10.0.0.9");
+    for (const char* field : {"hostField", "portField"}) {
+        const std::size_t before = doubles.http.count();
+        tap(find(field));
+        QTest::keyClick(&harness->view(), Qt::Key_Return);
+        QmlHarness::scheduler().runPending();
+        ASSERT_EQ(doubles.http.count(), before + 1) << field;
+        EXPECT_EQ(doubles.http.request(before).url.toString(), "http://10.0.0.9:8080/api/network-info") << field;
+    }
+}
+
 TEST_F(MacSyncViewTest, APortThatIsNotANumberConnectsOn8080)
 {
     launch({"-vornTab", "3"});

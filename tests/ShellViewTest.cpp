@@ -6,8 +6,10 @@
 #include "TestDoubles/VirtualScheduler.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,69 @@ TEST_F(ShellViewTest, TheDemoRotationEasesTheHighlightOverAThirdOfASecond)
 
     shell->tapTab(3);
     EXPECT_FALSE(shell->selectionEased()) << "a tap springs the highlight";
+}
+
+// The keyboard's way through the app: shortcuts for the tabs and for quitting,
+// Tab from control to control with a ring on the one that has the focus, and
+// Space or Return pressing it.
+class KeyboardTest : public ShellViewTest {
+protected:
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&harness->view(), key, modifiers);
+        QmlHarness::scheduler().runPending();
+        settle();
+    }
+
+    // The focused control's accessible name, and whether its ring shows.
+    std::pair<QString, bool> focused() const
+    {
+        QQuickItem* item = harness->view().activeFocusItem();
+        if (!item)
+            return {};
+        bool ringShown = false;
+        for (QQuickItem* child : item->childItems())
+            if (QString::fromLatin1(child->metaObject()->className()).startsWith("VornFocusRing"))
+                ringShown = child->isVisible();
+        const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+        return {accessible ? accessible->text(QAccessible::Name) : QString(), ringShown};
+    }
+};
+
+TEST_F(KeyboardTest, ControlDigitSelectsThatTabAndControlQQuits)
+{
+    for (int tab : {3, 1, 5, 2}) {
+        press(static_cast<Qt::Key>(Qt::Key_0 + tab), Qt::ControlModifier);
+        EXPECT_EQ(shell->selectedTab(), tab - 1) << "Ctrl+" << tab;
+    }
+    QSignalSpy quit(harness->engine(), &QQmlEngine::quit);
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1);
+}
+
+TEST_F(KeyboardTest, TabVisitsEveryButtonWithARingAndSpaceOrReturnPressesIt)
+{
+    QAccessible::setActive(true);
+    press(Qt::Key_3, Qt::ControlModifier); // the mix tab
+    QStringList visited;
+    for (int step = 0; step < 12; ++step) {
+        press(Qt::Key_Tab);
+        const auto [name, ringShown] = focused();
+        visited << name;
+        EXPECT_TRUE(ringShown) << name.toStdString() << " has the focus but no ring";
+    }
+    const QStringList expected{"Micrófono", "Salida del sistema", "ANALIZAR", "CHECK MONO",
+                               "Nivelador", "Sala", "Mezcla", "Estudio", "Apoyar", "Micrófono"};
+    EXPECT_EQ(visited.mid(0, expected.size()), expected) << visited.join(" | ").toStdString();
+
+    // Round again to ANALIZAR: Space starts the analysis, Return stops it.
+    ASSERT_EQ(focused().first.toStdString(), "ANALIZAR");
+    press(Qt::Key_Space);
+    EXPECT_TRUE(shell->audioService()->isRecording());
+    ASSERT_EQ(focused().first.toStdString(), "DETENER");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(shell->audioService()->isRecording());
+    QAccessible::setActive(false);
 }
 
 } // namespace

@@ -139,6 +139,7 @@ VornScreen {
                     radius: 10
                     fillColor: Qt.rgba(0, 0, 0, 0.3)
                 }
+                VornFocusRing { cornerRadius: 10 }
                 contentItem: VornText {
                     leftPadding: 4
                     text: picker.displayText

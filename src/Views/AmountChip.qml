@@ -24,6 +24,8 @@ Item {
     Accessible.selectable: true
     Accessible.selected: isSelected
     Accessible.onPressAction: chip.action()
+    activeFocusOnTab: true
+    Keys.forwardTo: [ring]
 
     VornPanel {
         anchors.fill: parent
@@ -42,6 +44,11 @@ Item {
         weight: Font.Bold
         color: chip.isSelected ? "black" : "white"
         Accessible.ignored: true
+    }
+    VornFocusRing {
+        id: ring
+        cornerRadius: 12
+        onActivated: chip.action()
     }
     MouseArea {
         anchors.fill: parent

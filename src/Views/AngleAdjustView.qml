@@ -170,6 +170,8 @@ LiquidGlass {
                 Accessible.role: Accessible.Button
                 Accessible.name: useCurrentLabel.text
                 Accessible.onPressAction: useCurrent.press()
+                activeFocusOnTab: true
+                Keys.forwardTo: [useCurrentRing]
 
                 function press() {
                     VornTheme.tap();
@@ -192,6 +194,11 @@ LiquidGlass {
                     size: 12
                     Accessible.ignored: true
                 }
+                VornFocusRing {
+                    id: useCurrentRing
+                    cornerRadius: 12
+                    onActivated: useCurrent.press()
+                }
                 MouseArea {
                     anchors.fill: parent
                     onClicked: useCurrent.press()
@@ -210,6 +217,7 @@ LiquidGlass {
             value: view.motion ? view.motion.targetToeIn : 0
             onMoved: panel.setTarget(value)
             Accessible.name: "Ángulo objetivo"
+            VornFocusRing { cornerRadius: 8 }
 
             background: Item {
                 x: slider.leftPadding

@@ -55,6 +55,20 @@ Item {
         onTapped: index => root.shell.tapTab(index)
     }
 
+    // Ctrl+1 … Ctrl+5 select the tabs as a tap on the bar does; Ctrl+Q quits.
+    Instantiator {
+        model: root.shell.tabs.length
+        delegate: Shortcut {
+            required property int index
+            sequence: "Ctrl+" + (index + 1)
+            onActivated: root.shell.tapTab(index)
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: Qt.quit()
+    }
+
     Component.onCompleted: shell.appear()
     Component.onDestruction: shell.disappear()
 }

@@ -11,6 +11,7 @@
 #include "NetworkSyncService.h"
 
 #include <QObject>
+#include <QSize>
 #include <QVariantList>
 
 #include <array>
@@ -76,6 +77,8 @@ public:
     static constexpr double reconnectInterval = 10.0;
     static constexpr double demoRotationInterval = 6.0;
     static constexpr double qaShotDelay = 2.0;
+    // The smallest window at which no screen's parts overlap.
+    static constexpr QSize minimumWindowSize{360, 640};
 
     explicit ContentViewModel(Platform platform, QObject* parent = nullptr);
     ~ContentViewModel() override;

@@ -158,6 +158,7 @@ VornScreen {
                         radius: 12
                         fillColor: Qt.rgba(0, 0, 0, 0.3)
                     }
+                    VornFocusRing { cornerRadius: 12 }
                 }
                 VornPlainButton {
                     objectName: "applyButton"
@@ -186,6 +187,8 @@ VornScreen {
         Accessible.role: Accessible.Button
         Accessible.name: "Donar con PayPal, " + donateLine.text
         Accessible.onPressAction: if (enabled) view.donation.donate()
+        activeFocusOnTab: true
+        Keys.forwardTo: [donateRing]
 
         VornShadow {
             anchors.fill: parent
@@ -249,6 +252,11 @@ VornScreen {
                 size: 15
                 color: "black"
             }
+        }
+        VornFocusRing {
+            id: donateRing
+            cornerRadius: 14
+            onActivated: view.donation.donate()
         }
         MouseArea {
             anchors.fill: parent

@@ -34,6 +34,9 @@ VornScreen {
             radius: 10
             fillColor: Qt.rgba(0, 0, 0, 0.4)
         }
+        // Return in either field connects, as the button below does.
+        onAccepted: view.studio.connectNow()
+        VornFocusRing { cornerRadius: 10 }
     }
 
     LiquidGlass {

@@ -4,9 +4,10 @@ import VornStudio.Theme
 import VornStudio.Screens
 import "Components"
 
-// Tab 2: the mix visualizers from the live band levels, the loudness card,
-// and the buttons that start or stop live analysis and fold the vectorscope
-// to mono. Leaving the tab does not stop the analysis.
+// Tab 2: the source, then the buttons that start or stop live analysis and
+// fold the input to mono (first, so that they show without scrolling), the
+// mix visualizers from the live band levels and the loudness card. Leaving
+// the tab does not stop the analysis.
 VornScreen {
     id: view
 
@@ -41,44 +42,6 @@ VornScreen {
         Binding { target: sourceToggle; property: "selection"; value: view.mix.source }
     }
 
-    MixVisualizerView {
-        Layout.fillWidth: true
-        mix: view.mix
-    }
-
-    LiquidGlass {
-        Layout.fillWidth: true
-        cornerRadius: 20
-
-        ColumnLayout {
-            width: parent.width
-            spacing: 14
-            VornText {
-                text: "📊 Medición EBU R128 • LUFS"
-                size: 13
-                weight: Font.Bold
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 10
-                Repeater {
-                    model: view.mix.readouts
-                    delegate: LufsReadout {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        label: modelData.label
-                        value: modelData.value
-                        unit: modelData.unit
-                        colour: modelData.colour
-                        judgement: modelData.judgement
-                        judgementColour: modelData.judgementColour
-                    }
-                }
-            }
-        }
-    }
-
     RowLayout {
         Layout.fillWidth: true
         spacing: 10
@@ -109,6 +72,45 @@ VornScreen {
             shadowColour: view.mix.monoShadow
             borderColour: Qt.rgba(1, 1, 1, 0.12)
             onTapped: view.mix.toggleMono()
+        }
+    }
+
+    MixVisualizerView {
+        Layout.fillWidth: true
+        mix: view.mix
+    }
+
+    LiquidGlass {
+        Layout.fillWidth: true
+        cornerRadius: 20
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 14
+            VornText {
+                text: "📊 Medición EBU R128 • LUFS"
+                size: 13
+                weight: Font.Bold
+            }
+            RowLayout {
+                objectName: "loudnessReadouts"
+                Layout.fillWidth: true
+                spacing: 10
+                Repeater {
+                    model: view.mix.readouts
+                    delegate: LufsReadout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        label: modelData.label
+                        value: modelData.value
+                        unit: modelData.unit
+                        colour: modelData.colour
+                        judgement: modelData.judgement
+                        judgementColour: modelData.judgementColour
+                    }
+                }
+            }
         }
     }
 

@@ -29,9 +29,11 @@ protected:
     }
 
     // Where the item of the shown screen named `objectName` is in `shot`.
-    QRect region(const QImage& shot, const char* objectName) const
+    QRect region(const QImage& shot, const char* objectName) const { return region(shot, find(objectName)); }
+
+    // Where `item` is in `shot`.
+    QRect region(const QImage& shot, const QQuickItem* item) const
     {
-        QQuickItem* item = find(objectName);
         if (!item)
             return {};
         const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));

@@ -32,6 +32,8 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.onPressAction: if (enabled) press()
+    activeFocusOnTab: true
+    Keys.forwardTo: [ring]
 
     function press() {
         VornTheme.tap();
@@ -77,6 +79,12 @@ Item {
             elide: Text.ElideRight
             Accessible.ignored: true
         }
+    }
+
+    VornFocusRing {
+        id: ring
+        cornerRadius: 16
+        onActivated: button.press()
     }
 
     MouseArea {

@@ -32,6 +32,8 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.onPressAction: if (enabled) button.tapped()
+    activeFocusOnTab: true
+    Keys.forwardTo: [ring]
 
     VornShadow {
         anchors.fill: parent
@@ -70,6 +72,11 @@ Item {
             color: button.textColour
             Accessible.ignored: true
         }
+    }
+    VornFocusRing {
+        id: ring
+        cornerRadius: button.radius
+        onActivated: button.tapped()
     }
     MouseArea {
         id: tapArea

@@ -50,6 +50,8 @@ Item {
                 Accessible.selectable: true
                 Accessible.selected: isSelected
                 Accessible.onPressAction: segment.tap()
+                activeFocusOnTab: true
+                Keys.forwardTo: [ring]
 
                 function tap() {
                     if (isSelected)
@@ -89,6 +91,11 @@ Item {
                     minimumPixelSize: Math.ceil(12 * 0.8)
                     elide: Text.ElideRight
                     Accessible.ignored: true
+                }
+                VornFocusRing {
+                    id: ring
+                    cornerRadius: 12
+                    onActivated: segment.tap()
                 }
                 MouseArea {
                     anchors.fill: parent

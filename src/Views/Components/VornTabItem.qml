@@ -34,6 +34,8 @@ Item {
     Accessible.selectable: true
     Accessible.selected: isSelected
     Accessible.onPressAction: item.tapped()
+    activeFocusOnTab: true
+    Keys.forwardTo: [ring]
 
     Column {
         id: column
@@ -91,6 +93,11 @@ Item {
         }
     }
 
+    VornFocusRing {
+        id: ring
+        cornerRadius: 14
+        onActivated: item.tapped()
+    }
     MouseArea {
         anchors.fill: parent
         onClicked: item.tapped()
