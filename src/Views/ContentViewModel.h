@@ -54,7 +54,7 @@ public:
         AudioEngineService::Backends audio;
         UrlOpener& urlOpener;
         Pasteboard& pasteboard;
-        NetworkSyncService::Interfaces interfaces = HostDiscovery::localIPv4Interfaces;
+        NetworkSyncService::Interfaces interfaces = HostDiscovery::localSweepInterfaces;
     };
 
     struct Tab {
