@@ -1,10 +1,7 @@
-// This machine's IPv4 interfaces: the filtering and order on given entries,
-// and the real interface list inside a network namespace made for the test.
-
-#include "HostDiscovery.h"
+// This machine's interfaces to sweep, as read from the system inside a network
+// namespace made for the test.
 
 #include <QProcess>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -12,68 +9,16 @@
 
 namespace {
 
-using namespace HostDiscovery;
-
-// Netmask of a prefix, in network byte order as the interface list holds it.
-quint32 netmask(int prefix)
-{
-    return qToBigEndian(prefix == 0 ? quint32{0} : ~quint32{0} << (32 - prefix));
-}
-
-TEST(InterfaceAddressesTest, KeepsRoutableIPv4AddressesWithTheirPrefix)
-{
-    const QList<RawInterfaceEntry> entries{
-        {"lo", true, "127.0.0.1", netmask(8)},
-        {"lo", true, "10.1.1.1", netmask(8)},
-        {"en0", false, "", netmask(24)},
-        {"en0", false, "169.254.7.7", netmask(16)},
-        {"en0", false, "10.77.0.1", netmask(24)},
-        {"en1", false, "172.16.5.5", std::nullopt},
-        {"st0", false, "192.168.50.2", netmask(26)},
-        {"st1", false, "10.9.9.9", netmask(32)},
-    };
-    EXPECT_EQ(interfaceAddresses(entries), (QList<InterfaceAddress>{{"en0", "10.77.0.1", 24},
-                                                                    {"en1", "172.16.5.5", 24},
-                                                                    {"st0", "192.168.50.2", 26},
-                                                                    {"st1", "10.9.9.9", 32}}));
-}
-
-TEST(InterfaceAddressesTest, PutsWiFiLikeInterfacesFirstThenSortsByNameAndAddressAsText)
-{
-    const QList<RawInterfaceEntry> entries{
-        {"wlan0", false, "10.0.3.1", netmask(24)}, {"aa0", false, "10.0.2.1", netmask(24)},
-        {"En0", false, "10.0.4.1", netmask(24)},   {"enp3s0", false, "10.0.1.1", netmask(24)},
-        {"en0", false, "10.0.0.9", netmask(24)},   {"en0", false, "10.0.0.10", netmask(24)},
-    };
-    EXPECT_EQ(interfaceAddresses(entries), (QList<InterfaceAddress>{{"en0", "10.0.0.10", 24},
-                                                                    {"en0", "10.0.0.9", 24},
-                                                                    {"enp3s0", "10.0.1.1", 24},
-                                                                    {"En0", "10.0.4.1", 24},
-                                                                    {"aa0", "10.0.2.1", 24},
-                                                                    {"wlan0", "10.0.3.1", 24}}));
-}
-
-TEST(InterfaceAddressesTest, KeepsTheOrderOfEntriesThatCompareEqual)
-{
-    const QList<RawInterfaceEntry> entries{
-        {"en1", false, "10.0.0.1", netmask(24)},
-        {"en0", false, "10.0.0.1", netmask(16)},
-        {"en0", false, "10.0.0.1", netmask(26)},
-    };
-    EXPECT_EQ(interfaceAddresses(entries), (QList<InterfaceAddress>{{"en0", "10.0.0.1", 16},
-                                                                    {"en0", "10.0.0.1", 26},
-                                                                    {"en1", "10.0.0.1", 24}}));
-}
-
-// Runs the interface printer in a fresh network namespace after the given set-up
-// commands and returns what it printed. The namespace and its interfaces go
-// away with the process, however the test ends.
+// Runs the interface printer in fresh network and mount namespaces (with this
+// namespace's own /sys) after the given set-up commands and returns what it
+// printed. The namespaces and their interfaces go away with the process,
+// however the test ends.
 QStringList interfacesInFreshNamespace(const QString& setup)
 {
-    QStringList arguments{"--pdeathsig", "KILL", "unshare", "--net"};
+    QStringList arguments{"--pdeathsig", "KILL", "unshare", "--net", "--mount"};
     if (geteuid() != 0)
         arguments.insert(3, "--map-root-user");
-    arguments << "sh" << "-ec" << setup + "\nexec \"$0\"" << VORN_PRINT_INTERFACES_PATH;
+    arguments << "sh" << "-ec" << "mount -t sysfs none /sys\n" + setup + "\nexec \"$0\"" << VORN_PRINT_INTERFACES_PATH;
     QProcess process;
     process.start("setpriv", arguments);
     const bool finished = process.waitForFinished(30000);
@@ -85,7 +30,7 @@ QStringList interfacesInFreshNamespace(const QString& setup)
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-TEST(LocalInterfacesTest, ListsTheNamespacesInterfacesInOrder)
+TEST(LocalInterfacesTest, ListsTheNamespacesInterfacesInSweepOrder)
 {
     const QStringList lines = interfacesInFreshNamespace(R"(
         ip link set lo up
@@ -98,15 +43,22 @@ TEST(LocalInterfacesTest, ListsTheNamespacesInterfacesInOrder)
         ip addr add 169.254.7.7/16 brd + dev vp0
         ip link set en0 up
         ip link set vp0 up
-        ip link add en1 type bridge
+        ip route add default via 192.168.50.1 dev vp0
+        ip link add en1 type veth peer name en2
         ip addr add 172.16.5.5/32 dev en1
-        ip link add br0 type bridge
-        ip addr add 10.20.30.40/16 brd + dev br0
-        ip link set br0 up
+        ip link add lan0 type bridge
+        ip addr add 10.20.30.40/16 brd + dev lan0
+        ip link set lan0 up
+        ip link add docker0 type bridge
+        ip addr add 172.17.0.1/16 brd + dev docker0
+        ip link set docker0 up
+        ip tuntap add tun0 mode tun
+        ip addr add 10.8.0.2/24 dev tun0
+        ip link set tun0 up
     )");
-    // Loopback (flag, not address) and link-local are left out; en1 is down but listed.
-    EXPECT_EQ(lines, (QStringList{"en0 10.77.0.1 24", "en0 10.77.0.10 24", "en0 10.77.0.9 24", "en1 172.16.5.5 32",
-                                  "br0 10.20.30.40 16", "vp0 192.168.50.2 26"}));
+    // The default route's interface first; loopback, link-local, the interface
+    // that is down, the bridges (lan0 known only by the kernel) and the tunnel are left out.
+    EXPECT_EQ(lines, (QStringList{"vp0 192.168.50.2 26", "en0 10.77.0.1 24", "en0 10.77.0.10 24", "en0 10.77.0.9 24"}));
 }
 
 TEST(LocalInterfacesTest, IsEmptyWithLoopbackOnly)

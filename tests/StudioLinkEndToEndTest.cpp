@@ -134,7 +134,7 @@ TEST_F(StudioLinkEndToEndTest, ABrowseThatCannotStartSaysSoAtOnceAndAStoppedReso
 TEST_F(StudioLinkEndToEndTest, WithoutAnyNetworkDiscoveryEndsAtOnceAndBonjourSaysWhy)
 {
     testing::internal::CaptureStdout();
-    const auto service = make(HostDiscovery::localIPv4Interfaces); // this namespace has loopback only
+    const auto service = make(HostDiscovery::localSweepInterfaces); // this namespace has loopback only
     EXPECT_EQ(service->lastFailure(), SyncFailure::networkUnavailable());
     EXPECT_EQ(service->statusMessage(), "Sin red Wi-Fi utilizable: no hay subred que barrer.");
     EXPECT_FALSE(service->isSearching());

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace {
 
 QStringList inHost(const QString& host)
@@ -48,6 +50,48 @@ public:
 private:
     QString host_;
     bool down_ = false;
+};
+
+// A container bridge on the phone beside the LAN while it lives, as Docker
+// leaves one on a desktop: up, with an address on a network of its own.
+class ContainerBridge {
+public:
+    ContainerBridge()
+    {
+        up_ = runInHost("phone", {"sh", "-ec",
+                                  "ip link add docker0 type bridge\n"
+                                  "ip addr add 172.17.0.1/16 brd + dev docker0\n"
+                                  "ip link set docker0 up"}) == 0;
+    }
+    ~ContainerBridge() { runInHost("phone", {"ip", "link", "del", "docker0"}); }
+    bool isUp() const { return up_; }
+
+private:
+    bool up_ = false;
+};
+
+// The real session, noting the host of every request; sweep workers start
+// requests from their own threads.
+class HostRecordingSession final : public HttpSession {
+public:
+    std::shared_ptr<HttpTask> start(const HttpRequest& request, Completion completion) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            hosts_ << request.url.host();
+        }
+        return socketSession_.start(request, std::move(completion));
+    }
+    QStringList hosts() const
+    {
+        std::lock_guard lock(mutex_);
+        return hosts_;
+    }
+
+private:
+    SocketHttpSession socketSession_;
+    mutable std::mutex mutex_;
+    QStringList hosts_;
 };
 
 // Whether the phone's avahi-daemon still knows a service called `name`.
@@ -110,8 +154,27 @@ protected:
 
     bool searchEnds() { return waitFor([&] { return !service->isSearching(); }, 40); }
 
+    // The sweep probes the phone's own /24, nothing else, and links to the studio host.
+    void sweepFindsTheStudioOnTheLan()
+    {
+        const auto studio = studioOn(8080);
+        discover();
+        EXPECT_TRUE(statuses.contains("Sondeando 253 direcciones de 10.77.0.0/24…"))
+            << statuses.join('\n').toStdString();
+        ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 30)) << statuses.join('\n').toStdString();
+        EXPECT_EQ(service->serverHost(), "10.77.0.10");
+        EXPECT_EQ(service->serverPort(), 8080);
+        EXPECT_FALSE(service->discoveredService());
+        EXPECT_TRUE(searchEnds());
+        QStringList offLan;
+        for (const QString& host : session.hosts())
+            if (!host.startsWith(u"10.77.0."))
+                offLan << host;
+        EXPECT_TRUE(offLan.isEmpty()) << offLan.join(' ').toStdString();
+    }
+
     EventLoopScheduler scheduler;
-    SocketHttpSession session;
+    HostRecordingSession session;
     AvahiServiceBrowser browser{scheduler};
     MemoryKeyValueStore settings;
     QProcess publisher;
@@ -156,14 +219,14 @@ TEST_F(TestLanDiscoveryTest, BonjourWorksAgainAfterThePhonesDaemonRestarts)
 
 TEST_F(TestLanDiscoveryTest, SweepFindsTheServerWithoutBonjour)
 {
-    const auto studio = studioOn(8080);
-    discover();
-    EXPECT_TRUE(statuses.contains("Sondeando 253 direcciones de 10.77.0.0/24…")) << statuses.join('\n').toStdString();
-    ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 30)) << statuses.join('\n').toStdString();
-    EXPECT_EQ(service->serverHost(), "10.77.0.10");
-    EXPECT_EQ(service->serverPort(), 8080);
-    EXPECT_FALSE(service->discoveredService());
-    EXPECT_TRUE(searchEnds());
+    sweepFindsTheStudioOnTheLan();
+}
+
+TEST_F(TestLanDiscoveryTest, SweepLeavesAContainerBridgeBesideTheLanAlone)
+{
+    const ContainerBridge docker;
+    ASSERT_TRUE(docker.isUp());
+    sweepFindsTheStudioOnTheLan();
 }
 
 TEST_F(TestLanDiscoveryTest, OnlyTimeoutsSuggestTheLocalNetworkPermission)

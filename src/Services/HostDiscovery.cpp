@@ -123,11 +123,6 @@ QString Endpoint::baseURLString() const
     return QStringLiteral("http://") + urlHost + u':' + QString::number(port);
 }
 
-bool InterfaceAddress::isWiFiLike() const
-{
-    return name.startsWith(u"en");
-}
-
 std::optional<Endpoint> normalize(const QString& raw, qint64 defaultPort)
 {
     const QString trimmed = raw.trimmed();

@@ -10,12 +10,11 @@
 #include <optional>
 
 // Host names, IPv4 addresses and subnets for the studio link: turns what the
-// user types into a server address, classifies hosts, lists this machine's
-// IPv4 interfaces and orders the addresses that discovery probes.
+// user types into a server address, classifies hosts and orders the addresses
+// that discovery probes.
 //
-// Everything here is total and free of shared state: bad input gives nothing,
-// false or an empty list, and any thread may call any function. Only
-// localIPv4Interfaces() asks the operating system for anything.
+// Everything here is total and free of shared state and I/O: bad input gives
+// nothing, false or an empty list, and any thread may call any function.
 namespace HostDiscovery {
 
 // Port of the studio server when none is given.
@@ -58,9 +57,6 @@ struct InterfaceAddress {
     QString address;          // dotted IPv4 address
     qint64 prefixLength = 24; // one bits of the netmask; 24 when there is none
 
-    // Interfaces named en… are the Wi-Fi and Ethernet ones the studio sits on.
-    bool isWiFiLike() const;
-
     friend bool operator==(const InterfaceAddress&, const InterfaceAddress&) = default;
 };
 
@@ -99,26 +95,6 @@ qint64 effectivePrefixLength(qint64 prefixLength);
 // "network/prefix" with the effective prefix, for example 10.1.2.0/24; the
 // address unchanged when it is not IPv4.
 QString networkDescription(const InterfaceAddress& interface);
-
-// The non-loopback, non-link-local IPv4 addresses of this machine's interfaces
-// (up or down), Wi-Fi-like first, then by name, then by address as text.
-// Empty when the interfaces cannot be read.
-QList<InterfaceAddress> localIPv4Interfaces();
-
-// One IPv4 entry of the operating system's interface list, as read.
-struct RawInterfaceEntry {
-    QString name;
-    bool isLoopback = false;
-    QString address; // numeric rendering; empty when that failed
-    // IPv4 netmask in either byte order (only its one bits count); absent when
-    // the entry has none.
-    std::optional<quint32> netmask;
-};
-
-// The filtering and ordering behind localIPv4Interfaces(), without the I/O:
-// drops loopback interfaces, unrendered and link-local addresses, counts the
-// netmask's one bits (24 without one), and sorts stably.
-QList<InterfaceAddress> interfaceAddresses(const QList<RawInterfaceEntry>& entries);
 
 // The other hosts of one interface's subnet in ascending order, without the
 // interface's own address, at most maxHosts of them.

@@ -5,6 +5,7 @@
 #include "Lifeline.h"
 #include "RemoteServerInfo.h"
 #include "StudioProtocol.h"
+#include "SweepInterfaces.h"
 #include "SweepTally.h"
 #include "SyncFailure.h"
 
@@ -70,8 +71,9 @@ public:
         HttpSession& session;
         Scheduler& scheduler;
         ServiceBrowser& serviceBrowser;
-        // The phone's IPv4 interfaces; getifaddrs unless a test says otherwise.
-        Interfaces interfaces = HostDiscovery::localIPv4Interfaces;
+        // The addresses whose subnets discovery sweeps, in sweep order: this
+        // machine's own unless a test says otherwise.
+        Interfaces interfaces = HostDiscovery::localSweepInterfaces;
     };
 
     NetworkSyncService(Platform platform, KeyValueStore& defaults, bool startImmediately, QObject* parent = nullptr);

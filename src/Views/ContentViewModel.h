@@ -57,7 +57,7 @@ public:
         UrlOpener& urlOpener;
         Pasteboard& pasteboard;
         DesktopPrograms& desktopPrograms;
-        NetworkSyncService::Interfaces interfaces = HostDiscovery::localIPv4Interfaces;
+        NetworkSyncService::Interfaces interfaces = HostDiscovery::localSweepInterfaces;
     };
 
     struct Tab {
