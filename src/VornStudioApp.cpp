@@ -1,6 +1,7 @@
 // Application entry: wires the platform backends to the shell and shows the
 // root view in one phone-sized window.
 
+#include "AppIcon.h"
 #include "AvahiServiceBrowser.h"
 #include "ClipboardPasteboard.h"
 #include "CommandLine.h"
@@ -73,6 +74,8 @@ int main(int argc, char* argv[])
     // (-platform NAME, -reverse, …).
     for (const QString& warning : CommandLine::answer(QCoreApplication::arguments(), places).warnings)
         printConsoleWarning(warning);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(VornIdentity::appId));
+    QGuiApplication::setWindowIcon(appIcon());
 
     EventLoopScheduler scheduler;
     SilentHaptics haptics;
