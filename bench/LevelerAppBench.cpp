@@ -58,7 +58,7 @@ std::optional<int> findApp(int ancestor)
         bool isPid = false;
         const int pid = entry.toInt(&isPid);
         if (!isPid || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().section('/', -1)
-                          != QStringLiteral("VornStudioApp"))
+                          != QStringLiteral(VORN_APP_FILE_NAME))
             continue;
         for (int up = pid, hops = 0; up > 1 && hops < 32; up = parentOf(up), ++hops)
             if (up == ancestor)

@@ -12,4 +12,4 @@ trap 'kill "$studio" 2>/dev/null || true' EXIT
 
 args=("$@")
 [[ " ${args[*]} " == *" -vornHost "* ]] || args=(-vornHost 127.0.0.1 "${args[@]}")
-"${VORN_APP_BINARY:-$root/build/src/VornStudioApp}" "${args[@]}"
+"${VORN_APP_BINARY:-$root/build/src/vorn-studio}" "${args[@]}"

@@ -14,6 +14,9 @@ app_packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
   qml6-module-qt-labs-settings qml6-module-qt5compat-graphicaleffects
   qml6-module-qtmultimedia qml6-module-qtsensors qml6-module-qtcore
+  # the icon: drawn from its SVG in the window (Qt's SVG plugins), rendered to
+  # the installed PNG at build time
+  libqt6svg6 librsvg2-bin
   # the typefaces of the look: default, rounded and monospaced designs, symbols, emoji
   fonts-inter fonts-quicksand fonts-jetbrains-mono fonts-material-design-icons-iconfont
   fonts-noto-color-emoji

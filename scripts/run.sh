@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh app
 bash scripts/build.sh app
 echo "VORN Studio: sandboxed try-out (loopback-only network, reference studio server on 127.0.0.1:8080). To use it on your network, install it: see README.md."
-VORN_APP_BINARY="$PWD/build-app/src/VornStudioApp" \
+VORN_APP_BINARY="$PWD/build-app/src/vorn-studio" \
   exec bash scripts/sandboxed.sh bash scripts/app-with-studio.sh "$@"

@@ -1,8 +1,11 @@
 // Application entry: wires the platform backends to the shell and shows the
 // root view in one phone-sized window.
 
+#include "AppIcon.h"
 #include "AvahiServiceBrowser.h"
 #include "ClipboardPasteboard.h"
+#include "CommandLine.h"
+#include "Console.h"
 #include "ContentViewModel.h"
 #include "DesktopMicrophonePermission.h"
 #include "DesktopUrlOpener.h"
@@ -20,12 +23,14 @@
 #include "SystemProcessArguments.h"
 #include "ThreadPoolTasks.h"
 #include "VornComponents.h"
+#include "VornIdentity.h"
 #include "VornMotionPreference.h"
 #include "VornTheme.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -41,13 +46,38 @@ std::unique_ptr<MotionSource> makeMotionSource()
     return std::make_unique<RotationSensorMotionSource>();
 }
 
+QStringList argumentList(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
+    // Named first: the settings file's path in the usage text comes from the names.
     QGuiApplication::setOrganizationName(QStringLiteral("VORN Studio"));
     QGuiApplication::setApplicationName(QStringLiteral("VornStudio"));
+    QGuiApplication::setApplicationVersion(QString::fromLatin1(VornIdentity::version));
+
+    // Help and version are answered before Qt starts, so they need no display.
+    const CommandLine::Places places{JsonSettingsStore::userFilePath(),
+                                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+    if (const CommandLine::Answer early = CommandLine::answer(argumentList(argc, argv), places); !early.startsApp) {
+        printConsoleLine(early.output);
+        return early.exitCode;
+    }
+
+    QGuiApplication app(argc, argv);
+    // Judged on Qt's copy of the list, from which it has taken its own options
+    // (-platform NAME, -reverse, …).
+    for (const QString& warning : CommandLine::answer(QCoreApplication::arguments(), places).warnings)
+        printConsoleWarning(warning);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(VornIdentity::appId));
+    QGuiApplication::setWindowIcon(appIcon());
 
     EventLoopScheduler scheduler;
     SilentHaptics haptics;

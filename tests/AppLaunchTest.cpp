@@ -1,5 +1,6 @@
 // Launches the real app the way the run command does (own network namespace,
-// Xvfb) and looks at the window it captures with -vornShot.
+// Xvfb) and looks at the window it captures with -vornShot; asks it for its
+// help and version without any display.
 
 #include <QDir>
 #include <QImage>
@@ -12,20 +13,27 @@ namespace {
 
 struct Launch {
     QString output;
+    QString errors;
     QImage shot;
 };
+
+// A fresh home, and no display: the sandbox brings its own when asked to.
+QProcessEnvironment environmentIn(const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : {"XDG_CONFIG_HOME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
 
 Launch launchAndCapture(const QStringList& options)
 {
     QTemporaryDir home;
     QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
+    QProcessEnvironment environment = environmentIn(home);
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(QStringLiteral("bash"),
               QStringList{QStringLiteral(VORN_SANDBOX_SCRIPT), QStringLiteral(VORN_APP_PATH)} + options);
 
@@ -34,6 +42,7 @@ Launch launchAndCapture(const QStringList& options)
     for (int waited = 0; waited < 300 && !launch.output.contains(u"captura QA"); ++waited) {
         app.waitForReadyRead(100);
         launch.output += QString::fromUtf8(app.readAllStandardOutput());
+        launch.errors += QString::fromUtf8(app.readAllStandardError());
     }
     // Killing the sandbox ends every process inside it, Xvfb included.
     app.kill();
@@ -65,6 +74,43 @@ TEST(AppLaunchTest, ShowsTheRootViewAndCapturesItWithTheShotOption)
     // Mostly the near-black background, with light text on it.
     EXPECT_GT(shareOf(launch.shot, QColor(5, 5, 6)), 0.6);
     EXPECT_GT(shareOf(launch.shot, QColor(0xF2, 0xF0, 0xEA)), 0.001) << "no primary text drawn";
+}
+
+TEST(AppLaunchTest, AnUnknownOptionIsOneWarningLineAndTheAppStartsAnyway)
+{
+    // Qt takes -platform NAME for itself: not the app's to warn about.
+    const Launch launch = launchAndCapture({QStringLiteral("--colour"), QStringLiteral("-platform"),
+                                            QStringLiteral("xcb"), QStringLiteral("-vornShot")});
+    EXPECT_TRUE(launch.output.contains(u"[VORN] captura QA")) << "the app did not start: " << launch.errors.toStdString();
+    const QStringList warnings = launch.errors.split(u'\n').filter(QStringLiteral("opción desconocida"));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("[VORN] opción desconocida: --colour (ver --help)")})
+        << launch.errors.toStdString();
+}
+
+TEST(AppLaunchTest, AnswersHelpAndVersionWithoutADisplayAndExits)
+{
+    const QString usage = QStringLiteral("Uso: vorn-studio [OPCIÓN]...\n");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("--help"), usage},
+        {QStringLiteral("-h"), usage},
+        {QStringLiteral("--version"), QStringLiteral("VORN Studio " VORN_EXPECTED_VERSION "\n")},
+    };
+    for (const auto& [option, start] : cases) {
+        QTemporaryDir home;
+        QProcess app;
+        app.setProcessEnvironment(environmentIn(home));
+        app.start(QStringLiteral("bash"), {QStringLiteral(VORN_LOOPBACK_SCRIPT), QStringLiteral(VORN_APP_PATH), option});
+        ASSERT_TRUE(app.waitForFinished(30000)) << option.toStdString();
+        const QString output = QString::fromUtf8(app.readAllStandardOutput());
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << option.toStdString();
+        EXPECT_EQ(app.exitCode(), 0) << option.toStdString();
+        EXPECT_TRUE(output.startsWith(start)) << output.toStdString();
+        EXPECT_EQ(QString::fromUtf8(app.readAllStandardError()), QString()) << option.toStdString();
+        EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            << option.toStdString() << " left files in its home";
+        const QString settings = QDir(home.path()).filePath(QStringLiteral(".config/VORN Studio/VornStudio.json"));
+        EXPECT_EQ(output.contains(settings), start == usage) << "the help names this user's settings file";
+    }
 }
 
 } // namespace

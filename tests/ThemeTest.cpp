@@ -1,3 +1,4 @@
+#include "AppIcon.h"
 #include "GlobalLiquidGlassState.h"
 #include "LiquidGlassSweep.h"
 #include "TestDoubles/RecordingHaptics.h"
@@ -56,6 +57,19 @@ TEST(VornThemeTest, PaletteHoldsTheExactComponents)
     EXPECT_EQ(VornTheme::accent().name(), "#b9bec7");
     EXPECT_EQ(VornTheme::warning().name(), "#e0a83c");
     EXPECT_EQ(VornTheme::danger().name(), "#e5484d");
+}
+
+TEST(AppIconTest, DrawsTheEmbeddedSvgAtEverySize)
+{
+    const QIcon icon = appIcon();
+    for (const int size : {32, 64, 256}) {
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size)) << "no picture at " << size << " px (Qt's SVG plugin missing?)";
+        const auto at = [&](double x, double y) { return image.pixelColor(int(x * size / 256), int(y * size / 256)); };
+        EXPECT_EQ(at(1, 1).alpha(), 0) << "rounded corner, " << size << " px";
+        EXPECT_LT(at(128, 24).lightness(), 48) << "dark background, " << size << " px";
+        EXPECT_GT(at(124, 128).lightness(), 150) << "silver waveform, " << size << " px";
+    }
 }
 
 TEST(VornThemeTest, SuccessIsAccentBrightAndHairlineIsInkAtNinePercent)

@@ -13,13 +13,6 @@
 
 namespace {
 
-QString userSettingsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
-           QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
-           QStringLiteral(".json");
-}
-
 // Why the file could not be replaced by `bytes`; empty when it was.
 QString replaceFile(const QString& path, const QByteArray& bytes)
 {
@@ -40,8 +33,15 @@ void report(const QString& line)
 } // namespace
 
 JsonSettingsStore::JsonSettingsStore()
-    : JsonSettingsStore(userSettingsPath())
+    : JsonSettingsStore(userFilePath())
 {
+}
+
+QString JsonSettingsStore::userFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
+           QStringLiteral(".json");
 }
 
 JsonSettingsStore::JsonSettingsStore(const QString& path)

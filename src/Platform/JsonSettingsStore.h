@@ -22,7 +22,7 @@
 // An empty or blank file is a first launch, without a word.
 class JsonSettingsStore final : public KeyValueStore {
 public:
-    // The per-user file of this application: <config dir>/<organisation>/<application>.json.
+    // The per-user file of this application: userFilePath().
     JsonSettingsStore();
     // A given file, for tests and tools.
     explicit JsonSettingsStore(const QString& path);
@@ -37,6 +37,8 @@ public:
     void remove(const QString& key) override;
 
     const QString& fileName() const { return path_; }
+    // <config dir>/<organisation>/<application>.json, for the names set now.
+    static QString userFilePath();
 
     // The settings held by a file's bytes: none for an empty or blank file,
     // nothing at all when the bytes are not a JSON object.

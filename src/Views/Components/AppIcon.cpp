@@ -1,0 +1,3 @@
+#include "AppIcon.h"
+
+QIcon appIcon() { return QIcon(QStringLiteral(":/vorn/icons/vorn-studio.svg")); }
