@@ -91,6 +91,11 @@ void AvahiServiceBrowser::releaseClient()
         avahi_threaded_poll_stop(poll_);
     freeLookups();
     entries_.clear();
+    freeClient();
+}
+
+void AvahiServiceBrowser::freeClient()
+{
     if (client_)
         avahi_client_free(client_);
     if (poll_)
@@ -146,12 +151,7 @@ bool AvahiServiceBrowser::ensureClient(QString* error)
                     : nullptr;
     if (!client_ || avahi_threaded_poll_start(poll_) < 0) {
         *error = text(avahi_strerror(client_ ? AVAHI_ERR_FAILURE : code));
-        if (client_)
-            avahi_client_free(client_);
-        if (poll_)
-            avahi_threaded_poll_free(poll_);
-        client_ = nullptr;
-        poll_ = nullptr;
+        freeClient();
         return false;
     }
     return true;

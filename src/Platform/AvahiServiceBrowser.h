@@ -42,6 +42,8 @@ private:
     void freeLookups();
     // Ends every entry and the client with its poll thread.
     void releaseClient();
+    // Frees the client and its poll, whose thread is stopped or never ran.
+    void freeClient();
     // Ends a failed client; its pending resolutions report nothing.
     void dropClient();
 

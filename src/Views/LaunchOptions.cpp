@@ -1,7 +1,6 @@
 #include "LaunchOptions.h"
 
-#include <charconv>
-#include <string>
+#include "DecimalText.h"
 
 std::optional<QString> LaunchOptions::value(const QString& option) const
 {
@@ -14,7 +13,7 @@ std::optional<QString> LaunchOptions::value(const QString& option) const
 qint64 LaunchOptions::initialTab() const
 {
     const std::optional<QString> text = value(QStringLiteral("-vornTab"));
-    return text ? parseDecimalInteger(*text).value_or(0) : 0;
+    return text ? DecimalText::parseInteger(*text).value_or(0) : 0;
 }
 
 std::optional<QString> LaunchOptions::host() const
@@ -23,28 +22,4 @@ std::optional<QString> LaunchOptions::host() const
     if (!text || text->isEmpty())
         return std::nullopt;
     return text;
-}
-
-std::optional<qint64> LaunchOptions::parseDecimalInteger(const QString& text)
-{
-    qsizetype start = 0;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-'))
-        start = 1;
-    if (start == text.size())
-        return std::nullopt;
-    std::string ascii;
-    ascii.reserve(static_cast<std::size_t>(text.size()));
-    if (text.front() == u'-')
-        ascii.push_back('-');
-    for (qsizetype i = start; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        ascii.push_back(static_cast<char>(c.unicode()));
-    }
-    qint64 result = 0;
-    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), result);
-    if (error != std::errc() || end != ascii.data() + ascii.size())
-        return std::nullopt;
-    return result;
 }

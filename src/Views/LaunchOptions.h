@@ -21,9 +21,6 @@ public:
     // "-vornHost": its value when present and non-empty.
     std::optional<QString> host() const;
 
-    // An optional single '+' or '-', then ASCII digits only, within 64 bits.
-    static std::optional<qint64> parseDecimalInteger(const QString& text);
-
 private:
     QStringList arguments_;
 };

@@ -1,6 +1,6 @@
 #include "MacSync.h"
 
-#include "LaunchOptions.h"
+#include "DecimalText.h"
 #include "VornTheme.h"
 
 namespace MacSyncView {
@@ -75,7 +75,7 @@ qint64 parsePort(const QString& text)
 {
     if (text.isEmpty())
         return defaultPort;
-    return LaunchOptions::parseDecimalInteger(text).value_or(defaultPort);
+    return DecimalText::parseInteger(text).value_or(defaultPort);
 }
 
 QString portFieldText(qint64 serverPort)
