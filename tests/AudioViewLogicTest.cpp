@@ -74,6 +74,8 @@ TEST(VisualizersTest, LissajousDotsFromPairsOfBands)
 
 TEST(VisualizersTest, CorrelationBar)
 {
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const struct {
         double correlation;
         QColor colour;
@@ -89,6 +91,7 @@ TEST(VisualizersTest, CorrelationBar)
         {-0.25, VornTheme::danger(), 75, 25, "-0.25"},
         {-1, VornTheme::danger(), 0, 100, "-1.00"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(Visualizers::correlationColour(c.correlation), c.colour) << c.correlation;
         const Visualizers::Span bar = Visualizers::correlationBar(c.correlation, 200);

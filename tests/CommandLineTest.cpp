@@ -37,6 +37,8 @@ TEST_P(CommandLineAnswerTest, TellsWhetherToStartWhatToPrintAndWhatToWarnAbout)
     }
 }
 
+// One case a line: clang-format would pack several onto a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineAnswerTest,
     testing::Values(
@@ -63,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Ends::no, {unknown("-VORNSHOT"), unknown("-demoX"), unknown("-vorntab"), unknown("--demo")}},
         AnswerCase{"PlainElementsAreNotOptions", {"/app", "notes.txt", "", "-"}, Ends::no, {unknown("-")}}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CommandLineUsageTest, NamesEveryOptionAndVariableAndThisUsersFiles)
 {

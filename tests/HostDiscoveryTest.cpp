@@ -37,6 +37,8 @@ TEST_P(NormalizeTest, YieldsTheExpectedEndpoint)
     }
 }
 
+// One case a line: clang-format would pack several onto a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     UrlsAndHostPorts, NormalizeTest,
     testing::Values(
@@ -99,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NormalizeCase{host253, 8080, Endpoint{host253, 8080}},
                     NormalizeCase{host253 + u'.', 8080, Endpoint{host253, 8080}},
                     NormalizeCase{host253 + u'a', 8080, std::nullopt}));
+// clang-format on
 
 TEST(EndpointTest, JoinsHostAndPortForDisplayAndRequests)
 {

@@ -106,6 +106,8 @@ TEST(GyroReticleTest, ErrorsCentringAndTint)
         double rollError, pitchError;
         bool centered;
     };
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const Case cases[] = {
         {3.0, 0.0, 3, 0, "left", 0.0, 0.0, true},
         {3.0, 0.0, 3, 0, "right", 6.0, 0.0, false},
@@ -114,6 +116,7 @@ TEST(GyroReticleTest, ErrorsCentringAndTint)
         {3.0, -1.6, 3, 0, "left", 0.0, -1.6, false},
         {3.0, 2.0, 3, 1, "left", 0.0, 1.0, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const GyroReticleView::Reading r = GyroReticleView::reading(c.roll, c.pitch, c.toeIn, c.tilt, c.speaker, 1.5);
         EXPECT_NEAR(r.rollError, c.rollError, 1e-9);
@@ -200,6 +203,8 @@ TEST(AngleAdjustTest, JudgementAndPill)
         const char* pill;
         bool pulsing;
     };
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const Case cases[] = {
         {1.4, "left", -1.6, "FALTA ÁNGULO", true},
         {4.6, "left", 1.6, "SOBRA ÁNGULO", true},
@@ -207,6 +212,7 @@ TEST(AngleAdjustTest, JudgementAndPill)
         {-3.2, "right", -0.2, "EN ÁNGULO", false},
         {0.0, "right", 3.0, "SOBRA ÁNGULO", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const AngleAdjustView::Reading r = AngleAdjustView::reading(c.roll, 3.0, c.speaker);
         EXPECT_NEAR(r.error, c.error, 1e-9) << c.roll;

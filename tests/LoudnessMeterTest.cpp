@@ -112,6 +112,8 @@ TEST(LoudnessMeterTest, MeetsTheLoudnessCasesOfTech3341)
 // | 12 kHz (fs/4), 45°    | ±45°              | +3.0 dBTP | 0.0 dBFS    |
 TEST(LoudnessMeterTest, ReadsTruePeaksBetweenSamples)
 {
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const std::vector<Tone> tones = {
         {2, -6, 12000, 0, 0.1},
         {2, -6, 12000, 45, 0.1},
@@ -119,6 +121,7 @@ TEST(LoudnessMeterTest, ReadsTruePeaksBetweenSamples)
         {2, -6, 6000, 67.5, 0.1},
         {2, 3, 12000, 45, 0.1},
     };
+    // clang-format on
     for (const Tone& tone : tones) {
         LoudnessMeter meter(2, static_cast<unsigned long>(rate));
         play(meter, {tone}, 4096);

@@ -400,6 +400,8 @@ TEST(GlassBandTest, TouchesTheCardOnlyBetweenItsEdges)
         double phase, width, height;
         bool touches;
     };
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const Case cases[] = {
         {-1.0, 358, 150, false}, // at rest, left of the card
         {1.3, 358, 150, true},   // at the sweep's end it still lights the bottom-trailing corner
@@ -411,6 +413,7 @@ TEST(GlassBandTest, TouchesTheCardOnlyBetweenItsEdges)
         {0.5, 0, 150, false},    // no card
         {0.5, 120, 400, true},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(GlobalLiquidGlassState::bandTouchesCard(c.phase, c.width, c.height), c.touches)
             << c.phase << " " << c.width << "x" << c.height;
