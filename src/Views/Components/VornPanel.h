@@ -1,9 +1,9 @@
 #pragma once
 
 #include "VornGradient.h"
+#include "VornPaintedItem.h"
 
 #include <QColor>
-#include "VornPaintedItem.h"
 
 // A rounded rectangle with continuous corners, filled with a colour or a
 // gradient and outlined with a colour or a gradient: the background and
