@@ -72,9 +72,10 @@ TEST(CommandLineUsageTest, NamesEveryOptionAndVariableAndThisUsersFiles)
     const QString usage = CommandLine::answer({"/app", "--help"}, places).output;
     for (const char* fragment :
          {"-h, --help", "--version", "-vornTab N", "-vornHost HOST", "HOST:PUERTO", "8080", "-vornTool NOMBRE",
-          "-vornShot", "-demo", "-platform NOMBRE", "VORN_MOTION_REPLAY=", "VORN_AUDIO_INPUT=", "VORN_AUDIO_OUTPUT=",
-          "VORN_DONATION_LINK_BASE=", "VORN_DONATION_ACCOUNT=", "VORN_MAKER_CREDIT=", "VORN_REDUCE_MOTION=",
-          "/home/ana/Documentos/vorn-shot.png", "Ajustes (un objeto JSON): /home/ana/.config/VORN Studio/VornStudio.json"})
+          "-vornShot", "-demo", "-platform NOMBRE",
+          "VORN_MOTION_REPLAY=", "VORN_AUDIO_INPUT=", "VORN_AUDIO_OUTPUT=", "VORN_DONATION_LINK_BASE=",
+          "VORN_DONATION_ACCOUNT=", "VORN_MAKER_CREDIT=", "VORN_REDUCE_MOTION=", "/home/ana/Documentos/vorn-shot.png",
+          "Ajustes (un objeto JSON): /home/ana/.config/VORN Studio/VornStudio.json"})
         EXPECT_TRUE(usage.contains(QString::fromUtf8(fragment))) << fragment;
 }
 

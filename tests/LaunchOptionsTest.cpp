@@ -15,7 +15,8 @@ class InitialTabTest : public testing::TestWithParam<InitialTabCase> {};
 
 TEST_P(InitialTabTest, ParsesTheValueAfterTheFirstOccurrence)
 {
-    EXPECT_EQ(LaunchOptions(GetParam().arguments).initialTab(), GetParam().tab) << GetParam().arguments.join(' ').toStdString();
+    EXPECT_EQ(LaunchOptions(GetParam().arguments).initialTab(), GetParam().tab)
+        << GetParam().arguments.join(' ').toStdString();
 }
 
 // One case a line: clang-format would pack several onto a line.

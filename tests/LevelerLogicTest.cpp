@@ -57,7 +57,7 @@ TEST(MonitorLevelerTest, TheToolOptionOpensTheAnglePanelForAnyAngleWord)
         {{"/app", "-vornTool", ""}, Tool::gyro},
         {{"/app", "-vornTool"}, Tool::gyro},
         {{"/app", "-vornTool", "gyro", "-vornTool", "angle"}, Tool::gyro}, // the first occurrence
-        {{"/app", "-vorntool", "angle"}, Tool::gyro},                       // exact option name
+        {{"/app", "-vorntool", "angle"}, Tool::gyro},                      // exact option name
     };
     for (const Case& c : cases)
         EXPECT_EQ(MonitorLevelerView::initialTool(c.arguments), c.tool) << c.arguments.join(' ').toStdString();
@@ -91,8 +91,8 @@ TEST(LevelerMathTest, SignedTargetAndDegreeTexts)
     EXPECT_EQ(LevelerMath::signedTarget(3, "left"), 3);
     EXPECT_EQ(LevelerMath::signedTarget(3, "right"), -3);
     EXPECT_EQ(LevelerMath::signedTarget(3, "Left"), -3) << "only the exact text is left";
-    const std::pair<double, const char*> texts[] = {
-        {0, "+0.0°"}, {6, "+6.0°"}, {-1.6, "-1.6°"}, {-0.04, "-0.0°"}, {0.04, "+0.0°"}, {30, "+30.0°"}, {1.25, "+1.2°"}};
+    const std::pair<double, const char*> texts[] = {{0, "+0.0°"},    {6, "+6.0°"},   {-1.6, "-1.6°"}, {-0.04, "-0.0°"},
+                                                    {0.04, "+0.0°"}, {30, "+30.0°"}, {1.25, "+1.2°"}};
     for (const auto& [value, text] : texts)
         EXPECT_EQ(LevelerMath::signedDegrees(value), QString::fromUtf8(text)) << value;
     EXPECT_EQ(LevelerMath::oneDecimal(-7.26), "-7.3");
@@ -141,9 +141,9 @@ TEST(GyroReticleTest, ReticleSizeAndBubbleTravel)
     };
     const Case cases[] = {
         {0, 0, {0, 0}},
-        {6, 0, {0.4 * 0.82, 0}},       // right of centre
-        {0, -20, {0, -0.82}},          // parked at the top
-        {30, 15, {0.82, 0.82}},        // parked at both edges
+        {6, 0, {0.4 * 0.82, 0}}, // right of centre
+        {0, -20, {0, -0.82}},    // parked at the top
+        {30, 15, {0.82, 0.82}},  // parked at both edges
         {-7.5, 7.5, {-0.41, 0.41}},
     };
     for (const Case& c : cases) {
@@ -191,7 +191,8 @@ TEST(GyroReticleTest, TileTexts)
 {
     EXPECT_EQ(GyroReticleView::tileValue(-0.04), "-0.0°");
     EXPECT_EQ(GyroReticleView::tileAccessibleName("Δ ÁNGULO (ROLL)", 1.5), "Δ ÁNGULO (ROLL): 1.5 grados");
-    EXPECT_EQ(GyroReticleView::tileAccessibleName("Δ INCLINACIÓN (PITCH)", -6.04), "Δ INCLINACIÓN (PITCH): -6.0 grados");
+    EXPECT_EQ(GyroReticleView::tileAccessibleName("Δ INCLINACIÓN (PITCH)", -6.04),
+              "Δ INCLINACIÓN (PITCH): -6.0 grados");
 }
 
 TEST(AngleAdjustTest, JudgementAndPill)
@@ -256,8 +257,9 @@ protected:
 
     void SetUp() override
     {
-        throttle = std::make_unique<MotionStreamThrottle>(
-            motion, scheduler, [this](const Sample& sample) { sent.push_back({scheduler.now(), sample}); });
+        throttle = std::make_unique<MotionStreamThrottle>(motion, scheduler, [this](const Sample& sample) {
+            sent.push_back({scheduler.now(), sample});
+        });
         scheduler.runPending();
     }
 

@@ -43,9 +43,9 @@ void play(LoudnessMeter& meter, const std::vector<Tone>& tones, std::size_t bloc
             const std::size_t count = std::min(block, frames - at);
             for (std::size_t n = 0; n < count; ++n) {
                 const double t = static_cast<double>(at + n) / rate;
-                samples[n] = static_cast<float>(
-                    fadeIn(tone, t) * amplitude *
-                    std::sin(2 * std::numbers::pi * tone.hz * t + tone.phaseDegrees * std::numbers::pi / 180.0));
+                samples[n] = static_cast<float>(fadeIn(tone, t) * amplitude *
+                                                std::sin(2 * std::numbers::pi * tone.hz * t +
+                                                         tone.phaseDegrees * std::numbers::pi / 180.0));
             }
             meter.addPlanar(samples.data(), samples.data(), count);
         }
