@@ -8,10 +8,7 @@ namespace {
 std::atomic<long long> allocations{0};
 }
 
-long long allocationCount()
-{
-    return allocations.load();
-}
+long long allocationCount() { return allocations.load(); }
 
 void* operator new(std::size_t size)
 {

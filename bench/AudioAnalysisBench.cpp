@@ -18,9 +18,9 @@
 #include "MallocCount.h"
 #include "MicCompensation.h"
 #include "SineSweep.h"
-#include "SweepAnalysis.h"
 #include "SpectrumAnalyzer.h"
 #include "StereoCorrelation.h"
+#include "SweepAnalysis.h"
 #include "TestDoubles/FakeAudioEngine.h"
 #include "TestDoubles/FakeAudioSession.h"
 #include "TestDoubles/FakeMicrophonePermission.h"
@@ -37,8 +37,8 @@
 #include <numbers>
 #include <optional>
 #include <random>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -73,9 +73,8 @@ void reportPerBlock(benchmark::State& state, long long allocations, std::optiona
     const auto perBlock = [&](long long count) {
         return benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
     };
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_fraction"] = benchmark::Counter(static_cast<double>(state.iterations()) * blockBudgetSeconds,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/block"] = perBlock(allocations);
     if (mallocs)
         state.counters["mallocs/block"] = perBlock(*mallocs);
@@ -91,8 +90,8 @@ static void BM_BlockAnalysis(benchmark::State& state)
     const long long before = allocationCount();
     for (auto _ : state) {
         const SpectrumAnalyzer::Result result = analyzer.computeBands(block.data(), block.size(), 48000.0f);
-        MicCompensation::smoothInto(smoothed,
-                                    MicCompensation::compensate(result.bands, MicCompensation::iphoneMemsCompensation()));
+        MicCompensation::smoothInto(smoothed, MicCompensation::compensate(result.bands,
+                                                                          MicCompensation::iphoneMemsCompensation()));
         benchmark::DoNotOptimize(smoothed);
     }
     // Read before the counters, whose map allocates.

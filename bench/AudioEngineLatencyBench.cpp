@@ -44,10 +44,7 @@ void keepPlaying()
     since.start();
 }
 
-double milliseconds(const QElapsedTimer& clock)
-{
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
+double milliseconds(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e6; }
 
 void BM_CatchUp(benchmark::State& state)
 {

@@ -72,7 +72,8 @@ void BM_HostilePeer(benchmark::State& state, const char* mode)
 {
     StudioServerProcess server;
     SocketHttpSession session;
-    if (!server.isRunning() || !server.setBehaviour(QByteArray(R"({"route":"/api/network-info","mode":")") + mode + R"("})")) {
+    if (!server.isRunning() ||
+        !server.setBehaviour(QByteArray(R"({"route":"/api/network-info","mode":")") + mode + R"("})")) {
         state.SkipWithError("the reference server did not start");
         return;
     }
@@ -90,7 +91,7 @@ void BM_HostilePeer(benchmark::State& state, const char* mode)
             ++attempts;
             const auto verdict = StudioProtocol::classifyNetworkInfoResponse(result, "127.0.0.1", server.port(), 0);
             ++outcomes[std::holds_alternative<SyncFailure>(verdict) ? std::get<SyncFailure>(verdict).message()
-                                                                     : QStringLiteral("studio")];
+                                                                    : QStringLiteral("studio")];
             rssMax = std::max(rssMax, residentMiB());
         }
         const double seconds = wall.elapsed() / 1000.0;

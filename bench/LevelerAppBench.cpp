@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int settleSeconds = 6;   // start-up, first layout, the glass clock's first tick
+constexpr int settleSeconds = 6; // start-up, first layout, the glass clock's first tick
 constexpr int measureSeconds = 20;
 
 // A phone turned slowly on a monitor: pitch and roll swing a few degrees, one
@@ -34,8 +34,8 @@ QString writeSwingingReplay(const QTemporaryDir& dir)
     const int samples = (settleSeconds + measureSeconds + 10) * 60;
     for (int i = 0; i < samples; ++i) {
         const double t = i / 60.0;
-        file.write(QByteArray::number(0.06 * std::sin(0.9 * t)) + ' ' + QByteArray::number(0.08 * std::cos(0.7 * t))
-                   + ' ' + QByteArray::number(0.3 * std::sin(0.2 * t)) + '\n');
+        file.write(QByteArray::number(0.06 * std::sin(0.9 * t)) + ' ' + QByteArray::number(0.08 * std::cos(0.7 * t)) +
+                   ' ' + QByteArray::number(0.3 * std::sin(0.2 * t)) + '\n');
     }
     return path;
 }
@@ -57,8 +57,8 @@ std::optional<int> findApp(int ancestor)
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool isPid = false;
         const int pid = entry.toInt(&isPid);
-        if (!isPid || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().section('/', -1)
-                          != QStringLiteral(VORN_APP_FILE_NAME))
+        if (!isPid || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().section('/', -1) !=
+                          QStringLiteral(VORN_APP_FILE_NAME))
             continue;
         for (int up = pid, hops = 0; up > 1 && hops < 32; up = parentOf(up), ++hops)
             if (up == ancestor)
@@ -91,8 +91,9 @@ void BM_LevelerTab(benchmark::State& state, bool replay)
     sandbox.setProcessEnvironment(environment);
     sandbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sandbox.setStandardOutputFile(QProcess::nullDevice());
-    sandbox.start(QStringLiteral("bash"), {QStringLiteral(VORN_SOURCE_DIR "/scripts/sandboxed.sh"), QStringLiteral("bash"),
-                                           QStringLiteral(VORN_SOURCE_DIR "/scripts/app-with-studio.sh")});
+    sandbox.start(QStringLiteral("bash"),
+                  {QStringLiteral(VORN_SOURCE_DIR "/scripts/sandboxed.sh"), QStringLiteral("bash"),
+                   QStringLiteral(VORN_SOURCE_DIR "/scripts/app-with-studio.sh")});
     if (!sandbox.waitForStarted(5000)) {
         state.SkipWithError("the sandbox did not start");
         return;

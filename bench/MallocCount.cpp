@@ -7,10 +7,7 @@ namespace {
 std::atomic<long long> calls{0};
 }
 
-long long mallocCount()
-{
-    return calls.load();
-}
+long long mallocCount() { return calls.load(); }
 
 // glibc's allocator under its internal names: the same heap, so the library's
 // free stays valid for these blocks.

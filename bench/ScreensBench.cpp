@@ -43,7 +43,8 @@ void BM_Tab(benchmark::State& state, const char* tab, bool demoSpectrum)
 {
     ShellDoubles doubles;
     SilentHaptics haptics;
-    ContentViewModel shell(doubles.platform(scheduler(), haptics, {QStringLiteral("-vornTab"), QString::fromLatin1(tab)}));
+    ContentViewModel shell(doubles.platform(scheduler(), haptics,
+                                            {QStringLiteral("-vornTab"), QString::fromLatin1(tab)}));
     QQuickView view;
     view.setColor(VornTheme::bg());
     view.setResizeMode(QQuickView::SizeRootObjectToView);

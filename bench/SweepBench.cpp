@@ -13,8 +13,8 @@
 #include "TestDoubles/MemoryKeyValueStore.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 

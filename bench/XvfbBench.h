@@ -36,9 +36,9 @@ inline bool ensureDisplay(int argc, char** argv, std::initializer_list<const cha
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return true;
-    std::vector<char*> command{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                               const_cast<char*>("-screen 0 1280x1024x24"), const_cast<char*>("env"),
-                               const_cast<char*>("QT_QPA_PLATFORM=xcb")};
+    std::vector<char*> command{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                               const_cast<char*>("-s"),       const_cast<char*>("-screen 0 1280x1024x24"),
+                               const_cast<char*>("env"),      const_cast<char*>("QT_QPA_PLATFORM=xcb")};
     for (const char* setting : environment)
         command.push_back(const_cast<char*>(setting));
     command.insert(command.end(), argv, argv + argc);

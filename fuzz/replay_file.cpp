@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         FUZZ_CHECK(std::isfinite(motion.pitch) && std::isfinite(motion.roll) && std::isfinite(motion.yaw));
-        rewritten += QByteArray::number(motion.pitch, 'g', 17) + ' ' + QByteArray::number(motion.roll, 'g', 17) +
-                     ',' + QByteArray::number(motion.yaw, 'g', 17) + '\n';
+        rewritten += QByteArray::number(motion.pitch, 'g', 17) + ' ' + QByteArray::number(motion.roll, 'g', 17) + ',' +
+                     QByteArray::number(motion.yaw, 'g', 17) + '\n';
     }
     const std::vector<ReplayMotionSource::Sample> again = ReplayMotionSource::parse(rewritten);
     FUZZ_CHECK(again.size() == samples.size());

@@ -21,8 +21,8 @@ constexpr qint64 port = 8080;
 bool isStudioAnswer(const QByteArray& body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
-    return document.isObject() &&
-           (document.object().contains(QLatin1String("mobileUrl")) || document.object().contains(QLatin1String("localIp")));
+    return document.isObject() && (document.object().contains(QLatin1String("mobileUrl")) ||
+                                   document.object().contains(QLatin1String("localIp")));
 }
 
 void checkRecord(const RemoteServerInfo& info)

@@ -29,11 +29,14 @@ app_packages=(
 )
 
 # What the test command adds: test and benchmark frameworks, the fuzzers, the
-# daemons the tests start privately, and the checks of the installed files.
+# format check, the daemons the tests start privately, and the checks of the
+# installed files.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev qml6-module-qttest
   # fuzzing (scripts/fuzz.sh): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
+  # the layout check of the C++ files (.clang-format): clang-format 14
+  clang-format
   # the test LAN: namespaces with their own bus and mDNS daemon, a host that drops packets
   avahi-daemon avahi-utils dbus nftables procps
   # a private sound server for the loopback tests, numpy for reference maths

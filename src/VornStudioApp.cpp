@@ -11,14 +11,14 @@
 #include "DesktopUrlOpener.h"
 #include "EventLoopScheduler.h"
 #include "JsonSettingsStore.h"
-#include "SocketHttpSession.h"
 #include "QtAudioEngine.h"
 #include "QtAudioSession.h"
 #include "QuickWindowCapture.h"
 #include "ReplayMotionSource.h"
-#include "ScreenTypes.h"
 #include "RotationSensorMotionSource.h"
+#include "ScreenTypes.h"
 #include "SilentHaptics.h"
+#include "SocketHttpSession.h"
 #include "SystemDesktopPrograms.h"
 #include "SystemProcessArguments.h"
 #include "ThreadPoolTasks.h"
@@ -94,14 +94,24 @@ int main(int argc, char* argv[])
     ClipboardPasteboard pasteboard;
     SystemDesktopPrograms desktopPrograms;
 
-    registerVornComponents(haptics, scheduler,
-                           VornMotionPreference::reduceMotion(
-                               settings.value(QString::fromLatin1(VornMotionPreference::settingsKey)),
-                               qEnvironmentVariable(VornMotionPreference::environmentVariable)));
+    registerVornComponents(
+        haptics, scheduler,
+        VornMotionPreference::reduceMotion(settings.value(QString::fromLatin1(VornMotionPreference::settingsKey)),
+                                           qEnvironmentVariable(VornMotionPreference::environmentVariable)));
     registerScreenTypes();
-    ContentViewModel shell({scheduler, haptics, *motionSource, windowCapture, httpSession, serviceBrowser, settings,
-                            SystemProcessArguments().arguments(), {audioSession, microphone, audioEngine, audioTasks},
-                            urlOpener, pasteboard, desktopPrograms});
+    ContentViewModel shell(
+        {scheduler,
+         haptics,
+         *motionSource,
+         windowCapture,
+         httpSession,
+         serviceBrowser,
+         settings,
+         SystemProcessArguments().arguments(),
+         {audioSession, microphone, audioEngine, audioTasks},
+         urlOpener,
+         pasteboard,
+         desktopPrograms});
 
     QQuickView window;
     window.setTitle(QStringLiteral("VORN Studio"));

@@ -20,7 +20,10 @@ protected:
         QmlHarness::haptics().lightImpacts = 0;
     }
 
-    QString text(const char* name) const { return harness->item(QString::fromLatin1(name))->property("text").toString(); }
+    QString text(const char* name) const
+    {
+        return harness->item(QString::fromLatin1(name))->property("text").toString();
+    }
     QQuickItem* item(const char* name) const { return harness->item(QString::fromLatin1(name)); }
 
     SteeredMotion steered{QmlHarness::scheduler()};

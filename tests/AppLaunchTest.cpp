@@ -59,7 +59,8 @@ double shareOf(const QImage& image, QColor colour)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                    std::abs(c.blue() - colour.blue()) < 24)
+                    std::abs(c.blue() - colour.blue()) <
+                24)
                 ++near;
         }
     return static_cast<double>(near) / (static_cast<double>(image.width()) * image.height());
@@ -67,7 +68,8 @@ double shareOf(const QImage& image, QColor colour)
 
 TEST(AppLaunchTest, ShowsTheRootViewAndCapturesItWithTheShotOption)
 {
-    const Launch launch = launchAndCapture({QStringLiteral("-vornShot"), QStringLiteral("-vornTab"), QStringLiteral("3")});
+    const Launch launch =
+        launchAndCapture({QStringLiteral("-vornShot"), QStringLiteral("-vornTab"), QStringLiteral("3")});
     EXPECT_TRUE(launch.output.contains(u"[VORN] captura QA: Documents/vorn-shot.png\n")) << launch.output.toStdString();
     ASSERT_FALSE(launch.shot.isNull()) << "no vorn-shot.png";
     EXPECT_EQ(launch.shot.size(), QSize(780, 1688)) << "a 390 × 844 point window at scale 2";
@@ -81,7 +83,8 @@ TEST(AppLaunchTest, AnUnknownOptionIsOneWarningLineAndTheAppStartsAnyway)
     // Qt takes -platform NAME for itself: not the app's to warn about.
     const Launch launch = launchAndCapture({QStringLiteral("--colour"), QStringLiteral("-platform"),
                                             QStringLiteral("xcb"), QStringLiteral("-vornShot")});
-    EXPECT_TRUE(launch.output.contains(u"[VORN] captura QA")) << "the app did not start: " << launch.errors.toStdString();
+    EXPECT_TRUE(launch.output.contains(u"[VORN] captura QA"))
+        << "the app did not start: " << launch.errors.toStdString();
     const QStringList warnings = launch.errors.split(u'\n').filter(QStringLiteral("opción desconocida"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("[VORN] opción desconocida: --colour (ver --help)")})
         << launch.errors.toStdString();
@@ -99,7 +102,8 @@ TEST(AppLaunchTest, AnswersHelpAndVersionWithoutADisplayAndExits)
         QTemporaryDir home;
         QProcess app;
         app.setProcessEnvironment(environmentIn(home));
-        app.start(QStringLiteral("bash"), {QStringLiteral(VORN_LOOPBACK_SCRIPT), QStringLiteral(VORN_APP_PATH), option});
+        app.start(QStringLiteral("bash"),
+                  {QStringLiteral(VORN_LOOPBACK_SCRIPT), QStringLiteral(VORN_APP_PATH), option});
         ASSERT_TRUE(app.waitForFinished(30000)) << option.toStdString();
         const QString output = QString::fromUtf8(app.readAllStandardOutput());
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << option.toStdString();

@@ -42,7 +42,6 @@ protected:
         const std::vector<float> tone = sineWave(frequency, 48000, 4096, amplitude);
         return engine.deliver({tone.data(), tone.size(), 48000});
     }
-
 };
 
 // A stop right after a start, landing before the start's engine work or
@@ -64,10 +63,10 @@ TEST_P(StopDuringStartTest, TheStopWins)
     expectIdleAndRestartable();
 }
 
-INSTANTIATE_TEST_SUITE_P(AudioEngineService, StopDuringStartTest,
-                         testing::Values(StopDuringStart{"beforeTheEngineWork", false},
-                                         StopDuringStart{"beforeTheResult", true}),
-                         [](const testing::TestParamInfo<StopDuringStart>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    AudioEngineService, StopDuringStartTest,
+    testing::Values(StopDuringStart{"beforeTheEngineWork", false}, StopDuringStart{"beforeTheResult", true}),
+    [](const testing::TestParamInfo<StopDuringStart>& info) { return std::string(info.param.name); });
 
 TEST_F(AudioEngineRaceTest, StaleStartUndoesItsEngineWorkWhenTheNewerStartFailsEarly)
 {
@@ -147,8 +146,8 @@ TEST_P(QuickSweepsTest, OnlyTheNewerSweepTapsPlaysAndMeasures)
     const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
     const BandLayout::Levels& sweepItself = SweepAnalysis::referencePeaks(48000);
     EXPECT_NEAR(service->measuredSweepCurve()[36].db, correction[36], 1e-4f);
-    EXPECT_NEAR(service->measuredSweepCurve()[14].db,
-                -20.0f - (sweepItself[14] - sweepItself[36]) + correction[14], 0.01f);
+    EXPECT_NEAR(service->measuredSweepCurve()[14].db, -20.0f - (sweepItself[14] - sweepItself[36]) + correction[14],
+                0.01f);
     EXPECT_FALSE(engine.hasTap());
     EXPECT_FALSE(service->isRecording());
 
@@ -251,8 +250,8 @@ TEST_F(AudioEngineRaceTest, DestroyedDuringASweepItReleasesThePlayerAndTheEngine
 
     service.reset();
     EXPECT_EQ(engine.livePlayers(), 0) << "no player outlives the service on its engine";
-    EXPECT_TRUE(engine.calls().mid(engine.calls().indexOf("player:play"))
-                    == (QStringList{"player:play", "player:stop", "player:disconnect", "removeTap", "stop"}))
+    EXPECT_TRUE(engine.calls().mid(engine.calls().indexOf("player:play")) ==
+                (QStringList{"player:play", "player:stop", "player:disconnect", "removeTap", "stop"}))
         << engine.calls().join(", ").toStdString();
     EXPECT_FALSE(engine.hasTap());
     EXPECT_FALSE(engine.isRunning());

@@ -36,10 +36,7 @@ protected:
     }
 
     // The audio session set-up, as the session sees it.
-    static QStringList setupCalls()
-    {
-        return {"category:8", "rate:48000", "buffer:0.005", "active:1"};
-    }
+    static QStringList setupCalls() { return {"category:8", "rate:48000", "buffer:0.005", "active:1"}; }
 };
 
 TEST_F(AudioEngineServiceTest, StartsIdleAndObservesTheSession)
@@ -107,9 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "Error al iniciar audio: Búfer rechazado.", false},
         StartFailure{"activation", [](auto& s, auto&, auto&) { s.activationFailure = "Sesión ocupada."; },
                      "Error al iniciar audio: Sesión ocupada.", false},
-        StartFailure{"noChannels", [](auto&, auto&, auto& e) { e.format = {0, 48000}; },
+        StartFailure{"noChannels",
+                     [](auto&, auto&, auto& e) {
+                         e.format = {0, 48000};
+                     },
                      "Error al iniciar audio: No hay entrada de audio disponible.", false},
-        StartFailure{"noRate", [](auto&, auto&, auto& e) { e.format = {2, 0}; },
+        StartFailure{"noRate",
+                     [](auto&, auto&, auto& e) {
+                         e.format = {2, 0};
+                     },
                      "Error al iniciar audio: No hay entrada de audio disponible.", false},
         StartFailure{"engine", [](auto&, auto&, auto& e) { e.startFailure = "El dispositivo no responde."; },
                      "Error al iniciar audio: El dispositivo no responde.", true}),
@@ -615,9 +618,8 @@ TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
     QSignalSpy curve(service.get(), &AudioEngineService::measuredSweepCurveChanged);
     runSweep();
     EXPECT_EQ(session.calls().mid(4), setupCalls()) << "the sweep sets the session up again";
-    EXPECT_EQ(engine.calls().mid(3),
-              (QStringList{"removeTap", "stop", "removeTap", "installTap:4096", "player:connect:1@48000", "start",
-                           "player:play"}));
+    EXPECT_EQ(engine.calls().mid(3), (QStringList{"removeTap", "stop", "removeTap", "installTap:4096",
+                                                  "player:connect:1@48000", "start", "player:play"}));
     EXPECT_EQ(engine.playedSamples(), service->generateSineSweepBuffer(8, 48000)->samples);
     EXPECT_TRUE(service->isRecording());
     EXPECT_EQ(service->sweepProgress(), 0.0);
@@ -647,8 +649,8 @@ TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
     const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
     const BandLayout::Levels& sweepItself = SweepAnalysis::referencePeaks(48000);
     EXPECT_NEAR(service->measuredSweepCurve()[36].db, correction[36], 1e-4f);
-    EXPECT_NEAR(service->measuredSweepCurve()[14].db,
-                -20.0f - (sweepItself[14] - sweepItself[36]) + correction[14], 0.01f);
+    EXPECT_NEAR(service->measuredSweepCurve()[14].db, -20.0f - (sweepItself[14] - sweepItself[36]) + correction[14],
+                0.01f);
     EXPECT_EQ(service->measuredSweepCurveForView().size(), 64);
     EXPECT_EQ(engine.calls().mid(10), (QStringList{"player:stop", "player:disconnect", "removeTap"}));
     EXPECT_TRUE(engine.isRunning()) << "the engine keeps running until the next stop";
@@ -783,9 +785,7 @@ TEST_F(SweepTest, SessionOrEngineFailureIsReportedOnce)
 TEST_F(SweepTest, FailureOfAStaleSweepShowsNoError)
 {
     engine.startFailure = "El dispositivo no responde.";
-    service->runSweepCapture([this] {
-        ++completions;
-    });
+    service->runSweepCapture([this] { ++completions; });
     // Stale before the queued failure reaches the main thread.
     service->stopMonitoring();
     scheduler.runPending();

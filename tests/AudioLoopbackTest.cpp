@@ -431,8 +431,10 @@ TEST_F(AudioLoopbackTest, SessionReportsDevicesThatComeAndGo)
     QtAudioSession watcher(scheduler);
     watcher.observe([](unsigned) {}, [&](unsigned reason) { reasons.push_back(reason); });
 
-    const QString module = pulse->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                         QStringLiteral("sink_name=headphones")}).trimmed();
+    const QString module = pulse
+                               ->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                        QStringLiteral("sink_name=headphones")})
+                               .trimmed();
     ASSERT_FALSE(module.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !reasons.empty(); }, 5));
     EXPECT_EQ(reasons.front(), AudioSession::NewDeviceAvailable);

@@ -28,8 +28,8 @@ protected:
     void scrollToTop() const { scroller()->setProperty("contentY", 0); }
     void scrollToEnd() const
     {
-        scroller()->setProperty("contentY", std::max(0.0, scroller()->property("contentHeight").toDouble()
-                                                              - scroller()->height()));
+        scroller()->setProperty("contentY",
+                                std::max(0.0, scroller()->property("contentHeight").toDouble() - scroller()->height()));
     }
 
     // `seconds` of a room with a gently wavy response, as the sweep climbs:

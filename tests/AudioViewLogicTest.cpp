@@ -20,8 +20,8 @@ constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
 TEST(VisualizersTest, SpectrumBarHeights)
 {
-    const std::pair<double, double> cases[] = {
-        {-80, 4}, {-120, 4}, {-77.7143, 4}, {-77.7, 4.025}, {-40, 70}, {0, 140}, {12, 140}, {nan, 4}};
+    const std::pair<double, double> cases[] = {{-80, 4},  {-120, 4}, {-77.7143, 4}, {-77.7, 4.025},
+                                               {-40, 70}, {0, 140},  {12, 140},     {nan, 4}};
     for (const auto& [level, height] : cases)
         EXPECT_NEAR(Visualizers::spectrumBarHeight(level), height, 1e-9) << level;
     EXPECT_DOUBLE_EQ(Visualizers::barWidth(120 + 3 * 39, 40, 3), 3);
@@ -55,12 +55,24 @@ TEST(VisualizersTest, LissajousDotsFromPairsOfBands)
         double diameter;
         QColor colour;
     } cases[] = {
-        {{0, -40, -80, -80}, false, 150 + 150 * 0.5 * 0.85, 90 - 90 * 0.5 * 0.85, 4,
+        {{0, -40, -80, -80},
+         false,
+         150 + 150 * 0.5 * 0.85,
+         90 - 90 * 0.5 * 0.85,
+         4,
          VornTheme::withOpacity(VornTheme::accentBright(), 0.85)},
         {{0, -40, -80, -80}, true, 150, 90 - 90 * 0.85, 4, VornTheme::withOpacity(VornTheme::warning(), 0.7)},
-        {{-40, 10, -80, -80}, false, 150 - 150 * 0.5 * 0.85, 90 - 90 * 0.5 * 0.85, 4,
+        {{-40, 10, -80, -80},
+         false,
+         150 - 150 * 0.5 * 0.85,
+         90 - 90 * 0.5 * 0.85,
+         4,
          VornTheme::withOpacity(VornTheme::accentBright(), 0.85)},
-        {{nan, -120, -80, -80}, false, 150 + 150 * 0.85, 90, 4,
+        {{nan, -120, -80, -80},
+         false,
+         150 + 150 * 0.85,
+         90,
+         4,
          VornTheme::withOpacity(VornTheme::accentBright(), 0.85)},
     };
     for (const auto& c : cases) {
@@ -74,6 +86,8 @@ TEST(VisualizersTest, LissajousDotsFromPairsOfBands)
 
 TEST(VisualizersTest, CorrelationBar)
 {
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const struct {
         double correlation;
         QColor colour;
@@ -89,6 +103,7 @@ TEST(VisualizersTest, CorrelationBar)
         {-0.25, VornTheme::danger(), 75, 25, "-0.25"},
         {-1, VornTheme::danger(), 0, 100, "-1.00"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(Visualizers::correlationColour(c.correlation), c.colour) << c.correlation;
         const Visualizers::Span bar = Visualizers::correlationBar(c.correlation, 200);
@@ -112,7 +127,8 @@ TEST(VisualizersTest, SampleDotsFromStereoPairs)
         {"one side inverted across", {0.5f, 0, -0.5f, 0}, {{277.5, 90}, {22.5, 90}}},
         {"left only on the diagonal", {0.3f, 0.3f}, {{277.5, 13.5}}},
         {"quiet programme raised by at most 40 dB", {0.001f, 0}, {{165, 90}}},
-        {"pairs with no number skipped", {nan, 0.5f, 0.2f, 0.1f, 0.1f, std::numeric_limits<float>::infinity()},
+        {"pairs with no number skipped",
+         {nan, 0.5f, 0.2f, 0.1f, 0.1f, std::numeric_limits<float>::infinity()},
          {{277.5, 51.75}}},
         {"an unpaired value ignored", {0.5f, 0, 0.7f}, {{277.5, 90}}},
     };
@@ -143,9 +159,12 @@ TEST(VisualizersTest, MaskingBars)
 
 TEST(RoomMeasurementTest, ProgressTextTruncates)
 {
-    const std::pair<double, const char*> cases[] = {{0.427, "Barrido en curso: 42%"}, {1.0, "Barrido en curso: 100%"},
-                                                    {0.0125, "Barrido en curso: 1%"}, {0.999, "Barrido en curso: 99%"},
-                                                    {std::nan(""), "Barrido en curso: 0%"}};
+    const std::pair<double, const char*> cases[] = {
+        {0.427, "Barrido en curso: 42%"},
+        {1.0, "Barrido en curso: 100%"},
+        {0.0125, "Barrido en curso: 1%"},
+        {0.999, "Barrido en curso: 99%"},
+        {std::nan(""), "Barrido en curso: 0%"}};
     for (const auto& [progress, text] : cases)
         EXPECT_EQ(AcousticSweepView::progressText(progress), QString::fromUtf8(text)) << progress;
 }
@@ -157,8 +176,12 @@ TEST(RoomMeasurementTest, ResponseBars)
         double height;
         QColor colour;
     } cases[] = {
-        {0, 60, VornTheme::success()},     {-0.1, 59.7, VornTheme::accent()}, {20, 120, VornTheme::success()},
-        {24, 120, VornTheme::success()},   {-19.33, 2.01, VornTheme::accent()}, {-60, 2, VornTheme::accent()},
+        {0, 60, VornTheme::success()},
+        {-0.1, 59.7, VornTheme::accent()},
+        {20, 120, VornTheme::success()},
+        {24, 120, VornTheme::success()},
+        {-19.33, 2.01, VornTheme::accent()},
+        {-60, 2, VornTheme::accent()},
         {std::nan(""), 120, VornTheme::accent()},
     };
     for (const auto& c : cases) {
@@ -181,15 +204,14 @@ TEST(RoomMeasurementTest, ButtonsAndPillFollowRecording)
     EXPECT_EQ(AcousticSweepView::monitoringAction(true, true), MonitoringAction::stop);
     EXPECT_EQ(AcousticSweepView::monitoringAction(false, true), MonitoringAction::startDemo);
     EXPECT_EQ(AcousticSweepView::monitoringAction(false, false), MonitoringAction::startLive);
-    EXPECT_EQ(AcousticSweepView::micOptions(), (QStringList{"iPhone Mic (Auto MEMS)", "miniDSP UMIK-1 (USB)",
-                                                            "Dayton EMM-6", "Lineal Plano"}));
+    EXPECT_EQ(AcousticSweepView::micOptions(),
+              (QStringList{"iPhone Mic (Auto MEMS)", "miniDSP UMIK-1 (USB)", "Dayton EMM-6", "Lineal Plano"}));
 }
 
 TEST(MixAssistantTest, ReadoutsAreJudgedInsideTheirWindowsBothEndsIncluded)
 {
-    const auto initial = MixAssistantView::readouts(MixAssistantView::initialMomentary,
-                                                    MixAssistantView::initialIntegrated,
-                                                    MixAssistantView::initialTruePeak);
+    const auto initial = MixAssistantView::readouts(
+        MixAssistantView::initialMomentary, MixAssistantView::initialIntegrated, MixAssistantView::initialTruePeak);
     const struct {
         const char* label;
         const char* value;
@@ -262,10 +284,10 @@ TEST(MixAssistantTest, InputChoicesAndTheKeysTheSettingsKeep)
     const std::pair<QVariant, AudioInput> stored[] = {
         {QStringLiteral("systemOutput"), AudioInput::SystemOutput},
         {QStringLiteral("microphone"), AudioInput::Microphone},
-        {QVariant(), AudioInput::Microphone},                          // first launch
-        {QStringLiteral("SystemOutput"), AudioInput::Microphone},      // keys are exact
+        {QVariant(), AudioInput::Microphone},                           // first launch
+        {QStringLiteral("SystemOutput"), AudioInput::Microphone},       // keys are exact
         {QStringLiteral("Salida del sistema"), AudioInput::Microphone}, // a label is no key
-        {QVariant(1), AudioInput::Microphone},                         // not text
+        {QVariant(1), AudioInput::Microphone},                          // not text
     };
     for (const auto& [value, input] : stored)
         EXPECT_EQ(MixAssistantView::inputForKey(value), input) << value.toString().toStdString();

@@ -37,6 +37,8 @@ TEST_P(CommandLineAnswerTest, TellsWhetherToStartWhatToPrintAndWhatToWarnAbout)
     }
 }
 
+// One case a line: clang-format would pack several onto a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineAnswerTest,
     testing::Values(
@@ -63,15 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
                    Ends::no, {unknown("-VORNSHOT"), unknown("-demoX"), unknown("-vorntab"), unknown("--demo")}},
         AnswerCase{"PlainElementsAreNotOptions", {"/app", "notes.txt", "", "-"}, Ends::no, {unknown("-")}}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CommandLineUsageTest, NamesEveryOptionAndVariableAndThisUsersFiles)
 {
     const QString usage = CommandLine::answer({"/app", "--help"}, places).output;
     for (const char* fragment :
          {"-h, --help", "--version", "-vornTab N", "-vornHost HOST", "HOST:PUERTO", "8080", "-vornTool NOMBRE",
-          "-vornShot", "-demo", "-platform NOMBRE", "VORN_MOTION_REPLAY=", "VORN_AUDIO_INPUT=", "VORN_AUDIO_OUTPUT=",
-          "VORN_DONATION_LINK_BASE=", "VORN_DONATION_ACCOUNT=", "VORN_MAKER_CREDIT=", "VORN_REDUCE_MOTION=",
-          "/home/ana/Documentos/vorn-shot.png", "Ajustes (un objeto JSON): /home/ana/.config/VORN Studio/VornStudio.json"})
+          "-vornShot", "-demo", "-platform NOMBRE",
+          "VORN_MOTION_REPLAY=", "VORN_AUDIO_INPUT=", "VORN_AUDIO_OUTPUT=", "VORN_DONATION_LINK_BASE=",
+          "VORN_DONATION_ACCOUNT=", "VORN_MAKER_CREDIT=", "VORN_REDUCE_MOTION=", "/home/ana/Documentos/vorn-shot.png",
+          "Ajustes (un objeto JSON): /home/ana/.config/VORN Studio/VornStudio.json"})
         EXPECT_TRUE(usage.contains(QString::fromUtf8(fragment))) << fragment;
 }
 

@@ -40,8 +40,8 @@ TEST_F(ContentViewModelTest, EveryTabOutsideZeroToThreeShowsTheSupportScreen)
 {
     using S = ContentViewModel;
     const std::pair<qint64, S::Screen> cases[] = {
-        {0, S::Leveler}, {1, S::Room}, {2, S::Mix}, {3, S::Studio}, {4, S::Support},
-        {7, S::Support}, {-1, S::Support}, {std::numeric_limits<qint64>::min(), S::Support}};
+        {0, S::Leveler}, {1, S::Room},    {2, S::Mix},      {3, S::Studio},
+        {4, S::Support}, {7, S::Support}, {-1, S::Support}, {std::numeric_limits<qint64>::min(), S::Support}};
     for (const auto& [tab, screen] : cases)
         EXPECT_EQ(ContentViewModel::screenFor(tab), screen) << tab;
 }

@@ -25,15 +25,16 @@ class ControlsTest : public testing::Test {
 protected:
     std::unique_ptr<ContentViewModel> makeShell(QStringList arguments = {})
     {
-        return std::make_unique<ContentViewModel>(
-            doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(), std::move(arguments)));
+        return std::make_unique<ContentViewModel>(doubles.platform(QmlHarness::scheduler(), QmlHarness::haptics(),
+                                                                   std::move(arguments)));
     }
 
     void SetUp() override
     {
         shell = makeShell();
-        harness = std::make_unique<QmlHarness>(QStringLiteral("ControlsHarness.qml"),
-                                               QVariantMap{{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});
+        harness =
+            std::make_unique<QmlHarness>(QStringLiteral("ControlsHarness.qml"),
+                                         QVariantMap{{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});
         ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
         haptics().lightImpacts = 0;
     }
@@ -208,8 +209,8 @@ TEST_F(ControlsTest, GlassBandFollowsTheSharedClockOnlyWhileTheCardIsShown)
 
     QmlHarness::advance(3.5 + 1.75);
     // The band moves frame by frame: at most one frame behind the clock.
-    const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase)
-                            / GlobalLiquidGlassState::period * GlobalLiquidGlassState::frameInterval;
+    const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase) /
+                            GlobalLiquidGlassState::period * GlobalLiquidGlassState::frameInterval;
     EXPECT_NEAR(sweep->phase(), clock->presentedPhase(), perFrame);
     EXPECT_GT(sweep->phase(), -1.0);
     EXPECT_LT(sweep->phase(), 1.3);
@@ -241,8 +242,8 @@ TEST_F(ControlsTest, GlassBandFollowsTheSharedClockOnlyWhileTheCardIsShown)
 
 TEST_F(ControlsTest, ReducedMotionRestsTheBandAndJumpsTheSprings)
 {
-    VornTheme* theme = harness->engine()->singletonInstance<VornTheme*>(
-        qmlTypeId("VornStudio.Theme", 1, 0, "VornTheme"));
+    VornTheme* theme =
+        harness->engine()->singletonInstance<VornTheme*>(qmlTypeId("VornStudio.Theme", 1, 0, "VornTheme"));
     ASSERT_NE(theme, nullptr);
     theme->setReduceMotion(true);
 

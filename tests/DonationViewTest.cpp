@@ -109,8 +109,8 @@ TEST_F(DonationViewTest, AScreenReaderReadsAndOperatesTheScreen)
     launch({"-vornTab", "4"});
     QStringList names;
     collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
-    for (const char* name : {"APOYA EL PROYECTO", "$3", "$5", "$10", "$25", "Importe", "Aplicar",
-                             "Copiar enlace de donación", "GRACIAS"})
+    for (const char* name :
+         {"APOYA EL PROYECTO", "$3", "$5", "$10", "$25", "Importe", "Aplicar", "Copiar enlace de donación", "GRACIAS"})
         EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name << " in " << names.join(" | ").toStdString();
     EXPECT_EQ(names.filter(QStringLiteral("Donar con PayPal, $5 • ")).size(), 1);
 

@@ -68,10 +68,11 @@ TEST_F(GalleryShotTest, EveryControlDrawsSomethingAtPhoneSize)
 {
     EXPECT_EQ(harness->view().width(), 390);
     EXPECT_GE(scale, 2) << "run at phone resolution (QT_SCALE_FACTOR)";
-    const char* names[] = {"headerGradient", "headerPlain", "pillDot", "pillPulsing", "pillIcon",
-                           "buttonPrimary", "buttonSecondary", "buttonDestructive", "buttonDisabled",
-                           "toggle", "glassPlain", "glassGlowing", "glassOverflow", "neon", "radialGlow", "gradientPanel",
-                           "tabBarNone", "tabBar"};
+    const char* names[] = {"headerGradient", "headerPlain",   "pillDot",         "pillPulsing",
+                           "pillIcon",       "buttonPrimary", "buttonSecondary", "buttonDestructive",
+                           "buttonDisabled", "toggle",        "glassPlain",      "glassGlowing",
+                           "glassOverflow",  "neon",          "radialGlow",      "gradientPanel",
+                           "tabBarNone",     "tabBar"};
     for (const char* name : names) {
         const QRect area = region(QString::fromLatin1(name));
         ASSERT_FALSE(area.isEmpty()) << name;
@@ -89,9 +90,9 @@ TEST_F(GalleryShotTest, TextIsAntialiasedInGreyscale)
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) {
                 const QColor pixel(shot.pixel(x, y));
-                coloured += std::max({pixel.red(), pixel.green(), pixel.blue()})
-                                - std::min({pixel.red(), pixel.green(), pixel.blue()})
-                            > 30;
+                coloured += std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                                std::min({pixel.red(), pixel.green(), pixel.blue()}) >
+                            30;
             }
         EXPECT_EQ(coloured, 0) << name;
     }

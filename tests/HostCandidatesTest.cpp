@@ -20,7 +20,7 @@ QStringList range(const QString& prefix, int first, int last)
 
 TEST(SubnetTest, DerivesSubnetsOfAtMost254Hosts)
 {
-    const std::pair<qint64, qint64> prefixes[] = {{-1, 24}, {0, 24}, {16, 24}, {24, 24}, {25, 25},
+    const std::pair<qint64, qint64> prefixes[] = {{-1, 24}, {0, 24},  {16, 24}, {24, 24}, {25, 25},
                                                   {26, 26}, {30, 30}, {31, 24}, {32, 24}, {99, 24}};
     for (const auto& [given, effective] : prefixes)
         EXPECT_EQ(effectivePrefixLength(given), effective) << given;

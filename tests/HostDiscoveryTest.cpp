@@ -37,6 +37,8 @@ TEST_P(NormalizeTest, YieldsTheExpectedEndpoint)
     }
 }
 
+// One case a line: clang-format would pack several onto a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     UrlsAndHostPorts, NormalizeTest,
     testing::Values(
@@ -99,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NormalizeCase{host253, 8080, Endpoint{host253, 8080}},
                     NormalizeCase{host253 + u'.', 8080, Endpoint{host253, 8080}},
                     NormalizeCase{host253 + u'a', 8080, std::nullopt}));
+// clang-format on
 
 TEST(EndpointTest, JoinsHostAndPortForDisplayAndRequests)
 {
@@ -121,8 +124,8 @@ TEST(EndpointTest, BracketsAnIPv6HostSoThatTheRequestUrlIsValid)
 
 TEST(EndpointTest, ComparesAndHashesOverHostAndPort)
 {
-    const QSet<Endpoint> endpoints{{"studio.local", 8080}, {"studio.local", 8080}, {"studio.local", 8081},
-                                   {"10.0.0.2", 8080}};
+    const QSet<Endpoint> endpoints{
+        {"studio.local", 8080}, {"studio.local", 8080}, {"studio.local", 8081}, {"10.0.0.2", 8080}};
     EXPECT_EQ(endpoints.size(), 3);
     EXPECT_NE((Endpoint{"a", 1}), (Endpoint{"a", 2}));
     EXPECT_NE((Endpoint{"a", 1}), (Endpoint{"b", 1}));
@@ -131,9 +134,18 @@ TEST(EndpointTest, ComparesAndHashesOverHostAndPort)
 TEST(HostCheckTest, AcceptsOnlyPlausibleLowerCaseHosts)
 {
     const std::pair<QString, bool> cases[] = {
-        {"studio.local", true}, {"a_b-c:d", true},  {"fe80::1", true},  {host253, true},
-        {host253 + u'a', false}, {"", false},       {"my host", false}, {"Studio.local", false},
-        {"a..b", false},         {".a", false},     {"a.", false},      {"a/b", false},
+        {"studio.local", true},
+        {"a_b-c:d", true},
+        {"fe80::1", true},
+        {host253, true},
+        {host253 + u'a', false},
+        {"", false},
+        {"my host", false},
+        {"Studio.local", false},
+        {"a..b", false},
+        {".a", false},
+        {"a.", false},
+        {"a/b", false},
         {QStringLiteral("caf\u00e9"), false},
     };
     for (const auto& [host, plausible] : cases)
@@ -197,8 +209,8 @@ TEST(IPv4Test, ClassifiesLinkLocalAndPrivateRanges)
 
     for (const QString address : {"10.0.0.1", "172.16.0.1", "172.31.0.1", "192.168.0.1", "169.254.3.4"})
         EXPECT_TRUE(isPrivateIPv4(address)) << address.toStdString();
-    for (const QString address : {"172.15.0.1", "172.32.0.1", "192.169.0.1", "8.8.8.8", "11.0.0.1", "studio.local",
-                                  "10.0.0"})
+    for (const QString address :
+         {"172.15.0.1", "172.32.0.1", "192.169.0.1", "8.8.8.8", "11.0.0.1", "studio.local", "10.0.0"})
         EXPECT_FALSE(isPrivateIPv4(address)) << address.toStdString();
 }
 

@@ -1,9 +1,9 @@
 // The HTTP session against real sockets on loopback, in a network namespace
 // of its own: what each transport outcome becomes for the studio link.
 
+#include "DroppedConnects.h"
 #include "SocketHttpSession.h"
 #include "StudioProtocol.h"
-#include "DroppedConnects.h"
 #include "StudioServerProcess.h"
 
 #include <QCoreApplication>
@@ -41,8 +41,9 @@ Fetched fetch(HttpSession& session, const HttpRequest& request)
     const auto started = std::chrono::steady_clock::now();
     QThread* mainThread = QCoreApplication::instance()->thread();
     session.start(request, [&](const HttpResult& result) {
-        promise.set_value({result, QThread::currentThread() != mainThread,
-                           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)});
+        promise.set_value(
+            {result, QThread::currentThread() != mainThread,
+             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)});
     });
     if (future.wait_for(20s) != std::future_status::ready)
         throw std::runtime_error("no completion within 20 s");
@@ -88,7 +89,8 @@ TEST_F(HttpSessionTest, ListenerThatNeverAnswersTimesOutAtTheRequestTimeout)
         fetch(session, get(QStringLiteral("http://127.0.0.1:%1/api/network-info").arg(silent.serverPort()), 0.5));
     ASSERT_TRUE(fetched.result.error);
     EXPECT_EQ(fetched.result.error->code, UrlError::timedOut);
-    EXPECT_EQ(failureOf(fetched, "127.0.0.1", silent.serverPort()), SyncFailure::timeout("127.0.0.1", silent.serverPort()));
+    EXPECT_EQ(failureOf(fetched, "127.0.0.1", silent.serverPort()),
+              SyncFailure::timeout("127.0.0.1", silent.serverPort()));
     EXPECT_GE(fetched.elapsed, 500ms);
 }
 
@@ -244,8 +246,9 @@ protected:
     SyncFailure probeFailure(double timeout = 2.0)
     {
         const auto result = probe(timeout);
-        return std::holds_alternative<SyncFailure>(result) ? std::get<SyncFailure>(result)
-                                                           : SyncFailure::transport("unexpected success");
+        return std::holds_alternative<SyncFailure>(result)
+                   ? std::get<SyncFailure>(result)
+                   : SyncFailure::transport("unexpected success");
     }
     SyncFailure notStudio() const { return SyncFailure::notVornStudio("127.0.0.1", server.port()); }
 

@@ -32,9 +32,10 @@ TEST(HttpWireTest, RequestsCloseTheirConnectionAndFrameOnlyABody)
 
     HttpRequest post = request("http://10.0.0.5:8080/api/sync-sensor", "POST", R"({"roll":1})");
     post.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
-    EXPECT_EQ(HttpWire::encodeRequest(post), "POST /api/sync-sensor HTTP/1.1\r\nHost: 10.0.0.5:8080\r\n"
-                                             "Connection: close\r\nContent-Type: application/json\r\n"
-                                             "Content-Length: 10\r\n\r\n{\"roll\":1}");
+    EXPECT_EQ(HttpWire::encodeRequest(post),
+              "POST /api/sync-sensor HTTP/1.1\r\nHost: 10.0.0.5:8080\r\n"
+              "Connection: close\r\nContent-Type: application/json\r\n"
+              "Content-Length: 10\r\n\r\n{\"roll\":1}");
 }
 
 struct Case {
@@ -80,8 +81,9 @@ TEST(HttpWireTest, ResponsesReadTheSameHoweverTheirBytesArrive)
         {"no reason, body to the close", "HTTP/1.0 404\r\n\r\nnope", true, State::complete, 404, "nope"},
         {"empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, State::complete, 200},
         {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, State::complete, 204},
-        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n5;x=y\r\npedia\r\n0\r\nT: z\r\n\r\n",
-         false, State::complete, 200, "Wikipedia"},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n5;x=y\r\npedia\r\n0\r\nT: z\r\n\r\n", false,
+         State::complete, 200, "Wikipedia"},
         {"interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 503 Busy\r\nContent-Length: 1\r\n\r\nx", false,
          State::complete, 503, "x"},
         {"binary", QByteArray("\x00\x01 this is not HTTP\r\n\r\n", 22), true, State::notHttp},

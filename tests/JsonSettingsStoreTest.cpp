@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <functional>
@@ -73,7 +73,8 @@ public:
 private:
     QFile::Permissions readOnlyPermissions() const
     {
-        return QFile::permissions(path_) & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther);
+        return QFile::permissions(path_) &
+               ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther);
     }
 
     bool setImmutable(bool on) const
@@ -181,8 +182,9 @@ TEST(JsonSettingsStoreTest, AnUnwritableFileIsReportedOnceAndTheValuesLiveOnInMe
         std::vector<std::unique_ptr<ReadOnlyPath>> locks;
         const QString path = c.prepare(dir.path(), locks);
         for (const auto& lock : locks)
-            ASSERT_TRUE(lock->isReadOnly()) << "cannot make a read-only path here (needs chmod, or as root a "
-                                               "file system with the immutable flag)";
+            ASSERT_TRUE(lock->isReadOnly())
+                << "cannot make a read-only path here (needs chmod, or as root a "
+                   "file system with the immutable flag)";
         const QByteArray before = readFile(path);
         const bool existed = QFileInfo::exists(path);
 

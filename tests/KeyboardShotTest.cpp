@@ -41,8 +41,9 @@ protected:
         const double spare = text->width() - width;
         const double left = alignment == Qt::AlignHCenter ? spare / 2 : alignment == Qt::AlignRight ? spare : 0;
         const int vertical = text->property("verticalAlignment").toInt();
-        const double top = vertical == Qt::AlignVCenter ? (text->height() - height) / 2
-                           : vertical == Qt::AlignBottom ? text->height() - height : 0;
+        const double top = vertical == Qt::AlignVCenter  ? (text->height() - height) / 2
+                           : vertical == Qt::AlignBottom ? text->height() - height
+                                                         : 0;
         return {left, top, width, height};
     }
 };

@@ -15,9 +15,12 @@ class InitialTabTest : public testing::TestWithParam<InitialTabCase> {};
 
 TEST_P(InitialTabTest, ParsesTheValueAfterTheFirstOccurrence)
 {
-    EXPECT_EQ(LaunchOptions(GetParam().arguments).initialTab(), GetParam().tab) << GetParam().arguments.join(' ').toStdString();
+    EXPECT_EQ(LaunchOptions(GetParam().arguments).initialTab(), GetParam().tab)
+        << GetParam().arguments.join(' ').toStdString();
 }
 
+// One case a line: clang-format would pack several onto a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, InitialTabTest,
     testing::Values(
@@ -44,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         InitialTabCase{{"/app", "-VORNTAB", "2"}, 0},
         InitialTabCase{{"/app", "-vornHost", "-vornTab", "-vornTab", "2"}, 0}, // first "-vornTab" is followed by another
         InitialTabCase{{"/app", "-vornHost", "-vornTab", "2"}, 2}));
+// clang-format on
 
 TEST(LaunchOptionsTest, HostIsTheElementAfterTheFirstOccurrenceWhenNotEmpty)
 {

@@ -57,7 +57,7 @@ TEST(MonitorLevelerTest, TheToolOptionOpensTheAnglePanelForAnyAngleWord)
         {{"/app", "-vornTool", ""}, Tool::gyro},
         {{"/app", "-vornTool"}, Tool::gyro},
         {{"/app", "-vornTool", "gyro", "-vornTool", "angle"}, Tool::gyro}, // the first occurrence
-        {{"/app", "-vorntool", "angle"}, Tool::gyro},                       // exact option name
+        {{"/app", "-vorntool", "angle"}, Tool::gyro},                      // exact option name
     };
     for (const Case& c : cases)
         EXPECT_EQ(MonitorLevelerView::initialTool(c.arguments), c.tool) << c.arguments.join(' ').toStdString();
@@ -91,8 +91,8 @@ TEST(LevelerMathTest, SignedTargetAndDegreeTexts)
     EXPECT_EQ(LevelerMath::signedTarget(3, "left"), 3);
     EXPECT_EQ(LevelerMath::signedTarget(3, "right"), -3);
     EXPECT_EQ(LevelerMath::signedTarget(3, "Left"), -3) << "only the exact text is left";
-    const std::pair<double, const char*> texts[] = {
-        {0, "+0.0°"}, {6, "+6.0°"}, {-1.6, "-1.6°"}, {-0.04, "-0.0°"}, {0.04, "+0.0°"}, {30, "+30.0°"}, {1.25, "+1.2°"}};
+    const std::pair<double, const char*> texts[] = {{0, "+0.0°"},    {6, "+6.0°"},   {-1.6, "-1.6°"}, {-0.04, "-0.0°"},
+                                                    {0.04, "+0.0°"}, {30, "+30.0°"}, {1.25, "+1.2°"}};
     for (const auto& [value, text] : texts)
         EXPECT_EQ(LevelerMath::signedDegrees(value), QString::fromUtf8(text)) << value;
     EXPECT_EQ(LevelerMath::oneDecimal(-7.26), "-7.3");
@@ -106,6 +106,8 @@ TEST(GyroReticleTest, ErrorsCentringAndTint)
         double rollError, pitchError;
         bool centered;
     };
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const Case cases[] = {
         {3.0, 0.0, 3, 0, "left", 0.0, 0.0, true},
         {3.0, 0.0, 3, 0, "right", 6.0, 0.0, false},
@@ -114,6 +116,7 @@ TEST(GyroReticleTest, ErrorsCentringAndTint)
         {3.0, -1.6, 3, 0, "left", 0.0, -1.6, false},
         {3.0, 2.0, 3, 1, "left", 0.0, 1.0, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const GyroReticleView::Reading r = GyroReticleView::reading(c.roll, c.pitch, c.toeIn, c.tilt, c.speaker, 1.5);
         EXPECT_NEAR(r.rollError, c.rollError, 1e-9);
@@ -138,9 +141,9 @@ TEST(GyroReticleTest, ReticleSizeAndBubbleTravel)
     };
     const Case cases[] = {
         {0, 0, {0, 0}},
-        {6, 0, {0.4 * 0.82, 0}},       // right of centre
-        {0, -20, {0, -0.82}},          // parked at the top
-        {30, 15, {0.82, 0.82}},        // parked at both edges
+        {6, 0, {0.4 * 0.82, 0}}, // right of centre
+        {0, -20, {0, -0.82}},    // parked at the top
+        {30, 15, {0.82, 0.82}},  // parked at both edges
         {-7.5, 7.5, {-0.41, 0.41}},
     };
     for (const Case& c : cases) {
@@ -188,7 +191,8 @@ TEST(GyroReticleTest, TileTexts)
 {
     EXPECT_EQ(GyroReticleView::tileValue(-0.04), "-0.0°");
     EXPECT_EQ(GyroReticleView::tileAccessibleName("Δ ÁNGULO (ROLL)", 1.5), "Δ ÁNGULO (ROLL): 1.5 grados");
-    EXPECT_EQ(GyroReticleView::tileAccessibleName("Δ INCLINACIÓN (PITCH)", -6.04), "Δ INCLINACIÓN (PITCH): -6.0 grados");
+    EXPECT_EQ(GyroReticleView::tileAccessibleName("Δ INCLINACIÓN (PITCH)", -6.04),
+              "Δ INCLINACIÓN (PITCH): -6.0 grados");
 }
 
 TEST(AngleAdjustTest, JudgementAndPill)
@@ -200,6 +204,8 @@ TEST(AngleAdjustTest, JudgementAndPill)
         const char* pill;
         bool pulsing;
     };
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const Case cases[] = {
         {1.4, "left", -1.6, "FALTA ÁNGULO", true},
         {4.6, "left", 1.6, "SOBRA ÁNGULO", true},
@@ -207,6 +213,7 @@ TEST(AngleAdjustTest, JudgementAndPill)
         {-3.2, "right", -0.2, "EN ÁNGULO", false},
         {0.0, "right", 3.0, "SOBRA ÁNGULO", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const AngleAdjustView::Reading r = AngleAdjustView::reading(c.roll, 3.0, c.speaker);
         EXPECT_NEAR(r.error, c.error, 1e-9) << c.roll;
@@ -250,8 +257,9 @@ protected:
 
     void SetUp() override
     {
-        throttle = std::make_unique<MotionStreamThrottle>(
-            motion, scheduler, [this](const Sample& sample) { sent.push_back({scheduler.now(), sample}); });
+        throttle = std::make_unique<MotionStreamThrottle>(motion, scheduler, [this](const Sample& sample) {
+            sent.push_back({scheduler.now(), sample});
+        });
         scheduler.runPending();
     }
 

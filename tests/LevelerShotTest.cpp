@@ -19,7 +19,10 @@ using namespace ShotMeasures;
 
 class LevelerShotTest : public ScreenShotFixture {
 protected:
-    LevelerShotTest() : ScreenShotFixture(true) {}
+    LevelerShotTest()
+        : ScreenShotFixture(true)
+    {
+    }
 
     void SetUp() override { launch(); }
 

@@ -18,7 +18,9 @@ QStringList interfacesInFreshNamespace(const QString& setup)
     QStringList arguments{"--pdeathsig", "KILL", "unshare", "--net", "--mount"};
     if (geteuid() != 0)
         arguments.insert(3, "--map-root-user");
-    arguments << "sh" << "-ec" << "mount -t sysfs none /sys\n" + setup + "\nexec \"$0\"" << VORN_PRINT_INTERFACES_PATH;
+    arguments << "sh"
+              << "-ec"
+              << "mount -t sysfs none /sys\n" + setup + "\nexec \"$0\"" << VORN_PRINT_INTERFACES_PATH;
     QProcess process;
     process.start("setpriv", arguments);
     const bool finished = process.waitForFinished(30000);

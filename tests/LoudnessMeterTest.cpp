@@ -43,9 +43,9 @@ void play(LoudnessMeter& meter, const std::vector<Tone>& tones, std::size_t bloc
             const std::size_t count = std::min(block, frames - at);
             for (std::size_t n = 0; n < count; ++n) {
                 const double t = static_cast<double>(at + n) / rate;
-                samples[n] = static_cast<float>(
-                    fadeIn(tone, t) * amplitude *
-                    std::sin(2 * std::numbers::pi * tone.hz * t + tone.phaseDegrees * std::numbers::pi / 180.0));
+                samples[n] = static_cast<float>(fadeIn(tone, t) * amplitude *
+                                                std::sin(2 * std::numbers::pi * tone.hz * t +
+                                                         tone.phaseDegrees * std::numbers::pi / 180.0));
             }
             meter.addPlanar(samples.data(), samples.data(), count);
         }
@@ -112,6 +112,8 @@ TEST(LoudnessMeterTest, MeetsTheLoudnessCasesOfTech3341)
 // | 12 kHz (fs/4), 45°    | ±45°              | +3.0 dBTP | 0.0 dBFS    |
 TEST(LoudnessMeterTest, ReadsTruePeaksBetweenSamples)
 {
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const std::vector<Tone> tones = {
         {2, -6, 12000, 0, 0.1},
         {2, -6, 12000, 45, 0.1},
@@ -119,6 +121,7 @@ TEST(LoudnessMeterTest, ReadsTruePeaksBetweenSamples)
         {2, -6, 6000, 67.5, 0.1},
         {2, 3, 12000, 45, 0.1},
     };
+    // clang-format on
     for (const Tone& tone : tones) {
         LoudnessMeter meter(2, static_cast<unsigned long>(rate));
         play(meter, {tone}, 4096);

@@ -53,7 +53,8 @@ TEST(MacSyncTest, UnderAFailureTheSettingsButtonOrAHint)
          "Hay red, pero nadie escucha en ese puerto. Arranca server en el Mac."},
         {SyncFailure::timeout("h", 1), FailureRow::hint,
          "El Mac no responde. Comprueba que server siga abierto y que no haya dos redes Wi-Fi distintas."},
-        {SyncFailure::notVornStudio("h", 1), FailureRow::hint, "Ese puerto lo ocupa otro servicio, no VORN Studio Pro."},
+        {SyncFailure::notVornStudio("h", 1), FailureRow::hint,
+         "Ese puerto lo ocupa otro servicio, no VORN Studio Pro."},
         {SyncFailure::notFoundOnNetwork("10.0.0", 254, 0, 254), FailureRow::hint,
          "Ni Bonjour ni el barrido encontraron el servidor. Revisa que server esté arrancado (imprime la URL del "
          "teléfono)."},
@@ -69,9 +70,10 @@ TEST(MacSyncTest, UnderAFailureTheSettingsButtonOrAHint)
 TEST(MacSyncTest, PortRules)
 {
     const std::pair<const char*, qint64> parses[] = {
-        {"", 8080},      {"9000", 9000},  {"+9000", 9000},        {"90a0", 8080}, {" 9000", 8080},
-        {"9000 ", 8080}, {"-1", -1},      {"70000", 70000},       {"9223372036854775808", 8080},
-        {"+", 8080},     {"0", 0},        {"9223372036854775807", 9223372036854775807}};
+        {"", 8080},     {"9000", 9000},   {"+9000", 9000},
+        {"90a0", 8080}, {" 9000", 8080},  {"9000 ", 8080},
+        {"-1", -1},     {"70000", 70000}, {"9223372036854775808", 8080},
+        {"+", 8080},    {"0", 0},         {"9223372036854775807", 9223372036854775807}};
     for (const auto& [text, port] : parses)
         EXPECT_EQ(parsePort(QString::fromLatin1(text)), port) << text;
     EXPECT_EQ(portFieldText(8080), "");

@@ -120,7 +120,8 @@ TEST_F(MacSyncViewTest, TheSettingsButtonOpensTheDesktopsNetworkSettingsOrSaysWh
     tap(find("settingsButton"));
     EXPECT_TRUE(doubles.desktopPrograms.started.isEmpty());
     ASSERT_TRUE(shows("settingsStatus"));
-    EXPECT_EQ(field("settingsStatus"), "No se encontraron los ajustes de red de este escritorio: ábrelos desde el sistema.");
+    EXPECT_EQ(field("settingsStatus"),
+              "No se encontraron los ajustes de red de este escritorio: ábrelos desde el sistema.");
 
     doubles.desktopPrograms.desktops = {"GNOME"};
     doubles.desktopPrograms.installed = {"nm-connection-editor", "gnome-control-center"};
@@ -161,9 +162,9 @@ TEST_F(MacSyncViewTest, AScreenReaderFindsTheFieldsAndButtons)
     collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
     QAccessible::setActive(false);
     // Launched without a network: the first search ends at once.
-    for (const char* name : {"Dirección del Mac", "Puerto", "CONECTAR AHORA", "AUTO-BUSCAR ESTUDIO EN WI-FI",
-                             "SIN CONEXIÓN", "ABRIR AJUSTES DE RED LOCAL",
-                             "Bonjour (_vorn._tcp) + barrido de tu subred Wi-Fi"})
+    for (const char* name :
+         {"Dirección del Mac", "Puerto", "CONECTAR AHORA", "AUTO-BUSCAR ESTUDIO EN WI-FI", "SIN CONEXIÓN",
+          "ABRIR AJUSTES DE RED LOCAL", "Bonjour (_vorn._tcp) + barrido de tu subred Wi-Fi"})
         EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name << " in " << names.join(" | ").toStdString();
 }
 

@@ -11,7 +11,10 @@ using namespace MicCompensation;
 
 TEST(MicCompensationTest, OnlyTheBuiltInNameOrNoNamePicksTheBuiltInCurve)
 {
-    const struct { const char* name; bool builtIn; } cases[] = {
+    const struct {
+        const char* name;
+        bool builtIn;
+    } cases[] = {
         {"iPhone Mic (Auto MEMS)", true},
         {"", true},
         {"miniDSP UMIK-1 (USB)", false},
@@ -31,8 +34,8 @@ TEST(MicCompensationTest, OnlyTheBuiltInNameOrNoNamePicksTheBuiltInCurve)
 
 TEST(MicCompensationTest, ProfilesAreOfferedInOrder)
 {
-    EXPECT_EQ(profileNames(), (QStringList{"iPhone Mic (Auto MEMS)", "miniDSP UMIK-1 (USB)", "Dayton EMM-6",
-                                           "Lineal Plano"}));
+    EXPECT_EQ(profileNames(),
+              (QStringList{"iPhone Mic (Auto MEMS)", "miniDSP UMIK-1 (USB)", "Dayton EMM-6", "Lineal Plano"}));
 }
 
 TEST(MicCompensationTest, BuiltInCurveLandmarks)

@@ -60,8 +60,8 @@ TEST_F(MixTabLoopbackTest, ThePlaybacksLoudnessAndPhaseAreMeasuredThroughTheSour
     std::vector<float> right(left.size());
     std::transform(left.begin(), left.end(), right.begin(), [](float sample) { return -sample; });
     ASSERT_TRUE(PulseEnvironment::server->play(interleave(left, right), 2));
-    EXPECT_TRUE(waitUntil(
-        [&] { return correlationBar->property("colour").value<QColor>() == VornTheme::danger(); }, 5));
+    EXPECT_TRUE(waitUntil([&] { return correlationBar->property("colour").value<QColor>() == VornTheme::danger(); },
+                          5));
     EXPECT_TRUE(waitUntil([&] { return correlationBar->property("correlation").toDouble() < -0.95; }, 3))
         << "settles near -1: " << correlationBar->property("correlation").toDouble();
     QAccessible::setActive(false);

@@ -21,7 +21,10 @@ namespace {
 
 class MonitorLevelerViewTest : public RootViewFixture {
 protected:
-    MonitorLevelerViewTest() : RootViewFixture(true) {}
+    MonitorLevelerViewTest()
+        : RootViewFixture(true)
+    {
+    }
 
     // The root view on tab 0, launched with `arguments`; with `linked` a
     // studio server is saved and answers the connect probe.
@@ -39,17 +42,14 @@ protected:
 
     QObject* leveler() const { return screen()->property("leveler").value<QObject*>(); }
     MotionService& motion() const { return *shell->motionService(); }
-    QString toggleSelection(const char* objectName) const
-    {
-        return find(objectName)->property("selection").toString();
-    }
+    QString toggleSelection(const char* objectName) const { return find(objectName)->property("selection").toString(); }
 
     // A tap on the segment of `toggle` that shows `label`.
     void tapSegment(const char* toggle, const QString& label)
     {
         for (QQuickItem* child : QmlHarness::descendants(find(toggle)))
-            if (child->property("isSelected").isValid()
-                && child->property("modelData").toMap().value(QStringLiteral("label")) == label) {
+            if (child->property("isSelected").isValid() &&
+                child->property("modelData").toMap().value(QStringLiteral("label")) == label) {
                 tap(child);
                 return;
             }
@@ -107,8 +107,7 @@ TEST_F(MonitorLevelerViewTest, TheToolToggleSwapsTheToolItsButtonAndTheHint)
     EXPECT_EQ(leveler()->property("tool").toString(), "AJUSTE DE ÁNGULO");
     EXPECT_NE(find("targetButton"), nullptr);
     EXPECT_EQ(find("lockButton"), nullptr);
-    EXPECT_EQ(text("hint"),
-              "Ajusta el objetivo y gira el monitor hasta que el error quede dentro de la zona central.");
+    EXPECT_EQ(text("hint"), "Ajusta el objetivo y gira el monitor hasta que el error quede dentro de la zona central.");
     tapSegment("toolToggle", "3D GYRO");
     EXPECT_EQ(text("hint"), "Apoya el iPhone sobre el monitor y gira hasta que la burbuja quede dentro del anillo.");
 }

@@ -152,12 +152,26 @@ TEST_P(LockWindowTest, EngagesInsideTheTightWindowAndReleasesOutsideTheWideOne)
 INSTANTIATE_TEST_SUITE_P(
     Speakers, LockWindowTest,
     testing::Values(
-        LockWindowCase{"left", "left",
-                       {{2.15, false}, {2.25, true}, {1.85, true}, {1.75, false}, {3.75, true},
-                        {4.15, true}, {4.25, false}, {3.85, false}}},
-        LockWindowCase{"right", "right",
-                       {{2.5, false}, {-2.15, false}, {-2.25, true}, {-1.85, true}, {-1.75, false},
-                        {-3.75, true}, {-4.15, true}, {-4.25, false}}},
+        LockWindowCase{"left",
+                       "left",
+                       {{2.15, false},
+                        {2.25, true},
+                        {1.85, true},
+                        {1.75, false},
+                        {3.75, true},
+                        {4.15, true},
+                        {4.25, false},
+                        {3.85, false}}},
+        LockWindowCase{"right",
+                       "right",
+                       {{2.5, false},
+                        {-2.15, false},
+                        {-2.25, true},
+                        {-1.85, true},
+                        {-1.75, false},
+                        {-3.75, true},
+                        {-4.15, true},
+                        {-4.25, false}}},
         LockWindowCase{"capitalisedLeftAimsLikeRight", "Left", {{3.0, false}, {-3.0, true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -204,7 +218,7 @@ TEST_F(MotionServiceTest, LockThatComesAndGoesBeforeTheMainThreadRunsStillGetsIt
     int lockChanges = 0;
     QObject::connect(&service, &MotionService::isLockedChanged, [&] { ++lockChanges; });
     // Two samples handled while the main thread is busy elsewhere.
-    ASSERT_TRUE(source.deliver(0, 15 / degreesPerRadian, 0)); // smoothed roll 3: lock
+    ASSERT_TRUE(source.deliver(0, 15 / degreesPerRadian, 0));  // smoothed roll 3: lock
     ASSERT_TRUE(source.deliver(0, -20 / degreesPerRadian, 0)); // smoothed roll −1.6: unlock
     scheduler.runPending();
     EXPECT_FALSE(service.isLocked());
@@ -274,7 +288,10 @@ TEST(MotionMathTest, RoundsDisplayValuesToTenthsWithHalvesAwayFromZero)
 
 class DemoMotionTest : public MotionServiceTest {
 protected:
-    DemoMotionTest() : MotionServiceTest({QStringLiteral("/app"), QStringLiteral("-demo")}) {}
+    DemoMotionTest()
+        : MotionServiceTest({QStringLiteral("/app"), QStringLiteral("-demo")})
+    {
+    }
 };
 
 TEST_F(DemoMotionTest, FirstTickUsesOneSixtiethOfASecond)

@@ -54,8 +54,7 @@ TEST_F(NetworkSyncServiceTest, SavedServerIsShownAtOnceAndReconnectedWithAConnec
     EXPECT_EQ(http.count(), 0u);
 
     QStringList statuses;
-    QObject::connect(idle.get(), &NetworkSyncService::statusMessageChanged,
-                     [&] { statuses << idle->statusMessage(); });
+    QObject::connect(idle.get(), &NetworkSyncService::statusMessageChanged, [&] { statuses << idle->statusMessage(); });
     idle->start();
     EXPECT_EQ(statuses, (QStringList{"Reconectando con studio.local:9000…", "Conectando a studio.local:9000…"}));
     ASSERT_EQ(http.count(), 1u);
@@ -238,9 +237,8 @@ TEST_F(NetworkSyncServiceTest, WithoutAServerEverySixthHeartbeatStartsDiscovery)
 {
     auto service = make(false);
     int scans = 0;
-    QObject::connect(service.get(), &NetworkSyncService::statusMessageChanged, [&] {
-        scans += service->statusMessage() == "Escaneando red local Wi-Fi…";
-    });
+    QObject::connect(service.get(), &NetworkSyncService::statusMessageChanged,
+                     [&] { scans += service->statusMessage() == "Escaneando red local Wi-Fi…"; });
     service->start();
     EXPECT_EQ(scans, 1) << "the start itself";
     scheduler.advance(5 * 2.0);
@@ -434,9 +432,9 @@ TEST_F(DiscoveryTest, FruitlessSweepEndsWithTheFailureItsCountsPointTo)
     const QString subnet = "10.77.0.0/28"; // 13 addresses besides the phone
     const Case cases[] = {
         {"timeouts", [](const QString&) { return UrlError::timedOut; }, SyncFailure::localNetworkPermissionDenied()},
-        {"no route", [](const QString&) { return UrlError::notConnectedToInternet; }, SyncFailure::networkUnavailable()},
-        {"other servers",
-         [](const QString& h) { return h == "10.77.0.2" ? 0 : UrlError::cannotConnectToHost; },
+        {"no route", [](const QString&) { return UrlError::notConnectedToInternet; },
+         SyncFailure::networkUnavailable()},
+        {"other servers", [](const QString& h) { return h == "10.77.0.2" ? 0 : UrlError::cannotConnectToHost; },
          SyncFailure::notVornStudio("10.77.0.2", 8080)},
         {"refusals", [](const QString&) { return UrlError::cannotConnectToHost; },
          SyncFailure::notFoundOnNetwork(subnet, 13, 13, 0)},
@@ -479,8 +477,8 @@ TEST_F(DiscoveryTest, BonjourConnectionWinsAndTheLaterSweepResultIsIgnored)
     browser.announce({"Impresora", "_http._tcp", "local", 2});
     ASSERT_EQ(browser.resolutions.size(), 1u) << "only services that mention VORN are resolved";
     EXPECT_EQ(browser.resolutions[0].timeout, 3.0);
-    ResolvedService resolved{"Estudio de Ana (VORN)", "_http._tcp", "Studio-Ana.local.", 9000,
-                             {QHostAddress("169.254.3.3")}};
+    ResolvedService resolved{
+        "Estudio de Ana (VORN)", "_http._tcp", "Studio-Ana.local.", 9000, {QHostAddress("169.254.3.3")}};
     browser.answerResolve(0, resolved);
     EXPECT_EQ(service->discoveredService(), "Estudio de Ana (VORN)");
     EXPECT_EQ(service->discoveredHintHost(), "studio-ana.local") << "link-local address: the host name instead";

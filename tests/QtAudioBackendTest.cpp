@@ -37,7 +37,8 @@ TEST(QtAudioSessionTest, KeepsUsablePreferencesAndRefusesOthers)
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double rate : {0.0, -48000.0, nan})
-        EXPECT_EQ(session.setPreferredSampleRate(rate), QStringLiteral("La frecuencia de muestreo pedida no es válida."));
+        EXPECT_EQ(session.setPreferredSampleRate(rate),
+                  QStringLiteral("La frecuencia de muestreo pedida no es válida."));
     EXPECT_FALSE(session.setPreferredSampleRate(44100));
     EXPECT_EQ(session.preferredSampleRate(), 44100);
 

@@ -56,8 +56,7 @@ TEST_F(QuickWindowCaptureTest, ASecondCaptureReplacesTheFirstAndABlockedFolderFa
     QFile blocker(QDir(home.path()).filePath(QStringLiteral("Documents"))); // a file where the folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(capture.saveKeyWindowToDocuments(QStringLiteral("vorn-shot.png")),
-              WindowCapture::Outcome::writeFailed);
+    EXPECT_EQ(capture.saveKeyWindowToDocuments(QStringLiteral("vorn-shot.png")), WindowCapture::Outcome::writeFailed);
 }
 
 } // namespace

@@ -13,14 +13,15 @@ namespace {
 
 TEST(ReplayMotionSourceTest, ParsesSamplesAndMarksBadLinesAsFailures)
 {
-    const auto samples = ReplayMotionSource::parse("# pitch roll yaw\n"
-                                                   "0.1 0.2 0.3\n"
-                                                   "\n"
-                                                   "  -1e-3, 2 ,3.5\n"
-                                                   "1 2\n"
-                                                   "1 2 three\n"
-                                                   "1 2 3 4\n"
-                                                   "nan 0 0\n");
+    const auto samples = ReplayMotionSource::parse(
+        "# pitch roll yaw\n"
+        "0.1 0.2 0.3\n"
+        "\n"
+        "  -1e-3, 2 ,3.5\n"
+        "1 2\n"
+        "1 2 three\n"
+        "1 2 3 4\n"
+        "nan 0 0\n");
     ASSERT_EQ(samples.size(), 6u);
     EXPECT_FALSE(samples[0].failed);
     EXPECT_DOUBLE_EQ(samples[0].motion.roll, 0.2);

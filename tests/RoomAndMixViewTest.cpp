@@ -192,7 +192,8 @@ TEST_F(RoomAndMixViewTest, TheSystemPlaybackIsChosenRememberedAndShownInStereo)
     EXPECT_EQ(doubles.audioEngine.selectedInput(), AudioInput::SystemOutput);
     EXPECT_TRUE(names().contains("0.82")) << "nothing measured yet";
     const auto deliverStereo = [&](double seconds) {
-        const std::vector<float> left = sineWave(1000, 48000, 4096 * std::size_t(seconds * 12), std::pow(10.0, -23.0 / 20.0));
+        const std::vector<float> left =
+            sineWave(1000, 48000, 4096 * std::size_t(seconds * 12), std::pow(10.0, -23.0 / 20.0));
         std::vector<float> right(left.size());
         std::transform(left.begin(), left.end(), right.begin(), std::negate<>());
         for (std::size_t at = 0; at < left.size(); at += 4096)
@@ -202,7 +203,8 @@ TEST_F(RoomAndMixViewTest, TheSystemPlaybackIsChosenRememberedAndShownInStereo)
     deliverStereo(3);
     EXPECT_TRUE(names().contains("-1.00")) << names().join(" | ").toStdString();
     EXPECT_TRUE(names().contains("Momentáneo: -23.0 LUFS-M, Ajustar")) << names().join(" | ").toStdString();
-    EXPECT_EQ(find("correlationBar")->findChild<QQuickItem*>()->property("colour").value<QColor>(), VornTheme::danger());
+    EXPECT_EQ(find("correlationBar")->findChild<QQuickItem*>()->property("colour").value<QColor>(),
+              VornTheme::danger());
     EXPECT_TRUE(find("lissajous")->property("usesSamplePairs").toBool());
 
     // CHECK MONO: the inverted sides cancel before every meter.
@@ -212,7 +214,9 @@ TEST_F(RoomAndMixViewTest, TheSystemPlaybackIsChosenRememberedAndShownInStereo)
     EXPECT_TRUE(names().contains("Momentáneo: −∞ LUFS-M, Ajustar")) << names().join(" | ").toStdString();
 
     // Back to the microphone: the fixed correlation and the band pairs again.
-    findAccessible(root, QStringLiteral("Micrófono"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    findAccessible(root, QStringLiteral("Micrófono"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(doubles.audioEngine.selectedInput(), AudioInput::Microphone) << "the analysis moved with the choice";
     EXPECT_TRUE(names().contains("0.82"));
     EXPECT_FALSE(find("lissajous")->property("usesSamplePairs").toBool());

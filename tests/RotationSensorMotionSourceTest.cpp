@@ -10,8 +10,9 @@
 TEST(RotationSensorMotionSourceTest, RotationDerivedFromTheDummyAccelerometerIsNoDeviceMotion)
 {
     const QList<QByteArray> accelerometers = QSensor::sensorsForType(QAccelerometer::sensorType);
-    const bool onlyDummies = std::all_of(accelerometers.begin(), accelerometers.end(),
-                                         [](const QByteArray& id) { return id.startsWith("dummy."); });
+    const bool onlyDummies = std::all_of(accelerometers.begin(), accelerometers.end(), [](const QByteArray& id) {
+        return id.startsWith("dummy.");
+    });
     if (!onlyDummies)
         GTEST_SKIP() << "this machine has a real accelerometer";
     EXPECT_FALSE(RotationSensorMotionSource().isDeviceMotionAvailable());

@@ -25,26 +25,27 @@ TEST(RouteTableTest, FindsTheInterfaceOfTheDefaultRoute)
         QString table;
         QString interface;
     } cases[] = {
-        {"a laptop on Wi-Fi", header + row("wlp2s0", "00000000", "0003", 600, "00000000") +
-                                  row("wlp2s0", "0001A8C0", "0001", 600, "00FFFFFF") +
-                                  row("docker0", "000011AC", "0001", 0, "0000FFFF"),
+        {"a laptop on Wi-Fi",
+         header + row("wlp2s0", "00000000", "0003", 600, "00000000") +
+             row("wlp2s0", "0001A8C0", "0001", 600, "00FFFFFF") + row("docker0", "000011AC", "0001", 0, "0000FFFF"),
          "wlp2s0"},
         {"the lowest metric wins, wherever it is listed",
          header + row("wlp2s0", "00000000", "0003", 600, "00000000") +
              row("enp3s0", "00000000", "0003", 100, "00000000"),
          "enp3s0"},
-        {"equal metrics: the first listed", header + row("eth0", "00000000", "0003", 100, "00000000") +
-                                                row("eth1", "00000000", "0003", 100, "00000000"),
+        {"equal metrics: the first listed",
+         header + row("eth0", "00000000", "0003", 100, "00000000") + row("eth1", "00000000", "0003", 100, "00000000"),
          "eth0"},
         {"a VPN's two halves of the address space are no default route",
          header + row("tun0", "00000000", "0003", 0, "00000080") + row("tun0", "00000080", "0003", 0, "00000080") +
              row("wlan0", "00000000", "0003", 600, "00000000"),
          "wlan0"},
-        {"a route that is not up is ignored", header + row("eth0", "00000000", "0002", 0, "00000000") +
-                                                  row("wlan0", "00000000", "0003", 600, "00000000"),
+        {"a route that is not up is ignored",
+         header + row("eth0", "00000000", "0002", 0, "00000000") + row("wlan0", "00000000", "0003", 600, "00000000"),
          "wlan0"},
-        {"a malformed row is skipped", header + "eth0\tzz\t0\n" + row("eth0", "0000000G", "0003", 0, "00000000") +
-                                           row("en0", "00000000", "0003", 0, "00000000"),
+        {"a malformed row is skipped",
+         header + "eth0\tzz\t0\n" + row("eth0", "0000000G", "0003", 0, "00000000") +
+             row("en0", "00000000", "0003", 0, "00000000"),
          "en0"},
         {"only subnet routes, as on the test LAN", header + row("en0", "00004D0A", "0001", 0, "00FFFFFF"), ""},
         {"the header alone", header, ""},

@@ -34,8 +34,8 @@ TEST(SavedServerTest, ReadsHostAndIntegerPortOrFallsBackTo8080)
             store.setValue(SavedServer::hostKey, c.host);
         if (c.port.isValid())
             store.setValue(SavedServer::portKey, c.port);
-        EXPECT_EQ(SavedServer::read(store), c.expected) << c.host.toString().toStdString() << " "
-                                                         << c.port.toString().toStdString();
+        EXPECT_EQ(SavedServer::read(store), c.expected)
+            << c.host.toString().toStdString() << " " << c.port.toString().toStdString();
     }
 }
 

@@ -35,8 +35,8 @@ TEST_F(ShellViewTest, EachSwitchDestroysTheOldScreenAndCreatesTheNewOne)
     EXPECT_EQ(screen()->property("screenName").toString(), "MonitorLevelerView");
 
     QSignalSpy appeared(loader, SIGNAL(loaded()));
-    for (const auto& [tab, name] : {std::pair{2, "MixAssistantView"}, std::pair{0, "MonitorLevelerView"},
-                                    std::pair{3, "MacSyncView"}}) {
+    for (const auto& [tab, name] :
+         {std::pair{2, "MixAssistantView"}, std::pair{0, "MonitorLevelerView"}, std::pair{3, "MacSyncView"}}) {
         int disappeared = 0;
         QPointer<QQuickItem> old = screen();
         QObject::connect(old, &QObject::destroyed, [&disappeared] { ++disappeared; });
@@ -68,8 +68,8 @@ TEST_F(ShellViewTest, EveryScreenScrollsClearOfTheTabBarWhichStaysOnTop)
         EXPECT_GT(bar->mapToScene(QPointF()).y() + bar->height(), 844 - 10) << "at the bottom";
         int selected = 0;
         for (QQuickItem* item : QmlHarness::descendants(bar))
-            if (item->property("emphasis").isValid() && item->property("label").toString()
-                                                            == QString::fromUtf8(ContentViewModel::tabs[tab].label))
+            if (item->property("emphasis").isValid() &&
+                item->property("label").toString() == QString::fromUtf8(ContentViewModel::tabs[tab].label))
                 selected = item->property("isSelected").toBool() ? 1 : -1;
         EXPECT_EQ(selected, 1) << "tab " << tab << " is the highlighted item";
     }
@@ -157,8 +157,9 @@ TEST_F(KeyboardTest, TabVisitsEveryButtonWithARingAndSpaceOrReturnPressesIt)
         visited << name;
         EXPECT_TRUE(ringShown) << name.toStdString() << " has the focus but no ring";
     }
-    const QStringList expected{"Micrófono", "Salida del sistema", "ANALIZAR", "CHECK MONO",
-                               "Nivelador", "Sala", "Mezcla", "Estudio", "Apoyar", "Micrófono"};
+    const QStringList expected{
+        "Micrófono", "Salida del sistema", "ANALIZAR", "CHECK MONO", "Nivelador", "Sala", "Mezcla", "Estudio",
+        "Apoyar",    "Micrófono"};
     EXPECT_EQ(visited.mid(0, expected.size()), expected) << visited.join(" | ").toStdString();
 
     // Round again to ANALIZAR: Space starts the analysis, Return stops it.

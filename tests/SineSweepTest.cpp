@@ -60,8 +60,10 @@ TEST(SineSweepTest, TinySweepHasNoFades)
     ASSERT_EQ(buffer->frameLength(), 19u);
     EXPECT_EQ(buffer->samples[0], 0.0f) << "sin(0)";
     for (std::size_t n = 1; n < 19; ++n)
-        EXPECT_NEAR(buffer->samples[n], std::sin(19.0 * 2 * M_PI * 20 / std::log(1000.0) *
-                                                 (std::exp(n / 19.0 * std::log(1000.0)) - 1)) * 0.85, 1e-6)
+        EXPECT_NEAR(buffer->samples[n],
+                    std::sin(19.0 * 2 * M_PI * 20 / std::log(1000.0) * (std::exp(n / 19.0 * std::log(1000.0)) - 1)) *
+                        0.85,
+                    1e-6)
             << n;
 }
 
@@ -69,8 +71,8 @@ TEST(SineSweepTest, RefusesDurationsOutsideTheFrameRange)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<double, double> refused[] = {{-1, 48000}, {nan, 48000}, {inf, 48000}, {1, inf},
-                                                 {4294967296.0, 1}, {8, 0}, {8, -48000}};
+    const std::pair<double, double> refused[] = {{-1, 48000},       {nan, 48000}, {inf, 48000}, {1, inf},
+                                                 {4294967296.0, 1}, {8, 0},       {8, -48000}};
     for (const auto& [duration, rate] : refused)
         EXPECT_FALSE(SineSweep::generate(duration, rate)) << duration << " s at " << rate;
     EXPECT_EQ(SineSweep::generate(0, 48000)->frameLength(), 0u);
@@ -128,7 +130,8 @@ TEST(SineSweepTest, PeaksShapedLikeTheReferenceGiveTheClampedCompensationCurve)
 {
     // The sweep's own shape at any level, and a sweep that analysed nothing.
     const BandLayout::Levels reference = rampReference();
-    for (const BandLayout::Levels& peaks : {plus(reference, -30.0f), plus(reference, 5.0f), BandLayout::filled(-120.0f)}) {
+    for (const BandLayout::Levels& peaks :
+         {plus(reference, -30.0f), plus(reference, 5.0f), BandLayout::filled(-120.0f)}) {
         const auto flat = SineSweep::buildCurve(peaks, reference, MicCompensation::flatCompensation());
         const auto builtIn = SineSweep::buildCurve(peaks, reference, MicCompensation::iphoneMemsCompensation());
         ASSERT_EQ(flat.size(), 64u);

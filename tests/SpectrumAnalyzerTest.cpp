@@ -42,7 +42,8 @@ TEST(SpectrumAnalyzerTest, EmptyOrMissingBlocksReadMinusEighty)
 {
     SpectrumAnalyzer analyzer;
     const float sample = 0.5f;
-    for (const Result& result : {analyzer.computeBands(&sample, 0, 48000), analyzer.computeBands(nullptr, 4096, 48000)}) {
+    for (const Result& result :
+         {analyzer.computeBands(&sample, 0, 48000), analyzer.computeBands(nullptr, 4096, 48000)}) {
         EXPECT_EQ(result.rmsDb, -80.0f);
         EXPECT_EQ(result.peakDb, -80.0f);
         EXPECT_EQ(result.bands, BandLayout::filled(-80.0f));
@@ -89,7 +90,10 @@ TEST(SpectrumAnalyzerTest, LongBlockUsesOnlyItsFirst4096Samples)
 TEST(SpectrumAnalyzerTest, ToneLandsInItsBand)
 {
     SpectrumAnalyzer analyzer;
-    const struct { double frequency; int band; } cases[] = {{1000, 36}, {2000, 42}, {5000, 51}, {10000, 57}};
+    const struct {
+        double frequency;
+        int band;
+    } cases[] = {{1000, 36}, {2000, 42}, {5000, 51}, {10000, 57}};
     for (const auto& c : cases) {
         const std::vector<float> tone = sineWave(c.frequency, 48000, 4096);
         const Result result = analyzer.computeBands(tone.data(), tone.size(), 48000);

@@ -21,7 +21,8 @@ std::vector<float> sine(std::size_t frames, double hz, double amplitude = 0.5)
 {
     std::vector<float> samples(frames);
     for (std::size_t n = 0; n < frames; ++n)
-        samples[n] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / rate));
+        samples[n] =
+            static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / rate));
     return samples;
 }
 
@@ -110,8 +111,9 @@ TEST(VectorscopeDotsTest, MonoLiesOnTheMidAxisAndAnInvertedPairOnTheSideAxis)
     ASSERT_EQ(dots.size(), VectorscopeDots::capacity);
     for (const VectorscopeDots::Point& p : dots)
         EXPECT_EQ(p.side, 0.0f);
-    const auto loudest = std::max_element(dots.begin(), dots.end(),
-                                          [](const auto& a, const auto& b) { return a.mid < b.mid; });
+    const auto loudest = std::max_element(dots.begin(), dots.end(), [](const auto& a, const auto& b) {
+        return a.mid < b.mid;
+    });
     EXPECT_NEAR(loudest->mid, 0.5 * std::numbers::sqrt2, 0.01); // √2 × a peak of 0.5
 
     const std::vector<float> minus = inverted(tone);
@@ -129,7 +131,8 @@ TEST(VectorscopeDotsTest, MonoLiesOnTheMidAxisAndAnInvertedPairOnTheSideAxis)
 TEST(VectorscopeDotsTest, SpreadsItsPointsEvenlyOverTheBlock)
 {
     // Sample n holds n on the left: the points' mid values show which samples were taken.
-    for (std::size_t frames : {std::size_t{0}, std::size_t{100}, std::size_t{256}, std::size_t{4096}, std::size_t{5000}}) {
+    for (std::size_t frames :
+         {std::size_t{0}, std::size_t{100}, std::size_t{256}, std::size_t{4096}, std::size_t{5000}}) {
         std::vector<float> ramp(frames);
         for (std::size_t n = 0; n < frames; ++n)
             ramp[n] = static_cast<float>(n);

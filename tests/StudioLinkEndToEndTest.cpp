@@ -3,11 +3,11 @@
 // inside a loopback-only network namespace.
 
 #include "AvahiServiceBrowser.h"
-#include "EventLoopWait.h"
 #include "EventLoopScheduler.h"
+#include "EventLoopWait.h"
 #include "NetworkSyncService.h"
-#include "SocketHttpSession.h"
 #include "SavedServer.h"
+#include "SocketHttpSession.h"
 #include "StudioServerProcess.h"
 #include "TestDoubles/MemoryKeyValueStore.h"
 
@@ -58,7 +58,8 @@ TEST_F(StudioLinkEndToEndTest, ConnectsKeepsTheLinkAndReconnectsWhenTheServerCom
     server.stop();
     const QString refused = SyncFailure::connectionRefused("127.0.0.1", server.port()).message();
     ASSERT_TRUE(waitFor([&] { return !service->isConnected(); }, 5));
-    EXPECT_TRUE(waitFor([&] { return service->statusMessage() == refused; }, 5)) << service->statusMessage().toStdString();
+    EXPECT_TRUE(waitFor([&] { return service->statusMessage() == refused; }, 5))
+        << service->statusMessage().toStdString();
 
     // Reconnect attempts every 2 s find the server once it is back.
     ASSERT_TRUE(server.start());
@@ -116,7 +117,8 @@ TEST_F(StudioLinkEndToEndTest, ABrowseThatCannotStartSaysSoAtOnceAndAStoppedReso
     int searchFailures = 0;
     int resolutions = 0;
     const auto start = [&] {
-        browser.browse("_vorn._tcp.", "local.", [](const FoundService&) {}, [&](const QString&) { ++searchFailures; });
+        browser.browse(
+            "_vorn._tcp.", "local.", [](const FoundService&) {}, [&](const QString&) { ++searchFailures; });
         browser.resolve(FoundService{"VORN Studio Pro", "_vorn._tcp", "local", -1}, 1.0,
                         [&](const std::optional<ResolvedService>& resolved) { resolutions += resolved ? 100 : 1; });
     };

@@ -31,9 +31,9 @@ TEST(StudioProtocolTest, RecognisesTheStudioServerByItsKeys)
         {R"([{"localIp":"10.0.0.5"}])", false},
         {"", false},
         {"   ", false},
-        {"{\"localIp\":\"10.0.0.5\"", false},  // truncated
-        {"{\"localIp\":\"\xff\xfe\"}", false},  // invalid UTF-8
-        {QByteArray(5000, '[') + QByteArray(5000, ']'), false},  // nested past any sane depth
+        {"{\"localIp\":\"10.0.0.5\"", false},                   // truncated
+        {"{\"localIp\":\"\xff\xfe\"}", false},                  // invalid UTF-8
+        {QByteArray(5000, '[') + QByteArray(5000, ']'), false}, // nested past any sane depth
         {"\"localIp\"", false},
     };
     for (const auto& [body, isStudio] : bodies) {
@@ -75,8 +75,8 @@ TEST(RemoteServerInfoTest, SummaryAndIPhoneFromTheDescription)
         {R"({"localIp":null})", "sin sensor activo", false},
         {R"({"localIp":"10.0.0.5","clientIp":"10.0.0.9","sensorActive":true,"connectedDevice":"Mi iPhone"})",
          "Mac 10.0.0.5:8080 • último cliente 10.0.0.9 • iPhone enviando sensores", true},
-        {R"({"localIp":"10.0.0.5","port":9001,"sensorActive":1})", "Mac 10.0.0.5:9001 • sensor activo desde el propio Mac",
-         false},
+        {R"({"localIp":"10.0.0.5","port":9001,"sensorActive":1})",
+         "Mac 10.0.0.5:9001 • sensor activo desde el propio Mac", false},
         {R"({"localIp":"10.0.0.5","port":9001.9,"sensorActive":0,"connectedDevice":"IPHONE"})",
          "Mac 10.0.0.5:9001 • sin sensor activo", false},
         {R"({"localIp":42,"port":"8080","sensorActive":"yes","clientIp":7})", "sin sensor activo", false},
@@ -92,18 +92,22 @@ TEST(RemoteServerInfoTest, SummaryAndIPhoneFromTheDescription)
 
 TEST(RemoteServerInfoTest, ReadsEveryFieldAndFallsBackOnWrongTypes)
 {
-    const auto full = RemoteServerInfo::fromJson(QJsonDocument::fromJson(
-        R"({"localIp":"10.0.0.5","port":8080,"mobileUrl":"http://10.0.0.5:8080/m","connectedDevice":"iPhone",
+    const auto full = RemoteServerInfo::fromJson(
+        QJsonDocument::fromJson(
+            R"({"localIp":"10.0.0.5","port":8080,"mobileUrl":"http://10.0.0.5:8080/m","connectedDevice":"iPhone",
             "clientIp":"10.0.0.9","sensorActive":true,"lastSensorContact":1700000000.5,"mdnsAdvertising":1,
-            "serviceName":"VORN Studio Pro","extra":[1,2]})").object());
+            "serviceName":"VORN Studio Pro","extra":[1,2]})")
+            .object());
     EXPECT_EQ(full.mobileUrl, "http://10.0.0.5:8080/m");
     EXPECT_EQ(full.lastSensorContact, 1700000000.5);
     EXPECT_EQ(full.mdnsAdvertising, true);
     EXPECT_EQ(full.serviceName, "VORN Studio Pro");
     EXPECT_EQ(full.port, 8080);
 
-    const auto wrong = RemoteServerInfo::fromJson(QJsonDocument::fromJson(
-        R"({"mobileUrl":false,"lastSensorContact":"now","mdnsAdvertising":"on","serviceName":null})").object());
+    const auto wrong = RemoteServerInfo::fromJson(
+        QJsonDocument::fromJson(
+            R"({"mobileUrl":false,"lastSensorContact":"now","mdnsAdvertising":"on","serviceName":null})")
+            .object());
     EXPECT_EQ(wrong, RemoteServerInfo{});
 }
 
@@ -134,7 +138,8 @@ TEST(StudioProtocolTest, MotionSampleThatJsonCannotHoldIsNotEncoded)
 
 TEST(StudioProtocolTest, ProfileBodyIsTheCallersObjectCompact)
 {
-    const QJsonObject profile = QJsonDocument::fromJson(R"({"curve":[1.5,-2],"mic":"Flat","meta":{"n":null}})").object();
+    const QJsonObject profile =
+        QJsonDocument::fromJson(R"({"curve":[1.5,-2],"mic":"Flat","meta":{"n":null}})").object();
     const QByteArray body = StudioProtocol::profileBody(profile);
     EXPECT_FALSE(body.contains(' '));
     EXPECT_EQ(QJsonDocument::fromJson(body).object(), profile);

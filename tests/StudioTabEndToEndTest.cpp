@@ -6,9 +6,9 @@
 
 #include "EventLoopScheduler.h"
 #include "EventWait.h"
-#include "SocketHttpSession.h"
 #include "RootViewFixture.h"
 #include "SavedServer.h"
+#include "SocketHttpSession.h"
 #include "StudioServerProcess.h"
 
 #include <QQuickItem>

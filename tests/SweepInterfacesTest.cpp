@@ -10,9 +10,9 @@ namespace {
 using namespace HostDiscovery;
 using Type = QNetworkInterface::InterfaceType;
 
-constexpr QNetworkInterface::InterfaceFlags liveBroadcast = QNetworkInterface::IsUp | QNetworkInterface::IsRunning |
-                                                            QNetworkInterface::CanBroadcast |
-                                                            QNetworkInterface::CanMulticast;
+constexpr QNetworkInterface::InterfaceFlags liveBroadcast =
+    QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanBroadcast |
+    QNetworkInterface::CanMulticast;
 constexpr QNetworkInterface::InterfaceFlags livePointToPoint =
     QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::IsPointToPoint;
 
@@ -62,8 +62,8 @@ QStringList described(const QList<InterfaceAddress>& addresses)
 TEST(SweepInterfacesTest, SweepsTheDefaultRouteThenWiFiThenEthernetAndNeverVirtualInterfaces)
 {
     const NetworkInterfaceFacts loopback =
-        live("lo", Type::Loopback, "127.0.0.1", 8, QNetworkInterface::IsUp | QNetworkInterface::IsRunning |
-                                                        QNetworkInterface::IsLoopBack);
+        live("lo", Type::Loopback, "127.0.0.1", 8,
+             QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::IsLoopBack);
     const NetworkInterfaceFacts docker0 = bridge(live("docker0", Type::Ethernet, "172.17.0.1", 16));
     const NetworkInterfaceFacts virbr0 = bridge(live("virbr0", Type::Ethernet, "192.168.122.1"));
     const NetworkInterfaceFacts tun0 = live("tun0", Type::Virtual, "10.8.0.2", 24, livePointToPoint);
@@ -76,10 +76,12 @@ TEST(SweepInterfacesTest, SweepsTheDefaultRouteThenWiFiThenEthernetAndNeverVirtu
          {live("wlan0", Type::Wifi, "10.0.1.5"), withDefaultRoute(live("wlp2s0", Type::Wifi, "192.168.1.20")),
           live("enp3s0", Type::Ethernet, "10.0.0.5")},
          {"wlp2s0 192.168.1.20/24", "wlan0 10.0.1.5/24", "enp3s0 10.0.0.5/24"}},
-        {"Wi-Fi beside Docker's bridge", {docker0, live("wlp2s0", Type::Wifi, "192.168.1.20")},
+        {"Wi-Fi beside Docker's bridge",
+         {docker0, live("wlp2s0", Type::Wifi, "192.168.1.20")},
          {"wlp2s0 192.168.1.20/24"}},
         {"wired Ethernet alone", {live("enp3s0", Type::Ethernet, "10.0.0.5", 23)}, {"enp3s0 10.0.0.5/23"}},
-        {"libvirt's bridge and a VPN beside Wi-Fi", {virbr0, tun0, live("wlan0", Type::Wifi, "192.168.1.20")},
+        {"libvirt's bridge and a VPN beside Wi-Fi",
+         {virbr0, tun0, live("wlan0", Type::Wifi, "192.168.1.20")},
          {"wlan0 192.168.1.20/24"}},
         {"nothing but loopback and virtual interfaces",
          {loopback, docker0, virbr0, tun0, live("wg0", Type::Virtual, "10.10.0.2", 24, livePointToPoint),
@@ -94,14 +96,16 @@ TEST(SweepInterfacesTest, SweepsTheDefaultRouteThenWiFiThenEthernetAndNeverVirtu
         {"the default route on Ethernet while Wi-Fi is up",
          {live("wlp2s0", Type::Wifi, "192.168.1.20"), withDefaultRoute(live("enp3s0", Type::Ethernet, "10.0.0.5"))},
          {"enp3s0 10.0.0.5/24", "wlp2s0 192.168.1.20/24"}},
-        {"the test LAN's phone: Ethernet-like, no default route", {live("en0", Type::Ethernet, "10.77.0.1")},
+        {"the test LAN's phone: Ethernet-like, no default route",
+         {live("en0", Type::Ethernet, "10.77.0.1")},
          {"en0 10.77.0.1/24"}},
         {"Wi-Fi that Qt calls Ethernet, known by the kernel or by its name",
          {live("enp3s0", Type::Ethernet, "10.0.0.5"), wireless(live("wlx00c0ca", Type::Ethernet, "10.0.2.5")),
           live("wlan1", Type::Ethernet, "10.0.3.5")},
          {"wlan1 10.0.3.5/24", "wlx00c0ca 10.0.2.5/24", "enp3s0 10.0.0.5/24"}},
         {"a VPN that carries the default route is still no LAN",
-         {withDefaultRoute(tun0), live("wlan0", Type::Wifi, "192.168.1.20")}, {"wlan0 192.168.1.20/24"}},
+         {withDefaultRoute(tun0), live("wlan0", Type::Wifi, "192.168.1.20")},
+         {"wlan0 192.168.1.20/24"}},
         {"a bridge that carries the default route is the machine's uplink",
          {virbr0, bridge(live("br1", Type::Ethernet, "10.20.30.40", 16)), live("wlan0", Type::Wifi, "10.0.1.5"),
           withDefaultRoute(bridge(live("br0", Type::Ethernet, "192.168.1.10")))},

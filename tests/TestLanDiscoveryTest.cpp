@@ -4,8 +4,8 @@
 // drops everything and .12 refuses.
 
 #include "AvahiServiceBrowser.h"
-#include "EventLoopWait.h"
 #include "EventLoopScheduler.h"
+#include "EventLoopWait.h"
 #include "NetworkSyncService.h"
 #include "SocketHttpSession.h"
 #include "StudioServerProcess.h"
@@ -36,7 +36,8 @@ int runInHost(const QString& host, const QStringList& command)
 // Takes a host off the LAN while it lives.
 class HostOffline {
 public:
-    explicit HostOffline(QString host) : host_(std::move(host))
+    explicit HostOffline(QString host)
+        : host_(std::move(host))
     {
         down_ = runInHost(host_, {"ip", "link", "set", "en0", "down"}) == 0;
     }
@@ -129,7 +130,8 @@ protected:
     {
         advertisedName = name;
         QStringList command = inHost("studio");
-        command << "env" << "DBUS_SYSTEM_BUS_ADDRESS=" + qEnvironmentVariable("VORN_LAN_STUDIO_BUS") << "avahi-publish"
+        command << "env"
+                << "DBUS_SYSTEM_BUS_ADDRESS=" + qEnvironmentVariable("VORN_LAN_STUDIO_BUS") << "avahi-publish"
                 << "-s" << name << type << QString::number(port);
         publisher.setProcessChannelMode(QProcess::MergedChannels);
         publisher.start(command.takeFirst(), command);
@@ -152,7 +154,10 @@ protected:
         service->start();
     }
 
-    bool searchEnds() { return waitFor([&] { return !service->isSearching(); }, 40); }
+    bool searchEnds()
+    {
+        return waitFor([&] { return !service->isSearching(); }, 40);
+    }
 
     // The sweep probes the phone's own /24, nothing else, and links to the studio host.
     void sweepFindsTheStudioOnTheLan()
@@ -212,15 +217,13 @@ TEST_F(TestLanDiscoveryTest, BonjourWorksAgainAfterThePhonesDaemonRestarts)
     discover(); // with the same browser
     ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 20)) << statuses.join('\n').toStdString();
     EXPECT_TRUE(statuses.contains("Servicio «VORN Studio Pro» encontrado en 10.77.0.10:9000…"))
-        << "found by the first search after the restart:\n" << statuses.join('\n').toStdString();
+        << "found by the first search after the restart:\n"
+        << statuses.join('\n').toStdString();
     EXPECT_EQ(service->serverPort(), 9000);
     EXPECT_EQ(service->discoveredService(), "VORN Studio Pro");
 }
 
-TEST_F(TestLanDiscoveryTest, SweepFindsTheServerWithoutBonjour)
-{
-    sweepFindsTheStudioOnTheLan();
-}
+TEST_F(TestLanDiscoveryTest, SweepFindsTheServerWithoutBonjour) { sweepFindsTheStudioOnTheLan(); }
 
 TEST_F(TestLanDiscoveryTest, SweepLeavesAContainerBridgeBesideTheLanAlone)
 {

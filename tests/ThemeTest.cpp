@@ -23,10 +23,7 @@ struct Components {
     float red, green, blue, alpha;
 };
 
-Components componentsOf(const QColor& color)
-{
-    return {color.redF(), color.greenF(), color.blueF(), color.alphaF()};
-}
+Components componentsOf(const QColor& color) { return {color.redF(), color.greenF(), color.blueF(), color.alphaF()}; }
 
 TEST(VornThemeTest, PaletteHoldsTheExactComponents)
 {
@@ -260,10 +257,11 @@ TEST(VornThemeTest, AnUnknownSymbolIsReportedOnce)
 {
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg)
-            warnings.append(text);
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+        });
     RecordingHaptics haptics;
     VornTheme theme(haptics, false);
     EXPECT_TRUE(theme.symbol(QStringLiteral("no.such.symbol")).isEmpty());
@@ -285,7 +283,7 @@ TEST(VornMotionPreferenceTest, TheEnvironmentOverridesTheSetting)
         {QVariant(), "", false},
         {true, "", true},
         {false, "", false},
-        {QStringLiteral("yes"), "", true},   // written by hand
+        {QStringLiteral("yes"), "", true}, // written by hand
         {QStringLiteral("maybe"), "", false},
         {false, "1", true},
         {true, "0", false},
@@ -348,8 +346,8 @@ TEST_F(GlobalLiquidGlassStateTest, RunsFramesOnlyWhileACardIsShownAndASweepRuns)
 
     scheduler.advance(3.5 + 1.75);
     EXPECT_TRUE(state.isRunningFrames());
-    const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase)
-                            / GlobalLiquidGlassState::period * GlobalLiquidGlassState::frameInterval;
+    const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase) /
+                            GlobalLiquidGlassState::period * GlobalLiquidGlassState::frameInterval;
     EXPECT_NEAR(card.phase(), 0.15, perFrame) << "within a frame of the sweep's middle";
 
     card.setActive(false);
@@ -400,6 +398,8 @@ TEST(GlassBandTest, TouchesTheCardOnlyBetweenItsEdges)
         double phase, width, height;
         bool touches;
     };
+    // One case a line: clang-format would pack several onto a line.
+    // clang-format off
     const Case cases[] = {
         {-1.0, 358, 150, false}, // at rest, left of the card
         {1.3, 358, 150, true},   // at the sweep's end it still lights the bottom-trailing corner
@@ -411,6 +411,7 @@ TEST(GlassBandTest, TouchesTheCardOnlyBetweenItsEdges)
         {0.5, 0, 150, false},    // no card
         {0.5, 120, 400, true},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(GlobalLiquidGlassState::bandTouchesCard(c.phase, c.width, c.height), c.touches)
             << c.phase << " " << c.width << "x" << c.height;

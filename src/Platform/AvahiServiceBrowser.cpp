@@ -25,10 +25,7 @@ namespace {
 
 using Entry = AvahiServiceBrowser::Entry;
 
-QString text(const char* value)
-{
-    return QString::fromUtf8(value ? value : "");
-}
+QString text(const char* value) { return QString::fromUtf8(value ? value : ""); }
 
 QString withoutTrailingDot(QString name)
 {
@@ -80,10 +77,7 @@ AvahiServiceBrowser::AvahiServiceBrowser(Scheduler& scheduler)
 {
 }
 
-AvahiServiceBrowser::~AvahiServiceBrowser()
-{
-    releaseClient();
-}
+AvahiServiceBrowser::~AvahiServiceBrowser() { releaseClient(); }
 
 void AvahiServiceBrowser::releaseClient()
 {
@@ -176,10 +170,9 @@ void AvahiServiceBrowser::browse(const QString& type, const QString& domain, Fou
     entry.searchFailed = std::move(searchFailed);
     if (connected) {
         avahi_threaded_poll_lock(poll_);
-        entry.browser = avahi_service_browser_new(client_, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
-                                                  withoutTrailingDot(type).toUtf8().constData(),
-                                                  withoutTrailingDot(domain).toUtf8().constData(),
-                                                  AvahiLookupFlags(0), browseCallback, &entry);
+        entry.browser = avahi_service_browser_new(
+            client_, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, withoutTrailingDot(type).toUtf8().constData(),
+            withoutTrailingDot(domain).toUtf8().constData(), AvahiLookupFlags(0), browseCallback, &entry);
         if (!entry.browser)
             error = text(avahi_strerror(avahi_client_errno(client_)));
         avahi_threaded_poll_unlock(poll_);

@@ -3,7 +3,4 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-void ClipboardPasteboard::setString(const QString& text)
-{
-    QGuiApplication::clipboard()->setText(text);
-}
+void ClipboardPasteboard::setString(const QString& text) { QGuiApplication::clipboard()->setText(text); }

@@ -3,7 +3,4 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void DesktopUrlOpener::open(const QUrl& url)
-{
-    QDesktopServices::openUrl(url);
-}
+void DesktopUrlOpener::open(const QUrl& url) { QDesktopServices::openUrl(url); }

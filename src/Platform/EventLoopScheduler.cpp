@@ -22,7 +22,10 @@ std::chrono::milliseconds toMilliseconds(double seconds, bool roundUp)
 
 class QtRepeatingTimer final : public RepeatingTimer {
 public:
-    explicit QtRepeatingTimer(QTimer* timer) : timer_(timer) {}
+    explicit QtRepeatingTimer(QTimer* timer)
+        : timer_(timer)
+    {
+    }
     ~QtRepeatingTimer() override = default;
 
     void invalidate() override
@@ -48,13 +51,12 @@ public:
         , notifier_(fd_, QSocketNotifier::Read)
     {
         Q_ASSERT(fd_ >= 0);
-        QObject::connect(&notifier_, &QSocketNotifier::activated, context,
-                         [this, callback = std::move(callback)] {
-                             eventfd_t count = 0;
-                             ::eventfd_read(fd_, &count);
-                             pending_.store(false, std::memory_order_release);
-                             callback();
-                         });
+        QObject::connect(&notifier_, &QSocketNotifier::activated, context, [this, callback = std::move(callback)] {
+            eventfd_t count = 0;
+            ::eventfd_read(fd_, &count);
+            pending_.store(false, std::memory_order_release);
+            callback();
+        });
     }
     ~EventFdWakeup() override
     {

@@ -41,7 +41,10 @@ QByteArray encodeRequest(const HttpRequest& request)
     return wire + request.body;
 }
 
-ResponseParser::ResponseParser(Limits limits) : limits_(limits) {}
+ResponseParser::ResponseParser(Limits limits)
+    : limits_(limits)
+{
+}
 
 ResponseParser::State ResponseParser::feed(QByteArrayView bytes)
 {
@@ -74,7 +77,8 @@ ResponseParser::State ResponseParser::feed(QByteArrayView bytes)
             break;
         case Stage::body:
         case Stage::chunkData: {
-            const qsizetype taken = framing_ == Framing::untilClose ? bytes.size() : std::min<qint64>(remaining_, bytes.size());
+            const qsizetype taken =
+                framing_ == Framing::untilClose ? bytes.size() : std::min<qint64>(remaining_, bytes.size());
             appendBody(bytes.first(taken));
             bytes = bytes.sliced(taken);
             remaining_ -= taken;
@@ -111,8 +115,7 @@ ResponseParser::State ResponseParser::feed(QByteArrayView bytes)
                     fail(State::malformed);
             }
             break;
-        case Stage::done:
-            return state_;
+        case Stage::done: return state_;
         }
     }
     return state_;
@@ -160,8 +163,8 @@ bool ResponseParser::readStatusLine(const QByteArray& line)
 {
     // "HTTP/1.x NNN reason"; the reason may be empty or missing.
     const QByteArrayView text(line);
-    if (text.size() < 12 || !isDigits(text.sliced(7, 1)) || text[8] != ' ' || !isDigits(text.sliced(9, 3))
-        || (text.size() > 12 && text[12] != ' '))
+    if (text.size() < 12 || !isDigits(text.sliced(7, 1)) || text[8] != ' ' || !isDigits(text.sliced(9, 3)) ||
+        (text.size() > 12 && text[12] != ' '))
         return false;
     statusCode_ = text.sliced(9, 3).toInt();
     if (statusCode_ < 100 || statusCode_ == 101)

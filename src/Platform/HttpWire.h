@@ -32,7 +32,10 @@ public:
         truncated, // the connection ended before the response did
     };
 
-    ResponseParser() : ResponseParser(Limits{}) {}
+    ResponseParser()
+        : ResponseParser(Limits{})
+    {
+    }
     explicit ResponseParser(Limits limits);
 
     // Consumes `bytes`; once the state is no longer `reading`, more bytes change nothing.

@@ -25,10 +25,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-void report(const QString& line)
-{
-    printConsoleLine(QStringLiteral("VORN settings: ") + line);
-}
+void report(const QString& line) { printConsoleLine(QStringLiteral("VORN settings: ") + line); }
 
 } // namespace
 
@@ -40,8 +37,7 @@ JsonSettingsStore::JsonSettingsStore()
 QString JsonSettingsStore::userFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
-           QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
-           QStringLiteral(".json");
+           QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() + QStringLiteral(".json");
 }
 
 JsonSettingsStore::JsonSettingsStore(const QString& path)
@@ -66,10 +62,7 @@ std::optional<QJsonObject> JsonSettingsStore::parse(const QByteArray& bytes)
     return document.object();
 }
 
-QByteArray JsonSettingsStore::serialize(const QJsonObject& values)
-{
-    return QJsonDocument(values).toJson();
-}
+QByteArray JsonSettingsStore::serialize(const QJsonObject& values) { return QJsonDocument(values).toJson(); }
 
 QVariant JsonSettingsStore::value(const QString& key) const
 {
@@ -112,12 +105,12 @@ void JsonSettingsStore::load()
 
 void JsonSettingsStore::setAside()
 {
-    const QString aside =
-        path_ + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'hhmmss.zzz'Z'");
+    const QString aside = path_ + QStringLiteral(".corrupt-") +
+                          QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'hhmmss.zzz'Z'");
     QFile corrupt(path_);
     if (!corrupt.rename(aside))
-        return leaveUntouched(QStringLiteral("%1 is not a settings file and cannot be set aside (%2)")
-                                  .arg(path_, corrupt.errorString()));
+        return leaveUntouched(
+            QStringLiteral("%1 is not a settings file and cannot be set aside (%2)").arg(path_, corrupt.errorString()));
     report(QStringLiteral("%1 is not a settings file; kept as %2, starting with empty settings").arg(path_, aside));
 }
 

@@ -13,7 +13,11 @@
 template <typename Owner>
 class Lifeline {
 public:
-    Lifeline(Owner* owner, Scheduler& scheduler) : owner_(owner), scheduler_(scheduler) {}
+    Lifeline(Owner* owner, Scheduler& scheduler)
+        : owner_(owner)
+        , scheduler_(scheduler)
+    {
+    }
 
     // Runs `job` on the main thread with the owner, if it still exists then;
     // otherwise runs `orphaned` there, if given.

@@ -19,10 +19,7 @@ PulseConnection::Lock::Lock(const PulseConnection& connection)
     pa_threaded_mainloop_lock(mainloop_);
 }
 
-PulseConnection::Lock::~Lock()
-{
-    pa_threaded_mainloop_unlock(mainloop_);
-}
+PulseConnection::Lock::~Lock() { pa_threaded_mainloop_unlock(mainloop_); }
 
 PulseConnection::PulseConnection()
     : mainloop_(pa_threaded_mainloop_new())
@@ -49,8 +46,10 @@ bool PulseConnection::open()
         return false;
     if (pa_threaded_mainloop_start(mainloop_) < 0)
         return false;
-    waitUntil([this] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
-                              pa_context_get_state(context_) == PA_CONTEXT_READY; });
+    waitUntil([this] {
+        return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
+               pa_context_get_state(context_) == PA_CONTEXT_READY;
+    });
     return pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
@@ -72,7 +71,4 @@ bool PulseConnection::waitUntil(const std::function<bool()>& done) const
     return done();
 }
 
-void PulseConnection::wake() const
-{
-    pa_threaded_mainloop_signal(mainloop_, 0);
-}
+void PulseConnection::wake() const { pa_threaded_mainloop_signal(mainloop_, 0); }

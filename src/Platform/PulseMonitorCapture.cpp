@@ -31,10 +31,7 @@ PulseMonitorCapture::PulseMonitorCapture(BlockCutter& cutter)
 {
 }
 
-PulseMonitorCapture::~PulseMonitorCapture()
-{
-    stop();
-}
+PulseMonitorCapture::~PulseMonitorCapture() { stop(); }
 
 bool PulseMonitorCapture::hasDefaultOutput()
 {

@@ -53,7 +53,10 @@ QString describe(QAudio::Error error)
 // Owns the streams; lives on the audio thread.
 class QtAudioEngine::Worker final : public QObject {
 public:
-    explicit Worker(const QtAudioSession& session) : session_(session) {}
+    explicit Worker(const QtAudioSession& session)
+        : session_(session)
+    {
+    }
 
     QAudioDevice inputDevice() const
     {
@@ -169,7 +172,13 @@ private:
         // One step queued at a time: the source queues reads of its own too.
         if (taken.size() == wanted && !readQueued_) {
             readQueued_ = true;
-            QMetaObject::invokeMethod(this, [this] { readQueued_ = false; read(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    readQueued_ = false;
+                    read();
+                },
+                Qt::QueuedConnection);
         }
     }
 
@@ -178,7 +187,7 @@ private:
     BlockCutter cutter_;
     QAudioSource* source_ = nullptr;
     QIODevice* device_ = nullptr; // the source's, gone with it
-    AudioFormat running_;          // what the running input was opened with
+    AudioFormat running_;         // what the running input was opened with
     QByteArray pending_;
     bool readQueued_ = false;
     qsizetype frameBytes_ = sizeof(float);
@@ -188,15 +197,18 @@ private:
 // A QAudioSink on the default output, fed from a copy of the buffer.
 class QtAudioEngine::Player final : public AudioPlayer {
 public:
-    explicit Player(QtAudioEngine& engine) : engine_(engine) {}
+    explicit Player(QtAudioEngine& engine)
+        : engine_(engine)
+    {
+    }
     ~Player() override { disconnect(); }
 
     void connect(const AudioFormat& format) override
     {
         engine_.onAudioThread([&] {
             release();
-            sink_ = new QAudioSink(engine_.worker_->outputDevice(),
-                                   floatFormat(format.channelCount, format.sampleRate), engine_.worker_);
+            sink_ = new QAudioSink(engine_.worker_->outputDevice(), floatFormat(format.channelCount, format.sampleRate),
+                                   engine_.worker_);
         });
     }
 
@@ -222,7 +234,10 @@ public:
         });
     }
 
-    void disconnect() override { engine_.onAudioThread([&] { release(); }); }
+    void disconnect() override
+    {
+        engine_.onAudioThread([&] { release(); });
+    }
 
 private:
     void release()
@@ -306,7 +321,4 @@ std::optional<AudioInput> QtAudioEngine::runningInput() const
     return running;
 }
 
-std::unique_ptr<AudioPlayer> QtAudioEngine::makePlayer()
-{
-    return std::make_unique<Player>(*this);
-}
+std::unique_ptr<AudioPlayer> QtAudioEngine::makePlayer() { return std::make_unique<Player>(*this); }

@@ -15,15 +15,9 @@ QtAudioSession::QtAudioSession(Scheduler& scheduler, QObject* parent)
     knownDevices_ = deviceIds();
 }
 
-QtAudioSession::~QtAudioSession()
-{
-    stopObserving();
-}
+QtAudioSession::~QtAudioSession() { stopObserving(); }
 
-AudioSession::Outcome QtAudioSession::setCategory(Category, Mode, unsigned)
-{
-    return std::nullopt;
-}
+AudioSession::Outcome QtAudioSession::setCategory(Category, Mode, unsigned) { return std::nullopt; }
 
 AudioSession::Outcome QtAudioSession::setPreferredSampleRate(double sampleRate)
 {

@@ -21,10 +21,7 @@ ReplayMotionSource::ReplayMotionSource(const QString& path)
     loaded_ = true;
 }
 
-ReplayMotionSource::~ReplayMotionSource()
-{
-    stopDeviceMotionUpdates();
-}
+ReplayMotionSource::~ReplayMotionSource() { stopDeviceMotionUpdates(); }
 
 std::vector<ReplayMotionSource::Sample> ReplayMotionSource::parse(const QByteArray& text)
 {

@@ -18,8 +18,9 @@ QByteArray hardwareRotationSensor()
 {
     const auto isDummy = [](const QByteArray& id) { return id.startsWith("dummy."); };
     const QList<QByteArray> accelerometers = QSensor::sensorsForType(QAccelerometer::sensorType);
-    const bool realAccelerometer = std::any_of(accelerometers.begin(), accelerometers.end(),
-                                               [&](const QByteArray& id) { return !isDummy(id); });
+    const bool realAccelerometer = std::any_of(accelerometers.begin(), accelerometers.end(), [&](const QByteArray& id) {
+        return !isDummy(id);
+    });
     for (const QByteArray& id : QSensor::sensorsForType(QRotationSensor::sensorType)) {
         if (isDummy(id) || (id.startsWith("generic.") && !realAccelerometer))
             continue;
@@ -36,15 +37,9 @@ RotationSensorMotionSource::RotationSensorMotionSource()
     sensor_.setIdentifier(sensorIdentifier_);
 }
 
-RotationSensorMotionSource::~RotationSensorMotionSource()
-{
-    stopDeviceMotionUpdates();
-}
+RotationSensorMotionSource::~RotationSensorMotionSource() { stopDeviceMotionUpdates(); }
 
-bool RotationSensorMotionSource::isDeviceMotionAvailable() const
-{
-    return !sensorIdentifier_.isEmpty();
-}
+bool RotationSensorMotionSource::isDeviceMotionAvailable() const { return !sensorIdentifier_.isEmpty(); }
 
 void RotationSensorMotionSource::startDeviceMotionUpdates(double intervalSeconds, SerialQueue& queue, Handler handler)
 {
@@ -53,25 +48,25 @@ void RotationSensorMotionSource::startDeviceMotionUpdates(double intervalSeconds
         return;
     const unsigned generation = ++*generation_;
     sensor_.setDataRate(static_cast<int>(std::lround(1.0 / intervalSeconds)));
-    readingConnection_ = QObject::connect(
-        &sensor_, &QSensor::readingChanged, &sensor_,
-        [this, &queue, handler = std::move(handler), generation, current = generation_] {
-            const QRotationReading* reading = sensor_.reading();
-            if (!reading) {
-                queue.async([handler, generation, current] {
-                    if (current->load() == generation)
-                        handler(nullptr, true);
-                });
-                return;
-            }
-            constexpr double radiansPerDegree = std::numbers::pi / 180.0;
-            const DeviceMotion motion{reading->x() * radiansPerDegree, reading->y() * radiansPerDegree,
-                                      reading->z() * radiansPerDegree};
-            queue.async([handler, motion, generation, current] {
-                if (current->load() == generation)
-                    handler(&motion, false);
-            });
-        });
+    readingConnection_ =
+        QObject::connect(&sensor_, &QSensor::readingChanged, &sensor_,
+                         [this, &queue, handler = std::move(handler), generation, current = generation_] {
+                             const QRotationReading* reading = sensor_.reading();
+                             if (!reading) {
+                                 queue.async([handler, generation, current] {
+                                     if (current->load() == generation)
+                                         handler(nullptr, true);
+                                 });
+                                 return;
+                             }
+                             constexpr double radiansPerDegree = std::numbers::pi / 180.0;
+                             const DeviceMotion motion{reading->x() * radiansPerDegree, reading->y() * radiansPerDegree,
+                                                       reading->z() * radiansPerDegree};
+                             queue.async([handler, motion, generation, current] {
+                                 if (current->load() == generation)
+                                     handler(&motion, false);
+                             });
+                         });
     sensor_.start();
 }
 

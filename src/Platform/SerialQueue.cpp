@@ -14,7 +14,8 @@ SerialQueue::SerialQueue(const QString& name)
 
 SerialQueue::~SerialQueue()
 {
-    QMetaObject::invokeMethod(context_, [this] { thread_.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [this] { thread_.quit(); }, Qt::QueuedConnection);
     thread_.wait();
 }
 

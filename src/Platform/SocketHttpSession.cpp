@@ -16,10 +16,7 @@ namespace {
 // The most one read takes off a socket; the parser bounds the rest.
 constexpr qint64 socketBufferBytes = 64 * 1024;
 
-int milliseconds(double seconds)
-{
-    return static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000.0));
-}
+int milliseconds(double seconds) { return static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000.0)); }
 
 // The human-readable (Spanish) text for a URL error code.
 QString describe(int code, const QString& fallback)
@@ -73,7 +70,8 @@ public:
     }
     ~Engine()
     {
-        QMetaObject::invokeMethod(context_, [this] { thread_.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context_, [this] { thread_.quit(); }, Qt::QueuedConnection);
         thread_.wait();
     }
 
@@ -88,7 +86,11 @@ private:
 // engine's thread.
 class SocketHttpSession::Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 public:
-    Task(Engine& engine, Completion completion) : engine_(engine), completion_(std::move(completion)) {}
+    Task(Engine& engine, Completion completion)
+        : engine_(engine)
+        , completion_(std::move(completion))
+    {
+    }
 
     void begin(const HttpRequest& request)
     {
@@ -221,21 +223,16 @@ std::shared_ptr<HttpTask> SocketHttpSession::start(const HttpRequest& request, C
 int SocketHttpSession::urlErrorCode(QAbstractSocket::SocketError error, const QString& errorString)
 {
     switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return UrlError::cannotConnectToHost;
-    case QAbstractSocket::RemoteHostClosedError:
-        return UrlError::networkConnectionLost;
-    case QAbstractSocket::HostNotFoundError:
-        return UrlError::cannotFindHost;
-    case QAbstractSocket::SocketTimeoutError:
-        return UrlError::timedOut;
+    case QAbstractSocket::ConnectionRefusedError: return UrlError::cannotConnectToHost;
+    case QAbstractSocket::RemoteHostClosedError: return UrlError::networkConnectionLost;
+    case QAbstractSocket::HostNotFoundError: return UrlError::cannotFindHost;
+    case QAbstractSocket::SocketTimeoutError: return UrlError::timedOut;
     case QAbstractSocket::NetworkError:
         // The socket layer folds every routing failure in here; only its text
         // tells a missing route (no network at all) from an unreachable host.
         if (errorString.contains(QLatin1String("Network unreachable"), Qt::CaseInsensitive))
             return UrlError::notConnectedToInternet;
         return UrlError::cannotConnectToHost;
-    default:
-        return UrlError::unknown;
+    default: return UrlError::unknown;
     }
 }

@@ -175,8 +175,8 @@ void AudioEngineService::handleRouteChange(unsigned reason)
         return;
     if (scheduler_.now() - lastSessionActivation_ < routeChangeSettleTime)
         return;
-    if (reason != AudioSession::NewDeviceAvailable && reason != AudioSession::OldDeviceUnavailable
-        && reason != AudioSession::CategoryChange)
+    if (reason != AudioSession::NewDeviceAvailable && reason != AudioSession::OldDeviceUnavailable &&
+        reason != AudioSession::CategoryChange)
         return;
     if (isRestartingRoute_)
         return;
@@ -209,9 +209,7 @@ void AudioEngineService::startLiveSpectrumMonitoring()
     }
 
     switch (permission_.recordPermission()) {
-    case MicrophonePermission::State::Denied:
-        setAudioError(microphoneDenied);
-        break;
+    case MicrophonePermission::State::Denied: setAudioError(microphoneDenied); break;
     case MicrophonePermission::State::Undetermined:
         permission_.requestRecordPermission([relay = relay_, startID, input](bool granted) {
             relay->post([granted, startID, input](AudioEngineService& service) {
@@ -225,12 +223,8 @@ void AudioEngineService::startLiveSpectrumMonitoring()
             });
         });
         break;
-    case MicrophonePermission::State::Granted:
-        startEngine(startID, input);
-        break;
-    default:
-        setAudioError(permissionUnknown);
-        break;
+    case MicrophonePermission::State::Granted: startEngine(startID, input); break;
+    default: setAudioError(permissionUnknown); break;
     }
     isTransitioning_ = false;
 }
@@ -250,8 +244,9 @@ void AudioEngineService::startEngine(const QUuid& startID, AudioInput input)
             } else {
                 audioEngine_.removeTap();
                 prepareMeters(input, format);
-                audioEngine_.installTap(bufferSize,
-                                        [this, startID](const AudioBlock& block) { processFFT(block, startID); });
+                audioEngine_.installTap(bufferSize, [this, startID](const AudioBlock& block) {
+                    processFFT(block, startID);
+                });
                 tapOwner_ = startID;
                 failure = startInput();
             }
@@ -501,8 +496,9 @@ void AudioEngineService::captureSweep(std::shared_ptr<SweepRun> run)
         if (activeSweepID_ == run->id) {
             setRecording(true);
             const double start = scheduler_.now();
-            run->progress = scheduler_.scheduleRepeating(sweepProgressInterval, this,
-                                                         [this, run, start] { reportSweepProgress(*run, start); });
+            run->progress = scheduler_.scheduleRepeating(sweepProgressInterval, this, [this, run, start] {
+                reportSweepProgress(*run, start);
+            });
             reportSweepProgress(*run, start);
         }
         scheduler_.callAfter(run->duration + sweepTail, this, [this, run] { finishSweep(run); });

@@ -59,8 +59,8 @@ class AudioEngineService : public QObject {
     Q_PROPERTY(QList<float> vectorscopePoints READ vectorscopePoints NOTIFY stereoImageChanged)
     // Both channels of a stereo input folded to one before every meter.
     Q_PROPERTY(bool isMonoFolding READ isMonoFolding WRITE setMonoFolding NOTIFY isMonoFoldingChanged)
-    Q_PROPERTY(QString selectedMicProfile READ selectedMicProfile WRITE setMicrophoneProfile NOTIFY
-                   selectedMicProfileChanged)
+    Q_PROPERTY(
+        QString selectedMicProfile READ selectedMicProfile WRITE setMicrophoneProfile NOTIFY selectedMicProfileChanged)
 
 public:
     struct Backends {
@@ -116,7 +116,10 @@ public:
     // Runs `completion` exactly once, on the main thread, whatever the outcome,
     // unless the service is destroyed first: that ends the sweep silently.
     void runSweepCapture(std::function<void()> completion);
-    Q_INVOKABLE void runSweepCapture() { runSweepCapture([] {}); }
+    Q_INVOKABLE void runSweepCapture()
+    {
+        runSweepCapture([] {});
+    }
 
     // The band analysis of one block; runs on the engine's audio thread.
     SpectrumAnalyzer::Result computeBands(const AudioBlock& block);
@@ -206,8 +209,8 @@ private:
     std::mutex audioEngineLock_;
     QUuid activeMonitoringID_; // the live start that may still take the engine
     QUuid activeSweepID_ = QUuid::createUuid();
-    QUuid tapOwner_;           // the start or sweep whose tap is installed, if any
-    SpectrumAnalyzer analyzer_;                                        // audio thread only
+    QUuid tapOwner_;            // the start or sweep whose tap is installed, if any
+    SpectrumAnalyzer analyzer_; // audio thread only
     BandLayout::Levels smoothedMagnitudes_ = BandLayout::filled(resetLevel); // audio thread only
     // The live input's meters, made for each live start by prepareMeters();
     // then used by the audio thread only. The stereo ones exist for a stereo
@@ -215,11 +218,11 @@ private:
     std::unique_ptr<LoudnessMeter> loudnessMeter_;
     std::unique_ptr<StereoCorrelation> correlationMeter_;
     std::unique_ptr<VectorscopeDots> vectorscope_;
-    std::vector<float> foldedBlock_;                   // both channels of a stereo block as one
-    bool inputUsesMicCompensation_ = true;             // false for the system's playback
+    std::vector<float> foldedBlock_;       // both channels of a stereo block as one
+    bool inputUsesMicCompensation_ = true; // false for the system's playback
     std::atomic<bool> monoFoldingOnAudioThread_{false};
     std::shared_ptr<RepeatingTimer> demoSpectrum_;
     QString selectedMicProfile_;
     std::atomic<bool> profileUsesBuiltInCurve_{true}; // read by the audio thread
-    std::vector<std::shared_ptr<SweepRun>> sweeps_;    // not yet ended, stale ones too
+    std::vector<std::shared_ptr<SweepRun>> sweeps_;   // not yet ended, stale ones too
 };

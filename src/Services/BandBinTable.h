@@ -17,7 +17,10 @@ public:
     using Ranges = std::array<Range, BandLayout::bandCount>;
 
     // Ranges over the bins below Nyquist of a `transformLength`-point transform.
-    explicit BandBinTable(int transformLength) : transformLength_(transformLength) {}
+    explicit BandBinTable(int transformLength)
+        : transformLength_(transformLength)
+    {
+    }
 
     const Ranges& forRate(float sampleRate);
 

@@ -12,10 +12,7 @@ inline constexpr int bandCount = 64;
 inline constexpr int referenceBand = 36;
 
 // Lower edge of band k in Hz, in single precision (1.30103 is log10 of 20).
-inline float lowEdge(int k)
-{
-    return std::pow(10.0f, 3.0f * static_cast<float>(k) / 64.0f + 1.30103f);
-}
+inline float lowEdge(int k) { return std::pow(10.0f, 3.0f * static_cast<float>(k) / 64.0f + 1.30103f); }
 
 inline float highEdge(int k) { return lowEdge(k + 1); }
 

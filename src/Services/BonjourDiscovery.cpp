@@ -11,19 +11,17 @@ BonjourDiscovery::BonjourDiscovery(ServiceBrowser& browser, Scheduler& scheduler
 {
 }
 
-BonjourDiscovery::~BonjourDiscovery()
-{
-    browser_.stopAll();
-}
+BonjourDiscovery::~BonjourDiscovery() { browser_.stopAll(); }
 
 void BonjourDiscovery::start(const QStringList& types, double timeoutSeconds)
 {
     stop();
     for (const QString& type : types)
-        browser_.browse(type + u'.', QStringLiteral("local."), [this](const FoundService& s) { found(s); },
-                        [](const QString& error) {
-                            printConsoleLine(QStringLiteral("VORN Bonjour: búsqueda no iniciada ") + error);
-                        });
+        browser_.browse(
+            type + u'.', QStringLiteral("local."), [this](const FoundService& s) { found(s); },
+            [](const QString& error) {
+                printConsoleLine(QStringLiteral("VORN Bonjour: búsqueda no iniciada ") + error);
+            });
     scheduler_.callAfter(timeoutSeconds, this, [this, run = run_] {
         if (run == run_)
             stop();

@@ -21,15 +21,15 @@ std::optional<quint32> ipv4Value(const QString& text)
     return value;
 }
 
-quint32 maskOfPrefix(qint64 effectivePrefix)
-{
-    return ~quint32{0} << (32 - effectivePrefix);
-}
+quint32 maskOfPrefix(qint64 effectivePrefix) { return ~quint32{0} << (32 - effectivePrefix); }
 
 // Admits each offered host once, lower-cased, when plausible and allowed.
 class CandidateList {
 public:
-    explicit CandidateList(bool includeLoopback) : includeLoopback(includeLoopback) {}
+    explicit CandidateList(bool includeLoopback)
+        : includeLoopback(includeLoopback)
+    {
+    }
 
     void offer(const QString& host)
     {
@@ -96,8 +96,7 @@ QStringList subnetCandidates(const QList<InterfaceAddress>& interfaces, qint64 m
 }
 
 QStringList candidateHosts(const std::optional<QString>& lastHost, const QStringList& bonjourHosts,
-                           const QList<InterfaceAddress>& localAddresses, bool includeLoopback,
-                           qint64 maxSubnetHosts)
+                           const QList<InterfaceAddress>& localAddresses, bool includeLoopback, qint64 maxSubnetHosts)
 {
     CandidateList candidates(includeLoopback);
     if (lastHost)

@@ -11,15 +11,9 @@ namespace {
 
 // Numerals of other scripts would fail to parse, and the host character set
 // would reject them anyway, so ASCII digits are the only numeric characters.
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-bool isAllDigits(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), isDigit);
-}
+bool isAllDigits(QStringView text) { return std::all_of(text.begin(), text.end(), isDigit); }
 
 // Decimal integer of ASCII digits with an optional sign; nothing on any other
 // character or on overflow.
@@ -112,10 +106,7 @@ std::optional<HostAndPort> splitPlain(QStringView text, qint64 defaultPort)
 
 } // namespace
 
-QString Endpoint::display() const
-{
-    return host + u':' + QString::number(port);
-}
+QString Endpoint::display() const { return host + u':' + QString::number(port); }
 
 QString Endpoint::baseURLString() const
 {
@@ -161,10 +152,7 @@ bool isPlausibleHost(const QString& host)
     return !host.contains(u"..") && !host.startsWith(u'.') && !host.endsWith(u'.');
 }
 
-bool isValidPort(qint64 port)
-{
-    return port >= minPort && port <= maxPort;
-}
+bool isValidPort(qint64 port) { return port >= minPort && port <= maxPort; }
 
 std::optional<IPv4Octets> ipv4Octets(const QString& text)
 {

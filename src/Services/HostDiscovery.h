@@ -108,8 +108,7 @@ QStringList subnetCandidates(const QList<InterfaceAddress>& interfaces, qint64 m
 // is lower-cased, must be plausible, is dropped when loopback is excluded and
 // it is a loopback host, and appears once.
 QStringList candidateHosts(const std::optional<QString>& lastHost, const QStringList& bonjourHosts,
-                           const QList<InterfaceAddress>& localAddresses, bool includeLoopback,
-                           qint64 maxSubnetHosts);
+                           const QList<InterfaceAddress>& localAddresses, bool includeLoopback, qint64 maxSubnetHosts);
 
 // Whether a fruitless sweep looks like a denied local-network permission:
 // nothing found by Bonjour, nothing refused or unavailable, and at least 80 %

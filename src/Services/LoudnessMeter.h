@@ -16,10 +16,10 @@ public:
     static constexpr std::size_t chunkFrames = 4096;
 
     struct Reading {
-        double momentary; // LUFS
+        double momentary;  // LUFS
         double integrated; // LUFS
-        double truePeak; // dBTP, the highest of the channels
-        bool measured; // any frame was added since the last reset
+        double truePeak;   // dBTP, the highest of the channels
+        bool measured;     // any frame was added since the last reset
     };
 
     // channels is 1 or 2; throws std::invalid_argument for any other count or

@@ -13,14 +13,14 @@ QStringList profileNames()
 const BandLayout::Levels& iphoneMemsCompensation()
 {
     static const BandLayout::Levels curve{
-        3.5f,  3.0f,  2.5f,  2.0f,  1.8f,  1.5f,  1.2f,  1.0f,    // 21.1 … 44.9 Hz
-        0.8f,  0.5f,  0.2f,  0.0f,  -0.2f, -0.5f, -0.8f, -1.0f,   // 50.1 … 106.6 Hz
-        -1.2f, -1.5f, -2.0f, -2.5f, -2.8f, -3.0f, -2.8f, -2.5f,   // 118.7 … 252.7 Hz
-        -2.2f, -2.0f, -1.5f, -1.0f, -0.5f, 0.0f,  0.5f,  1.0f,    // 281.5 … 599.2 Hz
-        1.5f,  2.0f,  2.5f,  3.0f,  3.5f,  4.0f,  4.5f,  5.0f,    // 667.5 … 1421.0 Hz
-        5.5f,  6.0f,  6.5f,  7.0f,  7.5f,  8.0f,  8.5f,  9.0f,    // 1583.0 … 3369.7 Hz
-        9.5f,  10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f,   // 3753.8 … 7990.8 Hz
-        13.5f, 14.0f, 14.5f, 15.0f, 15.5f, 16.0f, 16.5f, 17.0f,   // 8901.6 … 18949.3 Hz
+        3.5f,  3.0f,  2.5f,  2.0f,  1.8f,  1.5f,  1.2f,  1.0f,  // 21.1 … 44.9 Hz
+        0.8f,  0.5f,  0.2f,  0.0f,  -0.2f, -0.5f, -0.8f, -1.0f, // 50.1 … 106.6 Hz
+        -1.2f, -1.5f, -2.0f, -2.5f, -2.8f, -3.0f, -2.8f, -2.5f, // 118.7 … 252.7 Hz
+        -2.2f, -2.0f, -1.5f, -1.0f, -0.5f, 0.0f,  0.5f,  1.0f,  // 281.5 … 599.2 Hz
+        1.5f,  2.0f,  2.5f,  3.0f,  3.5f,  4.0f,  4.5f,  5.0f,  // 667.5 … 1421.0 Hz
+        5.5f,  6.0f,  6.5f,  7.0f,  7.5f,  8.0f,  8.5f,  9.0f,  // 1583.0 … 3369.7 Hz
+        9.5f,  10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f, // 3753.8 … 7990.8 Hz
+        13.5f, 14.0f, 14.5f, 15.0f, 15.5f, 16.0f, 16.5f, 17.0f, // 8901.6 … 18949.3 Hz
     };
     return curve;
 }
@@ -31,10 +31,7 @@ const BandLayout::Levels& flatCompensation()
     return curve;
 }
 
-bool usesBuiltInCurve(const QString& profile)
-{
-    return profile == builtInProfile || profile.isEmpty();
-}
+bool usesBuiltInCurve(const QString& profile) { return profile == builtInProfile || profile.isEmpty(); }
 
 const BandLayout::Levels& curveFor(const QString& profile)
 {

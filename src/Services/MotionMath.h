@@ -9,16 +9,10 @@ namespace MotionMath {
 inline constexpr double degreesPerRadian = 57.29577951308232;
 
 // Exponential smoothing with coefficient 0.2: new samples weigh a fifth.
-inline double smooth(double sample, double state)
-{
-    return 0.2 * sample + 0.8 * state;
-}
+inline double smooth(double sample, double state) { return 0.2 * sample + 0.8 * state; }
 
 // The left monitor aims at +magnitude, every other one at the mirror image.
-inline double signedToeInTarget(bool speakerIsLeft, double magnitude)
-{
-    return speakerIsLeft ? magnitude : -magnitude;
-}
+inline double signedToeInTarget(bool speakerIsLeft, double magnitude) { return speakerIsLeft ? magnitude : -magnitude; }
 
 enum class LockChange { None, Lock, Unlock };
 
@@ -34,10 +28,7 @@ inline LockChange lockChange(bool locked, double toeInError, double tiltError)
 }
 
 // One decimal, halves away from zero, so readings do not flicker.
-inline double roundToTenth(double value)
-{
-    return std::round(value * 10.0) / 10.0;
-}
+inline double roundToTenth(double value) { return std::round(value * 10.0) / 10.0; }
 
 // The synthetic demo attitude at phase t (seconds).
 struct DemoAttitude {

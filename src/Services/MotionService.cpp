@@ -43,10 +43,7 @@ void MotionService::startUpdates()
                                            });
 }
 
-void MotionService::stopUpdates()
-{
-    motionSource_.stopDeviceMotionUpdates();
-}
+void MotionService::stopUpdates() { motionSource_.stopDeviceMotionUpdates(); }
 
 void MotionService::handleSample(const DeviceMotion* motion, bool failed)
 {

@@ -36,8 +36,8 @@ class MotionService : public QObject {
 public:
     static constexpr double sampleInterval = 1.0 / 60.0;
 
-    MotionService(MotionSource& motionSource, Haptics& haptics, Scheduler& scheduler,
-                  QStringList launchArguments, QObject* parent = nullptr);
+    MotionService(MotionSource& motionSource, Haptics& haptics, Scheduler& scheduler, QStringList launchArguments,
+                  QObject* parent = nullptr);
     ~MotionService() override;
 
     double pitch() const { return pitch_; }

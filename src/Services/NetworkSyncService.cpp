@@ -128,10 +128,7 @@ std::optional<Endpoint> NetworkSyncService::currentEndpoint() const
     return Endpoint{serverHost_, serverPort_};
 }
 
-std::optional<Endpoint> NetworkSyncService::savedEndpoint() const
-{
-    return SavedServer::read(defaults_);
-}
+std::optional<Endpoint> NetworkSyncService::savedEndpoint() const { return SavedServer::read(defaults_); }
 
 void NetworkSyncService::start()
 {
@@ -287,8 +284,7 @@ void NetworkSyncService::forgetSavedHost()
     setStatusMessage(StatusTexts::forgotten());
 }
 
-NetworkSyncService::ProbeResult NetworkSyncService::probeSynchronously(const QString& host, qint64 port,
-                                                                      double timeout)
+NetworkSyncService::ProbeResult NetworkSyncService::probeSynchronously(const QString& host, qint64 port, double timeout)
 {
     Q_ASSERT(QThread::currentThread() != thread());
     const auto box = std::make_shared<ResultBox>();
@@ -362,8 +358,8 @@ void NetworkSyncService::autoDiscoverMacStudio()
     setStatusMessage(StatusTexts::scanning());
 
     const QList<HostDiscovery::InterfaceAddress> interfaces = platform_.interfaces();
-    const QString subnet =
-        interfaces.isEmpty() ? QStringLiteral("la subred local") : HostDiscovery::networkDescription(interfaces.first());
+    const QString subnet = interfaces.isEmpty() ? QStringLiteral("la subred local")
+                                                : HostDiscovery::networkDescription(interfaces.first());
     std::optional<QString> lastHost;
     if (const std::optional<Endpoint> saved = savedEndpoint())
         lastHost = saved->host;
@@ -431,8 +427,8 @@ void NetworkSyncService::streamMotion(double pitch, double roll, double yaw, boo
         return;
     }
     isSyncing_->store(true);
-    platform_.session.start(request, [isSyncing = isSyncing_, lifeline = lifeline_, endpoint = *endpoint](
-                                         const HttpResult& answer) {
+    platform_.session.start(request, [isSyncing = isSyncing_, lifeline = lifeline_,
+                                      endpoint = *endpoint](const HttpResult& answer) {
         isSyncing->store(false);
         lifeline->post([answer, endpoint](NetworkSyncService& service) {
             if (answer.statusCode && *answer.statusCode != 200)
@@ -456,7 +452,8 @@ void NetworkSyncService::sendRoomCalibrationProfile(const QJsonObject& profile, 
         completion(false);
         return;
     }
-    platform_.session.start(request, [lifeline = lifeline_, endpoint = *endpoint, completion](const HttpResult& answer) {
+    platform_.session.start(request, [lifeline = lifeline_, endpoint = *endpoint,
+                                      completion](const HttpResult& answer) {
         const bool saved = answer.statusCode == 200;
         lifeline->post(
             [answer, endpoint, completion, saved](NetworkSyncService& service) {

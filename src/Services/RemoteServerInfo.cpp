@@ -77,7 +77,4 @@ QString RemoteServerInfo::summary() const
     return parts.join(QStringLiteral(" • "));
 }
 
-bool RemoteServerInfo::seesIPhone() const
-{
-    return sensorActive && mentionsIPhone(connectedDevice);
-}
+bool RemoteServerInfo::seesIPhone() const { return sensorActive && mentionsIPhone(connectedDevice); }

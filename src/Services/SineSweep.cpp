@@ -14,8 +14,8 @@ std::optional<PcmBuffer> generate(double durationSeconds, double sampleRate)
     if (!std::isfinite(frames) || frames < 0 || frames >= 4294967296.0 || !(sampleRate > 0))
         return std::nullopt;
 
-    constexpr double lnRatio = 6.907755278982137;            // ln 1000: 20 Hz to 20 kHz
-    constexpr double twoPiStart = 125.66370614359172;        // 2π × 20 Hz
+    constexpr double lnRatio = 6.907755278982137;     // ln 1000: 20 Hz to 20 kHz
+    constexpr double twoPiStart = 125.66370614359172; // 2π × 20 Hz
     const auto count = static_cast<std::size_t>(frames);
     const auto fade = static_cast<std::size_t>(frames * fadeFraction);
     const double phaseScale = durationSeconds * twoPiStart / lnRatio;

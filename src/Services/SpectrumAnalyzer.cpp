@@ -57,7 +57,8 @@ double meanSquare(const float* samples, std::size_t count)
 // Nyquist are read. Fixed-size arrays that cannot overlap let the compiler
 // vectorise the loops around it.
 struct SpectrumAnalyzer::Transform {
-    Transform() : config(kiss_fftr_alloc(transformLength, 0, nullptr, nullptr))
+    Transform()
+        : config(kiss_fftr_alloc(transformLength, 0, nullptr, nullptr))
     {
         const std::vector<float> hann = hannWindow();
         std::copy(hann.begin(), hann.end(), window.begin());

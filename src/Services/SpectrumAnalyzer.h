@@ -16,7 +16,7 @@ class SpectrumAnalyzer {
 public:
     static constexpr int transformLength = 4096;
     static constexpr int binCount = transformLength / 2;
-    static constexpr float silentLevel = -80.0f;   // empty block or no transform
+    static constexpr float silentLevel = -80.0f; // empty block or no transform
     static constexpr float bandStartLevel = -120.0f;
     static constexpr float bandFloor = -90.0f;
     static constexpr float binFloorAmplitude = 1e-7f;

@@ -5,10 +5,7 @@
 // Every status line the studio link publishes, besides failure messages.
 namespace StatusTexts {
 
-inline QString hostPort(const QString& host, qint64 port)
-{
-    return host + u':' + QString::number(port);
-}
+inline QString hostPort(const QString& host, qint64 port) { return host + u':' + QString::number(port); }
 
 inline QString searching() { return QStringLiteral("Buscando estudio Mac…"); }
 inline QString reconnecting(const QString& host, qint64 port)

@@ -27,8 +27,7 @@ HttpRequest jsonPost(const QString& baseUrl, const char* path, QByteArray body, 
     return request;
 }
 
-ProbeResult classifyNetworkInfoResponse(const HttpResult& result, const QString& host, qint64 port,
-                                        qint64 latencyMs)
+ProbeResult classifyNetworkInfoResponse(const HttpResult& result, const QString& host, qint64 port, qint64 latencyMs)
 {
     if (result.error)
         return classify(*result.error, host, port);
@@ -46,8 +45,8 @@ ProbeResult classifyNetworkInfoResponse(const HttpResult& result, const QString&
     return SyncFailure::notVornStudio(host, port);
 }
 
-std::optional<QByteArray> motionSampleBody(double pitch, double roll, double yaw, bool isLocked,
-                                           const QString& speaker, QString* error)
+std::optional<QByteArray> motionSampleBody(double pitch, double roll, double yaw, bool isLocked, const QString& speaker,
+                                           QString* error)
 {
     for (double value : {pitch, roll, yaw}) {
         if (!std::isfinite(value)) {
@@ -64,9 +63,6 @@ std::optional<QByteArray> motionSampleBody(double pitch, double roll, double yaw
     return QJsonDocument(sample).toJson(QJsonDocument::Compact);
 }
 
-QByteArray profileBody(const QJsonObject& profile)
-{
-    return QJsonDocument(profile).toJson(QJsonDocument::Compact);
-}
+QByteArray profileBody(const QJsonObject& profile) { return QJsonDocument(profile).toJson(QJsonDocument::Compact); }
 
 } // namespace StudioProtocol

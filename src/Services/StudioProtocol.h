@@ -26,13 +26,12 @@ HttpRequest jsonPost(const QString& baseUrl, const char* path, QByteArray body, 
 
 // Decides whether an answer to the network-info GET for host:port comes from
 // the studio server.
-ProbeResult classifyNetworkInfoResponse(const HttpResult& result, const QString& host, qint64 port,
-                                        qint64 latencyMs);
+ProbeResult classifyNetworkInfoResponse(const HttpResult& result, const QString& host, qint64 port, qint64 latencyMs);
 
 // The compact motion sample; nothing, with `error` set, when a value cannot
 // be written as JSON.
-std::optional<QByteArray> motionSampleBody(double pitch, double roll, double yaw, bool isLocked,
-                                           const QString& speaker, QString* error);
+std::optional<QByteArray> motionSampleBody(double pitch, double roll, double yaw, bool isLocked, const QString& speaker,
+                                           QString* error);
 QByteArray profileBody(const QJsonObject& profile);
 
 } // namespace StudioProtocol

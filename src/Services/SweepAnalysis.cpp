@@ -18,7 +18,8 @@ BandLayout::Levels analyseSweep(double sampleRate)
     SpectrumAnalyzer analyzer;
     OverlappingWindows windows;
     const auto hold = [&](const float* window) {
-        const SpectrumAnalyzer::Result result = analyzer.computeBands(window, windowFrames, static_cast<float>(sampleRate));
+        const SpectrumAnalyzer::Result result =
+            analyzer.computeBands(window, windowFrames, static_cast<float>(sampleRate));
         for (int k = 0; k < BandLayout::bandCount; ++k)
             peaks[k] = std::max(peaks[k], result.bands[k]);
     };

@@ -22,7 +22,10 @@ inline constexpr std::size_t hopFrames = 256;
 // of 1024 leaves up to 0.45 dB). Allocates only when made.
 class OverlappingWindows {
 public:
-    OverlappingWindows() : buffer_(windowFrames) {}
+    OverlappingWindows()
+        : buffer_(windowFrames)
+    {
+    }
 
     // Calls `each(window)` with every window the new samples complete.
     template <typename Each>

@@ -14,8 +14,8 @@ enum class SweepRank { defaultRoute, wifi, ethernet, other };
 // Interfaces that Qt may call Ethernet but whose subnets are no LAN to sweep:
 // container and virtual-machine networks, VPNs and tunnels.
 constexpr std::array<QStringView, 16> virtualNamePrefixes = {
-    u"docker", u"br-",  u"veth", u"virbr", u"vnet", u"vboxnet", u"vmnet",     u"lxcbr",
-    u"lxdbr",  u"cni",  u"tun",  u"tap",   u"wg",   u"ppp",     u"tailscale", u"zt",
+    u"docker", u"br-", u"veth", u"virbr", u"vnet", u"vboxnet", u"vmnet",     u"lxcbr",
+    u"lxdbr",  u"cni", u"tun",  u"tap",   u"wg",   u"ppp",     u"tailscale", u"zt",
 };
 
 bool hasVirtualName(const QString& name)
@@ -36,13 +36,10 @@ bool isLiveBroadcastNetwork(QNetworkInterface::InterfaceFlags flags)
 std::optional<SweepRank> rankByKind(const NetworkInterfaceFacts& interface)
 {
     switch (interface.type) {
-    case QNetworkInterface::Wifi:
-        return SweepRank::wifi;
+    case QNetworkInterface::Wifi: return SweepRank::wifi;
     case QNetworkInterface::Ethernet:
-    case QNetworkInterface::Unknown:
-        break; // Qt cannot tell: the kernel's facts and the name decide
-    default:
-        return std::nullopt; // loopback, virtual, PPP, SLIP, CAN bus…
+    case QNetworkInterface::Unknown: break; // Qt cannot tell: the kernel's facts and the name decide
+    default: return std::nullopt;           // loopback, virtual, PPP, SLIP, CAN bus…
     }
     if (hasVirtualName(interface.name) || (interface.isBridge && !interface.carriesDefaultRoute))
         return std::nullopt;
@@ -99,9 +96,6 @@ QList<InterfaceAddress> sweepInterfaces(const QList<NetworkInterfaceFacts>& inte
     return addresses;
 }
 
-QList<InterfaceAddress> localSweepInterfaces()
-{
-    return sweepInterfaces(readNetworkInterfaces());
-}
+QList<InterfaceAddress> localSweepInterfaces() { return sweepInterfaces(readNetworkInterfaces()); }
 
 } // namespace HostDiscovery

@@ -21,7 +21,9 @@ QString SyncFailure::message() const
 {
     return std::visit(
         Overloaded{
-            [](const InvalidHost& f) { return QStringLiteral("No conectado: dirección no válida («") + f.text + QStringLiteral("»)"); },
+            [](const InvalidHost& f) {
+                return QStringLiteral("No conectado: dirección no válida («") + f.text + QStringLiteral("»)");
+            },
             [](const HostNotFound& f) {
                 return QStringLiteral("No conectado: host no encontrado (") + f.host +
                        QStringLiteral(") — usa la IP del Mac o un nombre .local");
@@ -38,14 +40,14 @@ QString SyncFailure::message() const
                 return hostPort(f.host, f.port) + QStringLiteral(" responde, pero no es VORN Studio Pro");
             },
             [](const HttpStatus& f) {
-                return QStringLiteral("No conectado: ") + hostPort(f.host, f.port) + QStringLiteral(" respondió HTTP ") +
-                       QString::number(f.status);
+                return QStringLiteral("No conectado: ") + hostPort(f.host, f.port) +
+                       QStringLiteral(" respondió HTTP ") + QString::number(f.status);
             },
             [](const NotFoundOnNetwork& f) {
                 const QString probed = QString::number(f.probed);
                 if (f.refused >= 1)
-                    return QStringLiteral("No se encontró el Estudio Mac en ") + f.subnet + QStringLiteral(" (") + probed +
-                           QStringLiteral(" hosts sondeados, ") + QString::number(f.refused) +
+                    return QStringLiteral("No se encontró el Estudio Mac en ") + f.subnet + QStringLiteral(" (") +
+                           probed + QStringLiteral(" hosts sondeados, ") + QString::number(f.refused) +
                            QStringLiteral(" activos que no son VORN).");
                 if (f.probed == f.timeout)
                     return QStringLiteral("Nada respondió en ") + f.subnet + QStringLiteral(" (") + probed +
@@ -79,22 +81,16 @@ SyncFailure classify(const HttpError& error, const QString& host, qint64 port)
         return SyncFailure::transport(error.description);
     switch (error.code) {
     case UrlError::cannotFindHost:
-    case UrlError::dnsLookupFailed:
-        return SyncFailure::hostNotFound(host);
-    case UrlError::cannotConnectToHost:
-        return SyncFailure::connectionRefused(host, port);
-    case UrlError::timedOut:
-        return SyncFailure::timeout(host, port);
+    case UrlError::dnsLookupFailed: return SyncFailure::hostNotFound(host);
+    case UrlError::cannotConnectToHost: return SyncFailure::connectionRefused(host, port);
+    case UrlError::timedOut: return SyncFailure::timeout(host, port);
     case UrlError::notConnectedToInternet:
     case UrlError::networkConnectionLost:
     case UrlError::dataNotAllowed:
-    case UrlError::internationalRoamingOff:
-        return SyncFailure::networkUnavailable();
-    case UrlError::appTransportSecurityRequiresSecureConnection:
-        return SyncFailure::atsBlocked();
+    case UrlError::internationalRoamingOff: return SyncFailure::networkUnavailable();
+    case UrlError::appTransportSecurityRequiresSecureConnection: return SyncFailure::atsBlocked();
     case UrlError::unsupportedURL:
-    case UrlError::badURL:
-        return SyncFailure::invalidHost(host);
+    case UrlError::badURL: return SyncFailure::invalidHost(host);
     default:
         return SyncFailure::transport(error.description + QStringLiteral(" [") + QString::number(error.code) +
                                       QStringLiteral("]"));

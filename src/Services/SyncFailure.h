@@ -10,11 +10,29 @@ struct HttpError;
 // explain it in one Spanish sentence.
 class SyncFailure {
 public:
-    struct InvalidHost { QString text; bool operator==(const InvalidHost&) const = default; };
-    struct HostNotFound { QString host; bool operator==(const HostNotFound&) const = default; };
-    struct ConnectionRefused { QString host; qint64 port; bool operator==(const ConnectionRefused&) const = default; };
-    struct Timeout { QString host; qint64 port; bool operator==(const Timeout&) const = default; };
-    struct NotVornStudio { QString host; qint64 port; bool operator==(const NotVornStudio&) const = default; };
+    struct InvalidHost {
+        QString text;
+        bool operator==(const InvalidHost&) const = default;
+    };
+    struct HostNotFound {
+        QString host;
+        bool operator==(const HostNotFound&) const = default;
+    };
+    struct ConnectionRefused {
+        QString host;
+        qint64 port;
+        bool operator==(const ConnectionRefused&) const = default;
+    };
+    struct Timeout {
+        QString host;
+        qint64 port;
+        bool operator==(const Timeout&) const = default;
+    };
+    struct NotVornStudio {
+        QString host;
+        qint64 port;
+        bool operator==(const NotVornStudio&) const = default;
+    };
     struct HttpStatus {
         qint64 status;
         QString host;
@@ -28,20 +46,35 @@ public:
         qint64 timeout;
         bool operator==(const NotFoundOnNetwork&) const = default;
     };
-    struct Transport { QString text; bool operator==(const Transport&) const = default; };
-    struct NetworkUnavailable { bool operator==(const NetworkUnavailable&) const = default; };
-    struct LocalNetworkPermissionDenied { bool operator==(const LocalNetworkPermissionDenied&) const = default; };
-    struct AtsBlocked { bool operator==(const AtsBlocked&) const = default; };
+    struct Transport {
+        QString text;
+        bool operator==(const Transport&) const = default;
+    };
+    struct NetworkUnavailable {
+        bool operator==(const NetworkUnavailable&) const = default;
+    };
+    struct LocalNetworkPermissionDenied {
+        bool operator==(const LocalNetworkPermissionDenied&) const = default;
+    };
+    struct AtsBlocked {
+        bool operator==(const AtsBlocked&) const = default;
+    };
 
-    using Case = std::variant<InvalidHost, HostNotFound, ConnectionRefused, Timeout, NotVornStudio, HttpStatus,
-                              NotFoundOnNetwork, Transport, NetworkUnavailable, LocalNetworkPermissionDenied,
-                              AtsBlocked>;
+    using Case =
+        std::variant<InvalidHost, HostNotFound, ConnectionRefused, Timeout, NotVornStudio, HttpStatus,
+                     NotFoundOnNetwork, Transport, NetworkUnavailable, LocalNetworkPermissionDenied, AtsBlocked>;
 
-    SyncFailure(Case value) : value_(std::move(value)) {} // NOLINT: a failure is any of its cases
+    SyncFailure(Case value)
+        : value_(std::move(value))
+    {
+    } // NOLINT: a failure is any of its cases
 
     static SyncFailure invalidHost(QString text) { return Case(InvalidHost{std::move(text)}); }
     static SyncFailure hostNotFound(QString host) { return Case(HostNotFound{std::move(host)}); }
-    static SyncFailure connectionRefused(QString host, qint64 port) { return Case(ConnectionRefused{std::move(host), port}); }
+    static SyncFailure connectionRefused(QString host, qint64 port)
+    {
+        return Case(ConnectionRefused{std::move(host), port});
+    }
     static SyncFailure timeout(QString host, qint64 port) { return Case(Timeout{std::move(host), port}); }
     static SyncFailure notVornStudio(QString host, qint64 port) { return Case(NotVornStudio{std::move(host), port}); }
     static SyncFailure httpStatus(qint64 status, QString host, qint64 port)
@@ -59,7 +92,10 @@ public:
 
     const Case& value() const { return value_; }
     template <typename T>
-    bool is() const { return std::holds_alternative<T>(value_); }
+    bool is() const
+    {
+        return std::holds_alternative<T>(value_);
+    }
 
     QString message() const;
     // The two failures the user can fix in the system settings.

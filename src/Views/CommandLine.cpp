@@ -93,8 +93,11 @@ Answer answer(const QStringList& arguments, const Places& places)
         if (element == u"--help" || element == u"-h")
             return {false, 0, usage(places), {}};
         if (element == u"--version")
-            return {false, 0, QStringLiteral("%1 %2").arg(QLatin1String(VornIdentity::displayName),
-                                                          QLatin1String(VornIdentity::version)), {}};
+            return {false,
+                    0,
+                    QStringLiteral("%1 %2").arg(QLatin1String(VornIdentity::displayName),
+                                                QLatin1String(VornIdentity::version)),
+                    {}};
         if (const LaunchOption* option = findLaunchOption(element)) {
             if (option->takesValue)
                 ++i;

@@ -21,7 +21,8 @@ ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
     , audioService_(std::make_unique<AudioEngineService>(platform_.audio, platform_.scheduler))
     , networkService_(std::make_unique<NetworkSyncService>(
           NetworkSyncService::Platform{platform_.httpSession, platform_.scheduler, platform_.serviceBrowser,
-                                        platform_.interfaces}, platform_.settings, true))
+                                       platform_.interfaces},
+          platform_.settings, true))
     , selectedTab_(options_.initialTab())
 {
     // The mix screen's input is remembered across launches.
@@ -99,8 +100,9 @@ void ContentViewModel::appear()
     if (options_.has(QStringLiteral("-demo"))) {
         // Both run for the life of the process, like the view model itself.
         startDemoAutoScroll(platform_.scheduler, this);
-        platform_.scheduler.scheduleRepeating(demoRotationInterval, this,
-                                              [this] { select(nextDemoTab(selectedTab_), true); });
+        platform_.scheduler.scheduleRepeating(demoRotationInterval, this, [this] {
+            select(nextDemoTab(selectedTab_), true);
+        });
     }
 }
 
@@ -112,9 +114,8 @@ void ContentViewModel::disappear()
 
 MonitorLevelerModel* ContentViewModel::makeLevelerModel(QObject* screen)
 {
-    return new MonitorLevelerModel({*motionService_, *networkService_, platform_.scheduler, platform_.haptics,
-                                    platform_.arguments},
-                                   screen);
+    return new MonitorLevelerModel(
+        {*motionService_, *networkService_, platform_.scheduler, platform_.haptics, platform_.arguments}, screen);
 }
 
 AcousticSweepModel* ContentViewModel::makeRoomModel(QObject* screen)

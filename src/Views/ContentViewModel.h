@@ -1,10 +1,10 @@
 #pragma once
 
+#include "AcousticSweepModel.h"
 #include "AudioEngineService.h"
+#include "DonationModel.h"
 #include "LaunchOptions.h"
 #include "MacSyncModel.h"
-#include "AcousticSweepModel.h"
-#include "DonationModel.h"
 #include "MixAssistantModel.h"
 #include "MonitorLevelerModel.h"
 #include "MotionService.h"

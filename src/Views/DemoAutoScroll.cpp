@@ -17,15 +17,15 @@ namespace {
 
 bool isVerticalScroll(const QQuickItem* item)
 {
-    return item->inherits("QQuickFlickable") && item->property("interactive").toBool()
-           && item->property("contentHeight").toDouble() - item->height() > minimumOverflow;
+    return item->inherits("QQuickFlickable") && item->property("interactive").toBool() &&
+           item->property("contentHeight").toDouble() - item->height() > minimumOverflow;
 }
 
 void glide(QQuickItem* scroll, bool down)
 {
-    const double target = targetOffset(scroll->property("contentHeight").toDouble(), scroll->height(),
-                                       scroll->property("topMargin").toDouble(),
-                                       scroll->property("bottomMargin").toDouble(), down);
+    const double target =
+        targetOffset(scroll->property("contentHeight").toDouble(), scroll->height(),
+                     scroll->property("topMargin").toDouble(), scroll->property("bottomMargin").toDouble(), down);
     auto* animation = new QPropertyAnimation(scroll, "contentY", scroll);
     animation->setDuration(static_cast<int>(duration * 1000));
     animation->setEndValue(target);

@@ -10,7 +10,10 @@
 // value uses its first occurrence and the element right after it.
 class LaunchOptions {
 public:
-    explicit LaunchOptions(QStringList arguments) : arguments_(std::move(arguments)) {}
+    explicit LaunchOptions(QStringList arguments)
+        : arguments_(std::move(arguments))
+    {
+    }
 
     bool has(const QString& option) const { return arguments_.contains(option); }
     // The element after the first occurrence; nothing when absent or last.

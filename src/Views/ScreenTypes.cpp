@@ -5,14 +5,14 @@
 #include "BandMaskingChart.h"
 #include "CorrelationBarChart.h"
 #include "DonationModel.h"
+#include "GyroReticleDrawing.h"
+#include "GyroReticleModel.h"
 #include "LissajousChart.h"
 #include "MacSyncModel.h"
 #include "MixAssistantModel.h"
+#include "MonitorLevelerModel.h"
 #include "ResponseBarsChart.h"
 #include "SpectrumBarsChart.h"
-#include "GyroReticleDrawing.h"
-#include "GyroReticleModel.h"
-#include "MonitorLevelerModel.h"
 
 #include <QQmlEngine>
 

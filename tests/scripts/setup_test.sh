@@ -119,6 +119,7 @@ placements=(
   "libbenchmark-dev     no   yes"
   "qml6-module-qttest   no   yes"
   "clang                no   yes"
+  "clang-format         no   yes"
   "avahi-daemon         no   yes"
   "dbus                 no   yes"
   "pulseaudio           no   yes"

@@ -21,8 +21,8 @@ protected:
     void makeService()
     {
         service.reset();
-        service = std::make_unique<AudioEngineService>(
-            AudioEngineService::Backends{session, permission, engine, tasks}, scheduler);
+        service = std::make_unique<AudioEngineService>(AudioEngineService::Backends{session, permission, engine, tasks},
+                                                       scheduler);
     }
 
     VirtualScheduler scheduler;

@@ -1,9 +1,9 @@
 #include "QmlHarness.h"
 
+#include "ScreenTypes.h"
 #include "TestDoubles/RecordingHaptics.h"
 #include "TestDoubles/VirtualScheduler.h"
 #include "VirtualAnimationDriver.h"
-#include "ScreenTypes.h"
 #include "VornComponents.h"
 #include "VornTheme.h"
 
@@ -42,8 +42,8 @@ void QmlHarness::advance(double seconds)
     const int frames = static_cast<int>(std::lround(seconds / frame));
     for (int i = 0; i < frames; ++i) {
         scheduler().advance(frame);
-        animations().step(static_cast<qint64>(std::lround((i + 1) * frame * 1000))
-                          - static_cast<qint64>(std::lround(i * frame * 1000)));
+        animations().step(static_cast<qint64>(std::lround((i + 1) * frame * 1000)) -
+                          static_cast<qint64>(std::lround(i * frame * 1000)));
         QCoreApplication::processEvents();
     }
 }

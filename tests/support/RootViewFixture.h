@@ -18,16 +18,18 @@
 // harness's virtual clock and recorded haptics.
 class RootViewFixture : public testing::Test {
 protected:
-    explicit RootViewFixture(bool motionAvailable = false) : doubles(motionAvailable) {}
+    explicit RootViewFixture(bool motionAvailable = false)
+        : doubles(motionAvailable)
+    {
+    }
 
     // The shell launched with `arguments`, and its root view at phone size.
     void launch(QStringList arguments = {})
     {
         harness.reset(); // an earlier launch's screens go before their shell
-        shell = std::make_unique<ContentViewModel>(doubles.platform(shellScheduler ? *shellScheduler
-                                                                                   : QmlHarness::scheduler(),
-                                                                    QmlHarness::haptics(), std::move(arguments),
-                                                                    realHttp, realAudio));
+        shell = std::make_unique<ContentViewModel>(
+            doubles.platform(shellScheduler ? *shellScheduler : QmlHarness::scheduler(), QmlHarness::haptics(),
+                             std::move(arguments), realHttp, realAudio));
         harness = QmlHarness::rootView(shell.get());
         ASSERT_TRUE(harness->isReady()) << harness->errors().toStdString();
         QmlHarness::scheduler().runPending(); // what the screens' appear actions posted

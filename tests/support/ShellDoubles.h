@@ -18,7 +18,10 @@
 // for a scripted one, no sound server, no network interface unless a test
 // lists some, and an HTTP session that only records.
 struct ShellDoubles {
-    explicit ShellDoubles(bool motionAvailable = false) : motionSource(motionAvailable) {}
+    explicit ShellDoubles(bool motionAvailable = false)
+        : motionSource(motionAvailable)
+    {
+    }
 
     // The doubles, except a real HTTP session or real audio backends when given.
     ContentViewModel::Platform platform(Scheduler& scheduler, Haptics& haptics, QStringList arguments,
@@ -27,9 +30,19 @@ struct ShellDoubles {
     {
         arguments.prepend(QStringLiteral("/app"));
         return ContentViewModel::Platform{
-            scheduler, haptics, motionSource, capture, realHttp ? *realHttp : http, browser, settings, arguments,
+            scheduler,
+            haptics,
+            motionSource,
+            capture,
+            realHttp ? *realHttp : http,
+            browser,
+            settings,
+            arguments,
             realAudio ? *realAudio : AudioEngineService::Backends{audioSession, microphone, audioEngine, audioTasks},
-            urlOpener, pasteboard, desktopPrograms, [this] { return interfaces; }};
+            urlOpener,
+            pasteboard,
+            desktopPrograms,
+            [this] { return interfaces; }};
     }
 
     ScriptedMotionSource motionSource;

@@ -50,10 +50,7 @@ void StudioServerProcess::stop()
     process_.waitForFinished(5000);
 }
 
-StudioServerProcess::~StudioServerProcess()
-{
-    stop();
-}
+StudioServerProcess::~StudioServerProcess() { stop(); }
 
 quint16 StudioServerProcess::freePort()
 {
@@ -82,20 +79,11 @@ QByteArray StudioServerProcess::control(const QByteArray& method, const QByteArr
     return answer.startsWith("HTTP/1.1 200") && split >= 0 ? answer.mid(split + 4) : QByteArray();
 }
 
-bool StudioServerProcess::setBehaviour(const QByteArray& json)
-{
-    return !control("PUT", "/behaviour", json).isEmpty();
-}
+bool StudioServerProcess::setBehaviour(const QByteArray& json) { return !control("PUT", "/behaviour", json).isEmpty(); }
 
-bool StudioServerProcess::resetBehaviour()
-{
-    return !control("DELETE", "/behaviour").isEmpty();
-}
+bool StudioServerProcess::resetBehaviour() { return !control("DELETE", "/behaviour").isEmpty(); }
 
-QJsonArray StudioServerProcess::recorded()
-{
-    return QJsonDocument::fromJson(control("GET", "/recorded")).array();
-}
+QJsonArray StudioServerProcess::recorded() { return QJsonDocument::fromJson(control("GET", "/recorded")).array(); }
 
 QJsonArray StudioServerProcess::recorded(const QString& path)
 {

@@ -2,7 +2,8 @@
 
 class FakeAudioEngine::Player final : public AudioPlayer {
 public:
-    explicit Player(FakeAudioEngine& engine) : engine_(engine)
+    explicit Player(FakeAudioEngine& engine)
+        : engine_(engine)
     {
         std::lock_guard guard(engine_.lock_);
         ++engine_.livePlayers_;
@@ -95,10 +96,7 @@ std::optional<AudioInput> FakeAudioEngine::runningInput() const
     return running_;
 }
 
-std::unique_ptr<AudioPlayer> FakeAudioEngine::makePlayer()
-{
-    return std::make_unique<Player>(*this);
-}
+std::unique_ptr<AudioPlayer> FakeAudioEngine::makePlayer() { return std::make_unique<Player>(*this); }
 
 bool FakeAudioEngine::deliver(const AudioBlock& block)
 {

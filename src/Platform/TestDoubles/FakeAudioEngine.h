@@ -32,7 +32,7 @@ public:
     int livePlayers() const;
     AudioInput selectedInput() const;
 
-    AudioFormat format{1, 48000};            // the microphone's
+    AudioFormat format{1, 48000};             // the microphone's
     AudioFormat systemOutputFormat{2, 48000}; // the system playback's
     Outcome startFailure;
 

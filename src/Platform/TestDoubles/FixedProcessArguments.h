@@ -4,7 +4,10 @@
 
 class FixedProcessArguments final : public ProcessArguments {
 public:
-    explicit FixedProcessArguments(QStringList arguments) : arguments_(std::move(arguments)) {}
+    explicit FixedProcessArguments(QStringList arguments)
+        : arguments_(std::move(arguments))
+    {
+    }
     QStringList arguments() const override { return arguments_; }
 
 private:

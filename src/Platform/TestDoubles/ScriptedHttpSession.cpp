@@ -2,7 +2,11 @@
 
 class ScriptedHttpSession::Task final : public HttpTask {
 public:
-    Task(ScriptedHttpSession& session, std::size_t index) : session_(session), index_(index) {}
+    Task(ScriptedHttpSession& session, std::size_t index)
+        : session_(session)
+        , index_(index)
+    {
+    }
     void cancel() override
     {
         {

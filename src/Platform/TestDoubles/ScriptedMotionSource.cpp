@@ -22,10 +22,7 @@ bool ScriptedMotionSource::deliver(double pitchRadians, double rollRadians, doub
     return run(&motion, false);
 }
 
-bool ScriptedMotionSource::deliverFailure()
-{
-    return run(nullptr, true);
-}
+bool ScriptedMotionSource::deliverFailure() { return run(nullptr, true); }
 
 bool ScriptedMotionSource::run(const DeviceMotion* motion, bool failed)
 {

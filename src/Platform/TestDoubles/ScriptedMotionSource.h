@@ -8,7 +8,10 @@
 // the queue the source was started with and returns once it has run.
 class ScriptedMotionSource final : public MotionSource {
 public:
-    explicit ScriptedMotionSource(bool available = true) : available_(available) {}
+    explicit ScriptedMotionSource(bool available = true)
+        : available_(available)
+    {
+    }
 
     bool isDeviceMotionAvailable() const override { return available_; }
     void startDeviceMotionUpdates(double intervalSeconds, SerialQueue& queue, Handler handler) override;

@@ -5,7 +5,10 @@
 
 class VirtualScheduler::Timer final : public RepeatingTimer {
 public:
-    explicit Timer(QObject* context) : context_(context) {}
+    explicit Timer(QObject* context)
+        : context_(context)
+    {
+    }
     void invalidate() override { valid_ = false; }
     bool isValid() const override { return valid_ && context_; }
 
@@ -17,7 +20,11 @@ private:
 class VirtualScheduler::Wakeup final : public MainThreadWakeup {
 public:
     Wakeup(VirtualScheduler& owner, QObject* context, Callback callback)
-        : owner_(owner), context_(context), callback_(std::move(callback)) {}
+        : owner_(owner)
+        , context_(context)
+        , callback_(std::move(callback))
+    {
+    }
     ~Wakeup() override { owner_.forget(this); }
 
     void notify() override { notified_.store(true); }

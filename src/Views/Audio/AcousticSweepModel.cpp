@@ -33,7 +33,10 @@ QString AcousticSweepModel::monitoringTitle() const { return monitoringButton(is
 QString AcousticSweepModel::monitoringIcon() const { return monitoringButton(isRecording()).icon; }
 int AcousticSweepModel::monitoringKind() const { return monitoringButton(isRecording()).kind; }
 bool AcousticSweepModel::showsProgress() const { return services_.audio.sweepProgress() > 0; }
-QString AcousticSweepModel::progressText() const { return AcousticSweepView::progressText(services_.audio.sweepProgress()); }
+QString AcousticSweepModel::progressText() const
+{
+    return AcousticSweepView::progressText(services_.audio.sweepProgress());
+}
 
 void AcousticSweepModel::appear()
 {

@@ -36,8 +36,7 @@ void CorrelationBarChart::paint(QPainter* painter)
     painter->setPen(Qt::NoPen);
     painter->fillPath(ShapePainting::continuousRoundedRect(QRectF(0, middle - 7, w, 14), 4),
                       VornTheme::withOpacity(Qt::white, 0.08));
-    painter->drawImage(boundingRect(),
-                       ShapePainting::shadowImage(size(), bar, VornTheme::withOpacity(colour, 0.5), 6));
+    painter->drawImage(boundingRect(), ShapePainting::shadowImage(size(), bar, VornTheme::withOpacity(colour, 0.5), 6));
     painter->fillPath(bar, colour);
     painter->fillRect(QRectF(w / 2, middle - 9, 1.5, 18), VornTheme::withOpacity(Qt::white, 0.3));
 }

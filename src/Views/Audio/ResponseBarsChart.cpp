@@ -26,7 +26,8 @@ void ResponseBarsChart::paint(QPainter* painter)
     for (const QVariant& point : curve_) {
         const double db = point.toMap().value(QStringLiteral("db")).toDouble();
         const double barHeight = AcousticSweepView::responseBarHeight(db);
-        painter->fillRect(QRectF(x, height() - barHeight, barWidth, barHeight), AcousticSweepView::responseBarColour(db));
+        painter->fillRect(QRectF(x, height() - barHeight, barWidth, barHeight),
+                          AcousticSweepView::responseBarColour(db));
         x += barWidth + spacing;
     }
 }

@@ -30,10 +30,7 @@ double GlobalLiquidGlassState::sweepProgress() const
     return std::fmod(elapsed, period) / period;
 }
 
-double GlobalLiquidGlassState::presentedPhase() const
-{
-    return isSweeping() ? phaseAt(sweepProgress()) : restPhase;
-}
+double GlobalLiquidGlassState::presentedPhase() const { return isSweeping() ? phaseAt(sweepProgress()) : restPhase; }
 
 double GlobalLiquidGlassState::phaseAt(double progress)
 {

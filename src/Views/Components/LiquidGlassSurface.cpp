@@ -44,9 +44,9 @@ void LiquidGlassSurface::paint(QPainter* painter)
     painter->fillPath(outline, VornTheme::ultraThinMaterial());
 
     using P = VornGradient::UnitPoint;
-    painter->fillPath(outline, ShapePainting::linearGradient(
-                                   VornGradient({grey(0, 0.55), grey(0.04, 0.35)}, P::topLeading, P::bottomTrailing),
-                                   bounds));
+    painter->fillPath(outline,
+                      ShapePainting::linearGradient(
+                          VornGradient({grey(0, 0.55), grey(0.04, 0.35)}, P::topLeading, P::bottomTrailing), bounds));
 
     // Centred on the outline; the clip keeps its inner half.
     const VornGradient rim({white(0.24), white(0.08), rimAccent_, white(0.04)}, P::topLeading, P::bottomTrailing);

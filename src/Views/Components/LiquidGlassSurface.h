@@ -1,8 +1,9 @@
 #pragma once
 
+#include "VornPaintedItem.h"
+
 #include <QColor>
 #include <QImage>
-#include "VornPaintedItem.h"
 
 // The still part of a glass card, clipped to the card's outline: the drop
 // shadow (it shows only inside the outline, through the translucent layers),

@@ -33,7 +33,10 @@ void LiquidGlassSweep::setActive(bool active)
     resubscribe();
 }
 
-void LiquidGlassSweep::setPhase(double phase) { assignObservable(*this, phase_, phase, &LiquidGlassSweep::phaseChanged); }
+void LiquidGlassSweep::setPhase(double phase)
+{
+    assignObservable(*this, phase_, phase, &LiquidGlassSweep::phaseChanged);
+}
 
 void LiquidGlassSweep::resubscribe()
 {

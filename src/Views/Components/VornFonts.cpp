@@ -38,7 +38,7 @@ constexpr const char* fontFiles[] = {
 };
 
 // The weights each design has a file for, lightest first.
-constexpr std::array<int, 6> fullRange{QFont::Normal, QFont::Medium, QFont::DemiBold,
+constexpr std::array<int, 6> fullRange{QFont::Normal, QFont::Medium,    QFont::DemiBold,
                                        QFont::Bold,   QFont::ExtraBold, QFont::Black};
 constexpr std::array<int, 5> monospacedRange{QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold,
                                              QFont::ExtraBold};

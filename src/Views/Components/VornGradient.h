@@ -28,7 +28,9 @@ public:
 
     VornGradient() = default;
     VornGradient(QList<QColor> colors, QPointF start, QPointF end)
-        : colors(std::move(colors)), startPoint(start), endPoint(end)
+        : colors(std::move(colors))
+        , startPoint(start)
+        , endPoint(end)
     {
     }
 

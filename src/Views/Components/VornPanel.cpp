@@ -28,8 +28,9 @@ void VornPanel::paint(QPainter* painter)
     // The stroke runs inside the outline so that the item's bounds hold all of it.
     const qreal half = strokeWidth_ / 2;
     const QRectF inner = bounds.adjusted(half, half, -half, -half);
-    const QBrush brush = strokeGradient_.colors.isEmpty() ? QBrush(strokeColor_)
-                                                          : QBrush(ShapePainting::linearGradient(strokeGradient_, bounds));
+    const QBrush brush = strokeGradient_.colors.isEmpty()
+                             ? QBrush(strokeColor_)
+                             : QBrush(ShapePainting::linearGradient(strokeGradient_, bounds));
     painter->strokePath(ShapePainting::continuousRoundedRect(inner, std::max<qreal>(0, radius_ - half)),
                         QPen(brush, strokeWidth_));
 }

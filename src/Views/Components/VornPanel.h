@@ -1,9 +1,9 @@
 #pragma once
 
 #include "VornGradient.h"
+#include "VornPaintedItem.h"
 
 #include <QColor>
-#include "VornPaintedItem.h"
 
 // A rounded rectangle with continuous corners, filled with a colour or a
 // gradient and outlined with a colour or a gradient: the background and
@@ -13,11 +13,11 @@ class VornPanel : public VornPaintedItem {
     Q_OBJECT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged)
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY appearanceChanged)
-    Q_PROPERTY(VornGradient fillGradient READ fillGradient WRITE setFillGradient RESET resetFillGradient
-                   NOTIFY appearanceChanged)
+    Q_PROPERTY(VornGradient fillGradient READ fillGradient WRITE setFillGradient RESET resetFillGradient NOTIFY
+                   appearanceChanged)
     Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY appearanceChanged)
-    Q_PROPERTY(VornGradient strokeGradient READ strokeGradient WRITE setStrokeGradient RESET resetStrokeGradient
-                   NOTIFY appearanceChanged)
+    Q_PROPERTY(VornGradient strokeGradient READ strokeGradient WRITE setStrokeGradient RESET resetStrokeGradient NOTIFY
+                   appearanceChanged)
     Q_PROPERTY(qreal strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY appearanceChanged)
 
 public:

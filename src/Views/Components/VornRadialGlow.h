@@ -1,8 +1,9 @@
 #pragma once
 
+#include "VornPaintedItem.h"
+
 #include <QColor>
 #include <QPointF>
-#include "VornPaintedItem.h"
 
 // A radial glow over the whole item: `color` inside `startRadius` points of
 // `center` (item coordinates), fading linearly to transparent at

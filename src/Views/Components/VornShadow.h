@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QColor>
 #include "VornPaintedItem.h"
+
+#include <QColor>
 
 // The soft drop shadow of a rounded rectangle, painted once per size or look
 // change and kept as a texture. The shadow's shape is the item's bounds less

@@ -99,7 +99,8 @@ VornGradient VornTheme::buttonGradient()
 VornGradient VornTheme::tabBarRim()
 {
     using P = VornGradient::UnitPoint;
-    static const VornGradient g({withOpacity(Qt::white, 0.22), withOpacity(Qt::white, 0.05), withOpacity(accent(), 0.12)},
+    static const VornGradient g({withOpacity(Qt::white, 0.22), withOpacity(Qt::white, 0.05),
+                                 withOpacity(accent(), 0.12)},
                                 P::topLeading, P::bottomTrailing);
     return g;
 }

@@ -45,8 +45,10 @@ StatusPillLook statusPill(bool isConnected)
 QString hint(Tool tool)
 {
     return tool == Tool::angle
-               ? QStringLiteral("Ajusta el objetivo y gira el monitor hasta que el error quede dentro de la zona central.")
-               : QStringLiteral("Apoya el iPhone sobre el monitor y gira hasta que la burbuja quede dentro del anillo.");
+               ? QStringLiteral(
+                     "Ajusta el objetivo y gira el monitor hasta que el error quede dentro de la zona central.")
+               : QStringLiteral(
+                     "Apoya el iPhone sobre el monitor y gira hasta que la burbuja quede dentro del anillo.");
 }
 
 LockButton lockButton(bool isLocked)

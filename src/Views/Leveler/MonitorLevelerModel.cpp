@@ -79,8 +79,9 @@ void MonitorLevelerModel::appear()
         return;
     if (demoToolTimer_)
         demoToolTimer_->invalidate();
-    demoToolTimer_ = services_.scheduler.scheduleRepeating(demoToolInterval, this,
-                                                           [this] { show(MonitorLevelerView::otherTool(tool_)); });
+    demoToolTimer_ = services_.scheduler.scheduleRepeating(demoToolInterval, this, [this] {
+        show(MonitorLevelerView::otherTool(tool_));
+    });
 }
 
 void MonitorLevelerModel::disappear()

@@ -78,9 +78,6 @@ qint64 parsePort(const QString& text)
     return DecimalText::parseInteger(text).value_or(defaultPort);
 }
 
-QString portFieldText(qint64 serverPort)
-{
-    return serverPort == defaultPort ? QString() : QString::number(serverPort);
-}
+QString portFieldText(qint64 serverPort) { return serverPort == defaultPort ? QString() : QString::number(serverPort); }
 
 } // namespace MacSyncView

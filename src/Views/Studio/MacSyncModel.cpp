@@ -46,8 +46,8 @@ QString MacSyncModel::latencyText() const { return MacSyncView::latencyText(netw
 
 bool MacSyncModel::showsSettingsButton() const
 {
-    return MacSyncView::failureRow(network_.isConnected(), network_.lastFailure())
-           == MacSyncView::FailureRow::settingsButton;
+    return MacSyncView::failureRow(network_.isConnected(), network_.lastFailure()) ==
+           MacSyncView::FailureRow::settingsButton;
 }
 
 bool MacSyncModel::showsHint() const
