@@ -14,6 +14,8 @@ app_packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
   qml6-module-qt-labs-settings qml6-module-qt5compat-graphicaleffects
   qml6-module-qtmultimedia qml6-module-qtsensors qml6-module-qtcore
+  # the file dialogs: importing a calibration, exporting a measurement
+  qml6-module-qtquick-dialogs
   # the icon: drawn from its SVG in the window (Qt's SVG plugins), rendered to
   # the installed PNG at build time
   libqt6svg6 librsvg2-bin
@@ -22,6 +24,8 @@ app_packages=(
   fonts-noto-color-emoji
   # DNS-SD client, FFT, loudness metering (EBU R 128), capture of the system's playback
   libavahi-client-dev libkissfft-dev libebur128-dev libpulse-dev
+  # WAV files of impulse responses
+  libsndfile1-dev
   # the sandbox: a loopback-only namespace, and Xvfb when there is no display
   iproute2 util-linux xvfb xauth
   # the reference studio server
