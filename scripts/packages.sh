@@ -15,7 +15,7 @@ app_packages=(
   qml6-module-qt-labs-settings qml6-module-qt5compat-graphicaleffects
   qml6-module-qtmultimedia qml6-module-qtsensors qml6-module-qtcore
   # the file dialogs: importing a calibration, exporting a measurement
-  qml6-module-qtquick-dialogs
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   # the icon: drawn from its SVG in the window (Qt's SVG plugins), rendered to
   # the installed PNG at build time
   libqt6svg6 librsvg2-bin

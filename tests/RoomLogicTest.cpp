@@ -1,5 +1,5 @@
-// The room screen's decisions, by tables: the progress text, the response
-// bars, the buttons and the pill.
+// The room screen's decisions, by tables: the sweep's progress, the response
+// bars, the buttons and the pill, the microphone and sound level cards.
 
 #include "Views/Components/VornTheme.h"
 #include "Views/Room/AcousticSweep.h"
@@ -10,16 +10,37 @@
 
 namespace {
 
-TEST(RoomLogicTest, ProgressTextTruncates)
+TEST(RoomLogicTest, ProgressWhileSweepingAndAfter)
 {
-    const std::pair<double, const char*> cases[] = {
-        {0.427, "Barrido en curso: 42%"},
-        {1.0, "Barrido en curso: 100%"},
-        {0.0125, "Barrido en curso: 1%"},
-        {0.999, "Barrido en curso: 99%"},
-        {std::nan(""), "Barrido en curso: 0%"}};
-    for (const auto& [progress, text] : cases)
-        EXPECT_EQ(AcousticSweepView::progressText(progress), QString::fromUtf8(text)) << progress;
+    const struct {
+        bool isSweeping;
+        double progress;
+        const char* text;
+    } texts[] = {
+        {true, 0.427, "Barrido en curso: 42%"},
+        {true, 1.0, "Barrido en curso: 100%"}, // the tail after the sweep's end is still the sweep
+        {true, 0.0125, "Barrido en curso: 1%"},
+        {true, 0.999, "Barrido en curso: 99%"},
+        {true, std::nan(""), "Barrido en curso: 0%"},
+        {false, 1.0, "Barrido completado"},
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(AcousticSweepView::progressText(c.isSweeping, c.progress), QString::fromUtf8(c.text)) << c.progress;
+
+    const struct {
+        bool isSweeping;
+        double progress;
+        bool hasCurve;
+        bool shows;
+    } shown[] = {
+        {true, 0, false, false},                             // setting up
+        {true, 0.1, false, true},    {false, 1, true, true}, // completed: the full bar over the curve
+        {false, 0.42, false, false},                         // stopped or failed halfway: no curve, no bar
+        {false, 0, false, false},
+    };
+    for (const auto& c : shown)
+        EXPECT_EQ(AcousticSweepView::showsProgress(c.isSweeping, c.progress, c.hasCurve), c.shows)
+            << c.isSweeping << " " << c.progress << " " << c.hasCurve;
 }
 
 TEST(RoomLogicTest, ResponseBars)
@@ -57,8 +78,37 @@ TEST(RoomLogicTest, ButtonsAndPillFollowRecording)
     EXPECT_EQ(AcousticSweepView::monitoringAction(true, true), MonitoringAction::stop);
     EXPECT_EQ(AcousticSweepView::monitoringAction(false, true), MonitoringAction::startDemo);
     EXPECT_EQ(AcousticSweepView::monitoringAction(false, false), MonitoringAction::startLive);
-    EXPECT_EQ(AcousticSweepView::micOptions(),
-              (QStringList{"iPhone Mic (Auto MEMS)", "miniDSP UMIK-1 (USB)", "Dayton EMM-6", "Lineal Plano"}));
+}
+
+TEST(RoomLogicTest, MicrophoneAndSoundLevelCards)
+{
+    for (const char* builtIn : {"iPhone Mic (Auto MEMS)", "miniDSP UMIK-1 (USB)", "Dayton EMM-6", "Lineal Plano", ""})
+        EXPECT_FALSE(AcousticSweepView::canRemoveProfile(QString::fromUtf8(builtIn))) << builtIn;
+    EXPECT_TRUE(AcousticSweepView::canRemoveProfile("UMIK-1 7000123"));
+
+    EXPECT_EQ(AcousticSweepView::soundLevelFigure(false, "-31.2 dBFS (A)"), "—") << "no reading yet";
+    EXPECT_EQ(AcousticSweepView::soundLevelFigure(true, "72.4 dB SPL (A)"), "72.4 dB SPL (A)");
+    EXPECT_EQ(AcousticSweepView::leqFigure(false, ""), "Leq —");
+    EXPECT_EQ(AcousticSweepView::leqFigure(true, "70.1 dB SPL (C)"), "Leq 70.1 dB SPL (C)");
+
+    const struct {
+        bool isRecording, isSweeping, isCalibrating, can;
+    } calibrations[] = {
+        {true, false, false, true},
+        {false, false, false, false}, // nothing monitored
+        {true, true, false, false},   // the sweep's own recording
+        {true, false, true, false},   // one run at a time
+    };
+    for (const auto& c : calibrations)
+        EXPECT_EQ(AcousticSweepView::canCalibrateSoundLevel(c.isRecording, c.isSweeping, c.isCalibrating), c.can)
+            << c.isRecording << c.isSweeping << c.isCalibrating;
+    EXPECT_EQ(AcousticSweepView::calibrateTitle(false), "Calibrar 94 dB");
+    EXPECT_EQ(AcousticSweepView::calibrateTitle(true), "Calibrando…");
+
+    QStringList weightings;
+    for (const QVariant& option : AcousticSweepView::weightingOptions())
+        weightings << option.toMap().value("value").toString();
+    EXPECT_EQ(weightings, (QStringList{"A", "C", "Z"}));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "ScreenShotFixture.h"
 #include "Views/Components/VornTheme.h"
 
+#include <QFile>
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,9 +38,10 @@ TEST_F(RoomShotTest, TheRoomTabIdleDuringAndAfterASweep)
 {
     launch({"-vornTab", "1"});
     tap(find("monitoringButton"));
+    scrollToTop();
     const QImage idle = shoot("room-idle");
     EXPECT_GE(scale, 2) << "run at phone resolution (QT_SCALE_FACTOR)";
-    expectEveryPartDrawn(idle, {"statusPill", "sweepButton", "micPicker", "monitoringButton"});
+    expectEveryPartDrawn(idle, {"statusPill", "sweepButton"});
     EXPECT_GT(colourShare(idle, region(idle, "statusPill"), VornTheme::warning(), 60), 0.01) << "EN ESPERA in amber";
 
     tap(find("sweepButton"));
@@ -54,6 +57,54 @@ TEST_F(RoomShotTest, TheRoomTabIdleDuringAndAfterASweep)
     expectEveryPartDrawn(after, {"responseBars", "sweepProgress"});
     EXPECT_GT(colourShare(after, region(after, "responseBars"), VornTheme::success(), 30), 0.01)
         << "bars at or above 0 dB in the success colour";
+}
+
+TEST_F(RoomShotTest, TheMicrophoneCardWithAnInterfaceACalibrationAndTheLevel)
+{
+    const CaptureDevice builtIn{"built-in", "Micrófono interno", 1};
+    const CaptureDevice audioInterface{"usb-scarlett", "Focusrite Scarlett 2i2", 2};
+    doubles.audioEngine.setCaptureDevices({builtIn, audioInterface});
+    launch({"-vornTab", "1"});
+    audio().setInputDevice(audioInterface.id);
+    audio().setInputChannel(1);
+    QTemporaryDir files;
+    QFile calibration(files.filePath("UMIK-1 7000123.txt"));
+    ASSERT_TRUE(calibration.open(QIODevice::WriteOnly));
+    calibration.write("* Sensitivity: -37.5 dBFS @ 94 dB SPL, 1 kHz\n20 -1.2\n1000 0\n20000 1.8\n");
+    calibration.close();
+    ASSERT_TRUE(audio().importCalibration(calibration.fileName())) << audio().calibrationError().toStdString();
+    // A room at 72.4 dB SPL: 21.6 dB under the 94 dB the file puts at -37.5 dBFS.
+    const std::vector<float> tone = sineWave(1000, 48000, 4096, std::pow(10.0, -59.1 / 20));
+    for (int block = 0; block < 24; ++block) {
+        doubles.audioEngine.deliver({tone.data(), tone.size(), 48000});
+        QmlHarness::advance(4096.0 / 48000);
+    }
+    ASSERT_EQ(text("soundLevelFigure"), "72.4 dB SPL (A)");
+
+    scrollTo("soundLevelCard");
+    const QImage level = shoot("room-sound-level");
+    expectEveryPartDrawn(level, {"soundLevelFigure", "leqFigure", "weightingToggle"});
+
+    scrollTo("measurementInputCard");
+    const QImage card = shoot("room-microphone-card");
+    // A field of one short name on a plain ground: little of it is drawn.
+    expectEveryPartDrawn(card, {"inputPicker", "channelPicker", "micPicker", "removeCalibrationButton"}, 0.01);
+
+    auto* popup = find("inputPicker")->property("popup").value<QObject*>();
+    QMetaObject::invokeMethod(popup, "open");
+    const QImage list = shoot("room-input-list");
+    const QRect listArea = region(list, popup->property("contentItem").value<QQuickItem*>());
+    ASSERT_FALSE(listArea.isEmpty());
+    EXPECT_GT(detailShare(list, listArea), 0.02) << "the entries are drawn";
+    EXPECT_GT(colourShare(list, listArea, VornTheme::accent(), 60), 0.002) << "the chosen entry in the accent";
+    EXPECT_LT(colourShare(list, listArea, QColor(Qt::white), 20), 0.2) << "a dark list, not a light one";
+    QMetaObject::invokeMethod(popup, "close");
+
+    doubles.audioEngine.setCaptureDevices({builtIn});
+    QmlHarness::scheduler().runPending();
+    const QImage gone = shoot("room-input-gone");
+    expectEveryPartDrawn(gone, {"inputStatus"});
+    EXPECT_GT(colourShare(gone, region(gone, "inputStatus"), VornTheme::warning(), 60), 0.02);
 }
 
 TEST_F(RoomShotTest, TheRoomTabShowsTheAudioError)

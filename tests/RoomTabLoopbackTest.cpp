@@ -25,16 +25,14 @@ TEST_F(RoomTabLoopbackTest, TheSweepButtonRunsTheRealSweepAndShowsSixtyFourBars)
     tapTab(QStringLiteral("Sala"));
     ASSERT_TRUE(waitUntil([&] { return service().isRecording(); }, 5)) << service().audioError().toStdString();
 
-    harness->click(find("monitoringButton")); // the sweep button waits while monitoring runs
-    ASSERT_TRUE(waitUntil([&] { return find("sweepButton")->isEnabled(); }, 5));
-    harness->click(find("sweepButton"));
+    harness->click(find("sweepButton")); // it takes over from the live monitoring
     ASSERT_TRUE(waitUntil([&] { return !service().measuredSweepCurve().empty(); }, 20))
         << service().audioError().toStdString();
     runEventsFor(0.2);
     EXPECT_TRUE(service().audioError().isEmpty()) << service().audioError().toStdString();
     EXPECT_TRUE(find("responseCard")->isVisible());
     EXPECT_EQ(find("responseBars")->property("curve").toList().size(), 64);
-    EXPECT_EQ(find("progressText")->property("text").toString(), "Barrido en curso: 100%");
+    EXPECT_EQ(find("progressText")->property("text").toString(), "Barrido completado");
     EXPECT_EQ(find("sweepButton")->property("title").toString(), "INICIAR BARRIDO 20 Hz–20 kHz");
 }
 

@@ -21,12 +21,8 @@ TEST_F(RoomViewTest, TheRoomTabMonitorsWhileShownAndRunsTheSweep)
     EXPECT_EQ(text("statusPill"), "MIDIENDO");
     EXPECT_FALSE(find("sweepProgress")->isVisible());
     EXPECT_FALSE(find("responseCard")->isVisible()) << "no curve yet";
-    EXPECT_FALSE(find("sweepButton")->isEnabled()) << "busy while monitoring";
-
-    tap(find("monitoringButton"));
-    EXPECT_FALSE(audio().isRecording());
-    EXPECT_EQ(title("monitoringButton"), "INICIAR MONITOREO MICRO");
-    EXPECT_EQ(text("statusPill"), "EN ESPERA");
+    EXPECT_TRUE(find("sweepButton")->isEnabled()) << "the sweep takes over from the monitoring";
+    EXPECT_EQ(title("sweepButton"), "INICIAR BARRIDO 20 Hz–20 kHz");
 
     tap(find("sweepButton"));
     EXPECT_TRUE(audio().isRecording());
@@ -38,14 +34,34 @@ TEST_F(RoomViewTest, TheRoomTabMonitorsWhileShownAndRunsTheSweep)
     EXPECT_EQ(text("progressText"), "Barrido en curso: 42%");
     QmlHarness::advance(5.5);
     EXPECT_FALSE(audio().isRecording());
-    EXPECT_EQ(text("progressText"), "Barrido en curso: 100%") << "the bar stays full after the sweep";
+    EXPECT_EQ(text("progressText"), "Barrido completado") << "the bar stays full after the sweep";
+    EXPECT_TRUE(find("sweepProgress")->isVisible());
     ASSERT_TRUE(find("responseCard")->isVisible());
     EXPECT_EQ(find("responseBars")->property("curve").toList().size(), 64);
     EXPECT_DOUBLE_EQ(find("responseBars")->implicitWidth(), 64 * 4 + 63 * 3);
     EXPECT_EQ(title("sweepButton"), "INICIAR BARRIDO 20 Hz–20 kHz");
+    EXPECT_TRUE(find("sweepButton")->isEnabled());
+    EXPECT_EQ(text("statusPill"), "EN ESPERA");
 
     selectTab(0);
     EXPECT_FALSE(audio().isRecording());
+}
+
+TEST_F(RoomViewTest, AStoppedSweepFreesTheSweepButtonAndLeavesNoProgress)
+{
+    launch({"-vornTab", "1"});
+    tap(find("sweepButton"));
+    QmlHarness::advance(2.0);
+    ASSERT_EQ(title("sweepButton"), "BARRIDO EN CURSO…");
+    tap(find("monitoringButton"));
+    EXPECT_FALSE(audio().isRecording());
+    EXPECT_TRUE(find("sweepButton")->isEnabled());
+    EXPECT_EQ(title("sweepButton"), "INICIAR BARRIDO 20 Hz–20 kHz");
+    EXPECT_FALSE(find("sweepProgress")->isVisible()) << "a stopped sweep is not a completed one";
+    EXPECT_FALSE(find("responseCard")->isVisible());
+    QmlHarness::advance(8.0); // the dropped sweep's own timers run out
+    EXPECT_FALSE(find("responseCard")->isVisible());
+    EXPECT_TRUE(find("sweepButton")->isEnabled());
 }
 
 TEST_F(RoomViewTest, TheMicrophoneChoiceIsKeptAcrossVisitsAndLaunches)
@@ -53,6 +69,7 @@ TEST_F(RoomViewTest, TheMicrophoneChoiceIsKeptAcrossVisitsAndLaunches)
     launch({"-vornTab", "1"});
     QQuickItem* picker = find("micPicker");
     QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 3));
+    QmlHarness::scheduler().runPending();
     EXPECT_EQ(audio().selectedMicProfile(), "Lineal Plano");
     EXPECT_EQ(picker->property("displayText").toString(), "Lineal Plano");
 

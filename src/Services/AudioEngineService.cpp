@@ -143,6 +143,11 @@ void AudioEngineService::setSweepProgress(double progress)
     assignObservable(*this, sweepProgress_, progress, &AudioEngineService::sweepProgressChanged);
 }
 
+void AudioEngineService::setSweeping(bool sweeping)
+{
+    assignObservable(*this, isSweeping_, sweeping, &AudioEngineService::isSweepingChanged);
+}
+
 void AudioEngineService::setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve)
 {
     assignObservable(*this, measuredSweepCurve_, std::move(curve), &AudioEngineService::measuredSweepCurveChanged);
@@ -474,6 +479,7 @@ void AudioEngineService::startLive(bool forMix)
         activeMonitoringID_ = startID;
         activeSweepID_ = QUuid::createUuid();
     }
+    setSweeping(false);
 
     switch (permission_.recordPermission()) {
     case MicrophonePermission::State::Denied: setAudioError(microphoneDenied); break;
@@ -590,6 +596,7 @@ void AudioEngineService::stopMonitoring()
         activeMonitoringID_ = QUuid();
     }
     // Observers run after the lock is released, so none can re-enter it.
+    setSweeping(false);
     setRecording(false);
     setLiveFftMagnitudes(BandLayout::filled(resetLevel));
     isTransitioning_ = false;
@@ -737,6 +744,7 @@ void AudioEngineService::runSweepCapture(std::function<void()> completion)
     run->buffer = std::move(*buffer);
     run->completion = std::move(completion);
     sweeps_.push_back(run);
+    setSweeping(true);
     tasks_.run([this, run] { captureSweep(run); });
 }
 
@@ -877,6 +885,8 @@ void AudioEngineService::releaseSweepPlayer(SweepRun& run, bool stop)
 
 void AudioEngineService::endSweep(const std::shared_ptr<SweepRun>& run)
 {
+    if (activeSweepID_ == run->id)
+        setSweeping(false);
     std::erase(sweeps_, run);
     run->completion();
 }

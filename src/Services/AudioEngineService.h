@@ -49,6 +49,9 @@ class AudioEngineService : public QObject {
     Q_PROPERTY(QList<float> liveFftMagnitudes READ liveFftMagnitudesForView NOTIFY liveFftMagnitudesChanged)
     Q_PROPERTY(QVariantList measuredSweepCurve READ measuredSweepCurveForView NOTIFY measuredSweepCurveChanged)
     Q_PROPERTY(double sweepProgress READ sweepProgress NOTIFY sweepProgressChanged)
+    // From a sweep's start to its curve, its failure, or a stop or live start
+    // that drops it.
+    Q_PROPERTY(bool isSweeping READ isSweeping NOTIFY isSweepingChanged)
     Q_PROPERTY(float peakDb READ peakDb NOTIFY peakDbChanged)
     Q_PROPERTY(float rmsDb READ rmsDb NOTIFY rmsDbChanged)
     // Loudness of the live input since monitoring last started (BS.1770):
@@ -136,6 +139,7 @@ public:
     const BandLayout::Levels& liveFftMagnitudes() const { return liveFftMagnitudes_; }
     const std::vector<SineSweep::CurvePoint>& measuredSweepCurve() const { return measuredSweepCurve_; }
     double sweepProgress() const { return sweepProgress_; }
+    bool isSweeping() const { return isSweeping_; }
     bool hasLoudness() const { return loudness_.has_value(); }
     double loudnessMomentary() const { return loudness_ ? loudness_->momentary : 0.0; }
     double loudnessIntegrated() const { return loudness_ ? loudness_->integrated : 0.0; }
@@ -226,6 +230,7 @@ signals:
     void liveFftMagnitudesChanged();
     void measuredSweepCurveChanged();
     void sweepProgressChanged();
+    void isSweepingChanged();
     void peakDbChanged();
     void rmsDbChanged();
     void loudnessChanged();
@@ -287,6 +292,7 @@ private:
     void setAudioError(std::optional<QString> error);
     void setLiveFftMagnitudes(const BandLayout::Levels& levels);
     void setSweepProgress(double progress);
+    void setSweeping(bool sweeping);
     void setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve);
     void setLoudness(const LoudnessMeter::Reading& reading);
     void setStereoImage(double correlation, const VectorscopeDots& dots);
@@ -309,6 +315,7 @@ private:
     BandLayout::Levels liveFftMagnitudes_ = BandLayout::filled(resetLevel);
     std::vector<SineSweep::CurvePoint> measuredSweepCurve_;
     double sweepProgress_ = 0;
+    bool isSweeping_ = false;
     float peakDb_ = resetLevel;
     float rmsDb_ = resetLevel;
     std::optional<LoudnessMeter::Reading> loudness_;

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QStringList>
+#include <QWindow>
 
 // The names a screen reader meets walking an accessibility tree from
 // `element`, depth first, skipping what is invisible.
@@ -28,4 +29,17 @@ inline QAccessibleInterface* findAccessible(QAccessibleInterface* element, const
         if (QAccessibleInterface* found = findAccessible(element->child(i), name))
             return found;
     return nullptr;
+}
+
+// Presses the first visible element named `name` in `window`, as a screen
+// reader does; false when there is none, or it cannot be pressed.
+inline bool pressAccessible(QWindow* window, const QString& name)
+{
+    QAccessible::setActive(true);
+    QAccessibleInterface* element = findAccessible(QAccessible::queryAccessibleInterface(window), name);
+    const bool pressable = element && element->actionInterface();
+    if (pressable)
+        element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QAccessible::setActive(false);
+    return pressable;
 }

@@ -23,6 +23,16 @@ protected:
                                 std::max(0.0, scroller()->property("contentHeight").toDouble() - scroller()->height()));
     }
 
+    // The screen scrolled so that the item named `objectName` starts
+    // `margin` points below the top, as far as the content allows.
+    void scrollTo(const char* objectName, double margin = 16) const
+    {
+        const double top =
+            find(objectName)->mapToItem(scroller()->property("contentItem").value<QQuickItem*>(), QPointF()).y();
+        const double room = scroller()->property("contentHeight").toDouble() - scroller()->height();
+        scroller()->setProperty("contentY", std::clamp(top - margin, 0.0, std::max(0.0, room)));
+    }
+
     // The window once springs and glows have settled (or at once), saved
     // as `name`.png.
     QImage shoot(const QString& name, double settleSeconds = 1.5)

@@ -4,13 +4,15 @@
 
 namespace {
 
-constexpr std::array<VornSymbols::Mapping, 25> mappings{{
+constexpr std::array<VornSymbols::Mapping, 29> mappings{{
     {"angle", "architecture"},
     {"antenna.radiowaves.left.and.right", "settings_input_antenna"},
+    {"arrow.counterclockwise", "replay"},
     {"arrow.up.right", "north_east"},
     {"checkmark", "check"},
     {"chevron.up.chevron.down", "unfold_more"},
     {"desktopcomputer", "desktop_mac"},
+    {"doc.badge.plus", "note_add"},
     {"exclamationmark.triangle.fill", "warning"},
     {"gearshape.fill", "settings"},
     {"gift.fill", "redeem"},
@@ -28,6 +30,8 @@ constexpr std::array<VornSymbols::Mapping, 25> mappings{{
     {"speaker.wave.2.fill", "volume_up"},
     {"stop.fill", "stop"},
     {"target", "gps_fixed"},
+    {"trash", "delete"},
+    {"tuningfork", "tune"},
     {"waveform.badge.magnifyingglass", "troubleshoot"},
     {"waveform.path.ecg", "monitor_heart"},
 }};

@@ -1,19 +1,14 @@
 #include "Views/Room/AcousticSweep.h"
 
+#include "Services/MicCompensation.h"
 #include "Views/Components/VornTheme.h"
+
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
 
 namespace AcousticSweepView {
-
-QStringList micOptions()
-{
-    return {QStringLiteral("iPhone Mic (Auto MEMS)"), QStringLiteral("miniDSP UMIK-1 (USB)"),
-            QStringLiteral("Dayton EMM-6"), QStringLiteral("Lineal Plano")};
-}
-
-QString defaultMic() { return micOptions().constFirst(); }
 
 StatusPillLook statusLook(bool isRecording)
 {
@@ -22,13 +17,20 @@ StatusPillLook statusLook(bool isRecording)
     return {QStringLiteral("EN ESPERA"), VornTheme::warning(), false};
 }
 
-QString sweepButtonTitle(bool isRecording)
+QString sweepButtonTitle(bool isSweeping)
 {
-    return isRecording ? QStringLiteral("BARRIDO EN CURSO…") : QStringLiteral("INICIAR BARRIDO 20 Hz–20 kHz");
+    return isSweeping ? QStringLiteral("BARRIDO EN CURSO…") : QStringLiteral("INICIAR BARRIDO 20 Hz–20 kHz");
 }
 
-QString progressText(double sweepProgress)
+bool showsProgress(bool isSweeping, double sweepProgress, bool hasCurve)
 {
+    return isSweeping ? sweepProgress > 0 : hasCurve;
+}
+
+QString progressText(bool isSweeping, double sweepProgress)
+{
+    if (!isSweeping)
+        return QStringLiteral("Barrido completado");
     const double percent = std::trunc(sweepProgress * 100);
     const long long whole = std::isfinite(percent) ? static_cast<long long>(percent) : 0;
     return QStringLiteral("Barrido en curso: %1%").arg(whole);
@@ -56,6 +58,33 @@ MonitoringAction monitoringAction(bool isRecording, bool isDemo)
     if (isRecording)
         return MonitoringAction::stop;
     return isDemo ? MonitoringAction::startDemo : MonitoringAction::startLive;
+}
+
+bool canRemoveProfile(const QString& profile) { return !MicCompensation::isBuiltInName(profile); }
+
+QVariantList weightingOptions()
+{
+    QVariantList options;
+    for (const char* name : {"A", "C", "Z"})
+        options.append(QVariantMap{{QStringLiteral("value"), name}, {QStringLiteral("label"), name}});
+    return options;
+}
+
+QString soundLevelFigure(bool hasReading, const QString& reading) { return hasReading ? reading : QStringLiteral("—"); }
+
+QString leqFigure(bool hasReading, const QString& reading)
+{
+    return QStringLiteral("Leq ") + soundLevelFigure(hasReading, reading);
+}
+
+bool canCalibrateSoundLevel(bool isRecording, bool isSweeping, bool isCalibrating)
+{
+    return isRecording && !isSweeping && !isCalibrating;
+}
+
+QString calibrateTitle(bool isCalibrating)
+{
+    return isCalibrating ? QStringLiteral("Calibrando…") : QStringLiteral("Calibrar 94 dB");
 }
 
 } // namespace AcousticSweepView

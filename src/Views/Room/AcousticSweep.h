@@ -5,22 +5,23 @@
 
 #include <QColor>
 #include <QString>
-#include <QStringList>
+#include <QVariantList>
 
-// The room measurement screen's decisions: the microphone choices, the
-// header pill, both buttons, the sweep progress text and the measured
-// response's bars.
+// The room measurement screen's decisions: the header pill, the sweep and
+// monitoring buttons, the sweep progress, the measured response's bars, the
+// microphone card and the sound level card.
 namespace AcousticSweepView {
-
-QStringList micOptions();
-// The choice the screen starts from on every visit.
-QString defaultMic();
 
 StatusPillLook statusLook(bool isRecording);
 
-QString sweepButtonTitle(bool isRecording);
-// "Barrido en curso: N%", N the progress in whole percent, truncated.
-QString progressText(double sweepProgress);
+QString sweepButtonTitle(bool isSweeping);
+// The progress bar shows while a sweep runs, once it has begun to advance,
+// and stays full over the curve a completed sweep leaves; a stopped or failed
+// sweep leaves none.
+bool showsProgress(bool isSweeping, double sweepProgress, bool hasCurve);
+// "Barrido en curso: N%" while sweeping, N the progress in whole percent,
+// truncated; "Barrido completado" after.
+QString progressText(bool isSweeping, double sweepProgress);
 
 inline constexpr double responseChartHeight = 120;
 // (db + 20) × 3 in single precision, between 2 and 120 points.
@@ -34,5 +35,19 @@ enum class MonitoringAction { stop, startDemo, startLive };
 // A tap on the monitoring button: stop what runs; otherwise the demo
 // spectrum when launched with "-demo", else the microphone.
 MonitoringAction monitoringAction(bool isRecording, bool isDemo);
+
+// Only an imported calibration can be removed; the built-in profiles stay.
+bool canRemoveProfile(const QString& profile);
+
+// The weightings of the sound level, {value, label} each: A, C, Z.
+QVariantList weightingOptions();
+// The reading's text, or "—" before the first reading.
+QString soundLevelFigure(bool hasReading, const QString& reading);
+// "Leq 70.1 dB SPL (A)", or "Leq —".
+QString leqFigure(bool hasReading, const QString& reading);
+
+// A calibrator run needs the microphone monitored, with no sweep, and runs once at a time.
+bool canCalibrateSoundLevel(bool isRecording, bool isSweeping, bool isCalibrating);
+QString calibrateTitle(bool isCalibrating);
 
 } // namespace AcousticSweepView

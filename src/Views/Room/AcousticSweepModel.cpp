@@ -3,43 +3,72 @@
 #include "Services/AudioEngineService.h"
 #include "Views/Room/AcousticSweep.h"
 
-using namespace AcousticSweepView;
-
 AcousticSweepModel::AcousticSweepModel(Services services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
-    , selectedMic_(defaultMic())
 {
-    connect(&services_.audio, &AudioEngineService::isRecordingChanged, this, &AcousticSweepModel::recordingChanged);
-    connect(&services_.audio, &AudioEngineService::sweepProgressChanged, this, &AcousticSweepModel::progressChanged);
-}
-
-QStringList AcousticSweepModel::micOptions() { return AcousticSweepView::micOptions(); }
-
-void AcousticSweepModel::setSelectedMic(const QString& mic)
-{
-    if (selectedMic_ == mic)
-        return;
-    selectedMic_ = mic;
-    emit selectedMicChanged();
-    services_.audio.setMicrophoneProfile(mic);
+    AudioEngineService* audio = &services_.audio;
+    connect(audio, &AudioEngineService::isRecordingChanged, this, &AcousticSweepModel::recordingChanged);
+    // Calibrating needs the monitoring, and no sweep.
+    for (auto change : {&AudioEngineService::isRecordingChanged, &AudioEngineService::isSweepingChanged,
+                        &AudioEngineService::soundLevelChanged})
+        connect(audio, change, this, &AcousticSweepModel::soundLevelChanged);
+    for (auto change : {&AudioEngineService::isSweepingChanged, &AudioEngineService::sweepProgressChanged,
+                        &AudioEngineService::measuredSweepCurveChanged})
+        connect(audio, change, this, &AcousticSweepModel::progressChanged);
+    connect(audio, &AudioEngineService::selectedMicProfileChanged, this, &AcousticSweepModel::profileChanged);
 }
 
 bool AcousticSweepModel::isRecording() const { return services_.audio.isRecording(); }
 StatusPillLook AcousticSweepModel::statusLook() const { return AcousticSweepView::statusLook(isRecording()); }
-QString AcousticSweepModel::sweepTitle() const { return sweepButtonTitle(isRecording()); }
 ActionButtonLook AcousticSweepModel::monitoringLook() const { return AcousticSweepView::monitoringLook(isRecording()); }
-bool AcousticSweepModel::showsProgress() const { return services_.audio.sweepProgress() > 0; }
-QString AcousticSweepModel::progressText() const
+QString AcousticSweepModel::sweepTitle() const
 {
-    return AcousticSweepView::progressText(services_.audio.sweepProgress());
+    return AcousticSweepView::sweepButtonTitle(services_.audio.isSweeping());
 }
 
-void AcousticSweepModel::appear()
+bool AcousticSweepModel::showsProgress() const
 {
-    setSelectedMic(services_.audio.selectedMicProfile()); // the one remembered
-    services_.audio.startLiveSpectrumMonitoring();
+    const AudioEngineService& audio = services_.audio;
+    return AcousticSweepView::showsProgress(audio.isSweeping(), audio.sweepProgress(),
+                                            !audio.measuredSweepCurve().empty());
 }
+
+QString AcousticSweepModel::progressText() const
+{
+    return AcousticSweepView::progressText(services_.audio.isSweeping(), services_.audio.sweepProgress());
+}
+
+bool AcousticSweepModel::canRemoveProfile() const
+{
+    return AcousticSweepView::canRemoveProfile(services_.audio.selectedMicProfile());
+}
+
+QVariantList AcousticSweepModel::weightingOptions() { return AcousticSweepView::weightingOptions(); }
+
+QString AcousticSweepModel::soundLevelFigure() const
+{
+    return AcousticSweepView::soundLevelFigure(services_.audio.hasSoundLevel(), services_.audio.soundLevelFastText());
+}
+
+QString AcousticSweepModel::leqFigure() const
+{
+    return AcousticSweepView::leqFigure(services_.audio.hasSoundLevel(), services_.audio.soundLevelLeqText());
+}
+
+bool AcousticSweepModel::canCalibrateSoundLevel() const
+{
+    const AudioEngineService& audio = services_.audio;
+    return AcousticSweepView::canCalibrateSoundLevel(audio.isRecording(), audio.isSweeping(),
+                                                     audio.isCalibratingSoundLevel());
+}
+
+QString AcousticSweepModel::calibrateTitle() const
+{
+    return AcousticSweepView::calibrateTitle(services_.audio.isCalibratingSoundLevel());
+}
+
+void AcousticSweepModel::appear() { services_.audio.startLiveSpectrumMonitoring(); }
 
 void AcousticSweepModel::disappear() { services_.audio.stopMonitoring(); }
 
@@ -47,7 +76,8 @@ void AcousticSweepModel::startSweep() { services_.audio.runSweepCapture(); }
 
 void AcousticSweepModel::toggleMonitoring()
 {
-    switch (monitoringAction(isRecording(), services_.arguments.contains(QStringLiteral("-demo")))) {
+    using AcousticSweepView::MonitoringAction;
+    switch (AcousticSweepView::monitoringAction(isRecording(), services_.arguments.contains(QStringLiteral("-demo")))) {
     case MonitoringAction::stop: services_.audio.stopMonitoring(); break;
     case MonitoringAction::startDemo: services_.audio.startDemoSpectrum(); break;
     case MonitoringAction::startLive: services_.audio.startLiveSpectrumMonitoring(); break;

@@ -4,27 +4,32 @@
 #include "Views/Components/ActionButtonLook.h"
 #include "Views/Components/StatusPillLook.h"
 
-#include <QColor>
 #include <QObject>
 #include <QString>
-#include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// The room measurement screen's own state and actions: the microphone
-// profile (the one the audio service remembers, on every visit), monitoring while shown, the sweep and the
-// monitoring button, and the texts and looks that follow the audio service.
+// The room measurement screen's own state and actions: monitoring while
+// shown, the sweep and the monitoring button, the microphone card's and the
+// sound level card's decisions, and the texts and looks that follow the
+// audio service. The choices themselves (input, channel, profile,
+// weighting) are the audio service's, which remembers them.
 class AcousticSweepModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the shell for each screen")
     Q_PROPERTY(AudioEngineService* audio READ audio CONSTANT)
-    Q_PROPERTY(QStringList micOptions READ micOptions CONSTANT)
-    Q_PROPERTY(QString selectedMic READ selectedMic WRITE setSelectedMic NOTIFY selectedMicChanged)
     Q_PROPERTY(StatusPillLook statusLook READ statusLook NOTIFY recordingChanged)
-    Q_PROPERTY(QString sweepTitle READ sweepTitle NOTIFY recordingChanged)
     Q_PROPERTY(ActionButtonLook monitoringLook READ monitoringLook NOTIFY recordingChanged)
+    Q_PROPERTY(QString sweepTitle READ sweepTitle NOTIFY progressChanged)
     Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    Q_PROPERTY(bool canRemoveProfile READ canRemoveProfile NOTIFY profileChanged)
+    Q_PROPERTY(QVariantList weightingOptions READ weightingOptions CONSTANT)
+    Q_PROPERTY(QString soundLevelFigure READ soundLevelFigure NOTIFY soundLevelChanged)
+    Q_PROPERTY(QString leqFigure READ leqFigure NOTIFY soundLevelChanged)
+    Q_PROPERTY(bool canCalibrateSoundLevel READ canCalibrateSoundLevel NOTIFY soundLevelChanged)
+    Q_PROPERTY(QString calibrateTitle READ calibrateTitle NOTIFY soundLevelChanged)
 
 public:
     struct Services {
@@ -35,18 +40,20 @@ public:
     explicit AcousticSweepModel(Services services, QObject* parent = nullptr);
 
     AudioEngineService* audio() const { return &services_.audio; }
-    static QStringList micOptions();
-    QString selectedMic() const { return selectedMic_; }
-    // A new choice goes to the audio service as its microphone profile.
-    void setSelectedMic(const QString& mic);
 
     StatusPillLook statusLook() const;
-    QString sweepTitle() const;
     ActionButtonLook monitoringLook() const;
+    QString sweepTitle() const;
     bool showsProgress() const;
     QString progressText() const;
+    bool canRemoveProfile() const;
+    static QVariantList weightingOptions();
+    QString soundLevelFigure() const;
+    QString leqFigure() const;
+    bool canCalibrateSoundLevel() const;
+    QString calibrateTitle() const;
 
-    // Shown: the chosen profile, then live monitoring.
+    // Shown: live monitoring of the microphone.
     Q_INVOKABLE void appear();
     // Removed: monitoring stops, and a running sweep with it.
     Q_INVOKABLE void disappear();
@@ -54,13 +61,13 @@ public:
     Q_INVOKABLE void toggleMonitoring();
 
 signals:
-    void selectedMicChanged();
     void recordingChanged();
     void progressChanged();
+    void profileChanged();
+    void soundLevelChanged();
 
 private:
     bool isRecording() const;
 
     Services services_;
-    QString selectedMic_;
 };

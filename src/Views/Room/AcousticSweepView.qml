@@ -1,13 +1,12 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import VornStudio.Theme
 import VornStudio.Screens
 
 // Tab 1: the room sweep with its progress and measured response, the live
-// input spectrum, the measurement microphone and live monitoring. Every
-// action is a call on the shared audio service; while shown, the screen
-// monitors the microphone.
+// input spectrum, the sound level, the measurement microphone and live
+// monitoring. Every action is a call on the shared audio service; while
+// shown, the screen monitors the microphone.
 VornScreen {
     id: view
 
@@ -35,7 +34,7 @@ VornScreen {
         title: view.room.sweepTitle
         icon: "waveform.badge.magnifyingglass"
         fullWidth: true
-        enabled: !view.audio.isRecording
+        enabled: !view.audio.isSweeping
         onAction: view.room.startSweep()
     }
 
@@ -70,6 +69,43 @@ VornScreen {
             design: VornFonts.Monospaced
             size: 11
             color: VornTheme.inkMuted
+        }
+    }
+
+    Item {
+        objectName: "audioError"
+        Layout.fillWidth: true
+        visible: view.audio.audioError !== ""
+        implicitHeight: errorRow.implicitHeight + 24
+        Accessible.role: Accessible.StaticText
+        Accessible.name: errorText.text
+
+        VornPanel {
+            anchors.fill: parent
+            radius: 12
+            fillColor: VornTheme.withOpacity(VornTheme.warning, 0.12)
+        }
+        Row {
+            id: errorRow
+            x: 12
+            y: 12
+            width: parent.width - 24
+            spacing: 6
+            VornSymbol {
+                name: "exclamationmark.triangle.fill"
+                size: 12
+                color: VornTheme.warning
+            }
+            VornText {
+                id: errorText
+                width: parent.width - x
+                text: view.audio.audioError
+                size: 12
+                weight: Font.Medium
+                color: VornTheme.warning
+                wrapMode: Text.WordWrap
+                Accessible.ignored: true
+            }
         }
     }
 
@@ -111,89 +147,16 @@ VornScreen {
         audioService: view.audio
     }
 
-    LiquidGlass {
+    SoundLevelCard {
+        objectName: "soundLevelCard"
         Layout.fillWidth: true
-        cornerRadius: 20
-
-        ColumnLayout {
-            width: parent.width
-            spacing: 10
-            VornText {
-                text: "🎙️ Configuración de Micrófono"
-                size: 13
-                weight: Font.Bold
-            }
-            ComboBox {
-                id: picker
-                objectName: "micPicker"
-                Layout.fillWidth: true
-                model: view.room.micOptions
-                currentIndex: model.indexOf(view.room.selectedMic)
-                onActivated: index => view.room.selectedMic = model[index]
-                padding: 8
-                font: VornTheme.font(VornFonts.Default, Font.Normal, 15)
-                Accessible.name: "Micrófono"
-
-                background: VornPanel {
-                    radius: 10
-                    fillColor: Qt.rgba(0, 0, 0, 0.3)
-                }
-                VornFocusRing { cornerRadius: 10 }
-                contentItem: VornText {
-                    leftPadding: 4
-                    text: picker.displayText
-                    size: 15
-                    color: VornTheme.accent
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
-                }
-                indicator: VornSymbol {
-                    x: picker.width - width - 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "chevron.up.chevron.down"
-                    size: 13
-                    color: VornTheme.accent
-                }
-            }
-        }
+        room: view.room
     }
 
-    Item {
-        objectName: "audioError"
+    MeasurementInputCard {
+        objectName: "measurementInputCard"
         Layout.fillWidth: true
-        visible: view.audio.audioError !== ""
-        implicitHeight: errorRow.implicitHeight + 24
-        Accessible.role: Accessible.StaticText
-        Accessible.name: errorText.text
-
-        VornPanel {
-            anchors.fill: parent
-            radius: 12
-            fillColor: VornTheme.withOpacity(VornTheme.warning, 0.12)
-        }
-        Row {
-            id: errorRow
-            x: 12
-            y: 12
-            width: parent.width - 24
-            spacing: 6
-            VornSymbol {
-                name: "exclamationmark.triangle.fill"
-                size: 12
-                color: VornTheme.warning
-            }
-            VornText {
-                id: errorText
-                width: parent.width - x
-                text: view.audio.audioError
-                size: 12
-                weight: Font.Medium
-                color: VornTheme.warning
-                wrapMode: Text.WordWrap
-                Accessible.ignored: true
-            }
-        }
+        room: view.room
     }
 
     VornActionButton {

@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Layouts
+import VornStudio.Theme
+import VornStudio.Screens
+
+// The sound level at the room's microphone: the Fast level and the Leq since
+// monitoring began, in dB SPL once calibrated (else in dBFS, and it says
+// so), the weighting, a reset of the Leq and a calibrator run.
+LiquidGlass {
+    id: card
+
+    required property AcousticSweepModel room
+    readonly property AudioEngineService audio: room.audio
+
+    cornerRadius: 20
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 8
+
+        VornText {
+            text: "🔊 Nivel de Presión Sonora"
+            size: 13
+            weight: Font.Bold
+        }
+        VornText {
+            objectName: "soundLevelFigure"
+            text: card.room.soundLevelFigure
+            design: VornFonts.Monospaced
+            size: 28
+            weight: Font.Bold
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Nivel: " + text
+        }
+        VornText {
+            objectName: "leqFigure"
+            text: card.room.leqFigure
+            design: VornFonts.Monospaced
+            size: 13
+            color: VornTheme.inkMuted
+        }
+        VornText {
+            objectName: "soundLevelNote"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: card.audio.soundLevelNote
+            size: 11
+            color: VornTheme.inkMuted
+            wrapMode: Text.WordWrap
+        }
+
+        VornSegmentedToggle {
+            id: weighting
+            objectName: "weightingToggle"
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            options: card.room.weightingOptions
+            accessibilityLabel: "Ponderación"
+            onChange: value => card.audio.soundLevelWeighting = value
+        }
+        Binding {
+            target: weighting
+            property: "selection"
+            value: card.audio.soundLevelWeighting
+        }
+
+        Flow {
+            Layout.fillWidth: true
+            spacing: 8
+            VornActionButton {
+                objectName: "resetLeqButton"
+                height: 40
+                title: "Reiniciar Leq"
+                icon: "arrow.counterclockwise"
+                kind: VornButtonKind.Secondary
+                onAction: card.audio.resetLeq()
+            }
+            VornActionButton {
+                objectName: "calibrateButton"
+                height: 40
+                enabled: card.room.canCalibrateSoundLevel
+                title: card.room.calibrateTitle
+                icon: "tuningfork"
+                kind: VornButtonKind.Secondary
+                onAction: card.audio.calibrateSoundLevel()
+            }
+        }
+        VornText {
+            objectName: "soundLevelCalibrationText"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: card.audio.soundLevelCalibrationText
+            size: 12
+            color: VornTheme.inkMuted
+            wrapMode: Text.WordWrap
+        }
+    }
+}
