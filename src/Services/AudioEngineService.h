@@ -136,6 +136,8 @@ public:
     const BandLayout::Levels& liveFftMagnitudes() const { return liveFftMagnitudes_; }
     const std::vector<SineSweep::CurvePoint>& measuredSweepCurve() const { return measuredSweepCurve_; }
     double sweepProgress() const { return sweepProgress_; }
+    // The input's rate during the sweep that measured the curve; 0 before one.
+    double sweepSampleRate() const { return sweepSampleRate_; }
     bool hasLoudness() const { return loudness_.has_value(); }
     double loudnessMomentary() const { return loudness_ ? loudness_->momentary : 0.0; }
     double loudnessIntegrated() const { return loudness_ ? loudness_->integrated : 0.0; }
@@ -309,6 +311,7 @@ private:
     BandLayout::Levels liveFftMagnitudes_ = BandLayout::filled(resetLevel);
     std::vector<SineSweep::CurvePoint> measuredSweepCurve_;
     double sweepProgress_ = 0;
+    double sweepSampleRate_ = 0;
     float peakDb_ = resetLevel;
     float rmsDb_ = resetLevel;
     std::optional<LoudnessMeter::Reading> loudness_;
