@@ -181,6 +181,16 @@ TEST_F(RoomMeasurementsTest, ExportsNeverReplaceAFileUnlessAsked)
     EXPECT_TRUE(measurements->exportMeasurement(idAt(0), path, true));
     EXPECT_GT(QFileInfo(path).size(), 3);
 
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    const QString png = QDir(exports.path()).filePath("sala/respuesta.png");
+    EXPECT_TRUE(measurements->exportImage(picture, png, false));
+    EXPECT_EQ(QImage(png).size(), QSize(20, 10));
+    EXPECT_FALSE(measurements->exportImage(picture, png, false));
+    EXPECT_EQ(measurements->exportMessage(), "Ya existe «respuesta.png»; no se ha reemplazado.");
+    EXPECT_FALSE(measurements->exportImage(QImage(), png, true));
+    EXPECT_EQ(measurements->exportMessage(), "No se pudo hacer la imagen de la respuesta.");
+
     EXPECT_FALSE(measurements->exportMeasurement("nada.json", path, true));
     EXPECT_EQ(measurements->exportMessage(), "No hay ninguna medición que exportar.");
     testing::internal::CaptureStdout();

@@ -41,7 +41,8 @@ TEST_F(RoomViewTest, TheRoomTabMonitorsWhileShownAndRunsTheSweep)
     EXPECT_EQ(text("progressText"), "Barrido en curso: 100%") << "the bar stays full after the sweep";
     ASSERT_TRUE(find("responseCard")->isVisible());
     EXPECT_EQ(find("responseBars")->property("curve").toList().size(), 64);
-    EXPECT_DOUBLE_EQ(find("responseBars")->implicitWidth(), 64 * 4 + 63 * 3);
+    EXPECT_DOUBLE_EQ(find("responseBars")->implicitWidth(), 30 + 64 * 4 + 63 * 3 + 10)
+        << "the scale, the bars, half a label";
     EXPECT_EQ(title("sweepButton"), "INICIAR BARRIDO 20 Hz–20 kHz");
 
     selectTab(0);

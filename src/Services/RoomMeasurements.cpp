@@ -7,6 +7,7 @@
 #include "Services/MeasurementExport.h"
 #include "Services/NetworkSyncService.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -193,17 +194,33 @@ bool RoomMeasurements::exportMeasurement(const QString& id, const QString& pathO
         setExportMessage(QStringLiteral("No hay ninguna medición que exportar."));
         return false;
     }
+    const auto format = MeasurementExport::formatFor(QFileInfo(localPath(pathOrUrl)).fileName());
+    return writeExport(pathOrUrl, MeasurementExport::encode(*measurement, format), replace);
+}
+
+bool RoomMeasurements::exportImage(const QImage& image, const QString& pathOrUrl, bool replace)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        setExportMessage(QStringLiteral("No se pudo hacer la imagen de la respuesta."));
+        return false;
+    }
+    return writeExport(pathOrUrl, bytes, replace);
+}
+
+bool RoomMeasurements::writeExport(const QString& pathOrUrl, const QByteArray& bytes, bool replace)
+{
     const QFileInfo target(localPath(pathOrUrl));
-    DiskDataFolder folder(target.absolutePath());
     if (target.fileName().isEmpty() || target.isDir()) {
         setExportMessage(QStringLiteral("Elige un nombre para el archivo."));
         return false;
     }
+    DiskDataFolder folder(target.absolutePath());
     if (!replace && folder.exists(target.fileName())) {
         setExportMessage(QStringLiteral("Ya existe «%1»; no se ha reemplazado.").arg(target.fileName()));
         return false;
     }
-    const QByteArray bytes = MeasurementExport::encode(*measurement, MeasurementExport::formatFor(target.fileName()));
     if (const auto failure = folder.write(target.fileName(), bytes)) {
         printConsoleLine(
             QStringLiteral("VORN measurements: cannot export to %1 (%2)").arg(target.absoluteFilePath(), *failure));

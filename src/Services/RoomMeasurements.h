@@ -3,6 +3,7 @@
 #include "Services/RoomMeasurement.h"
 #include "Services/RoomMeasurementStore.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -93,6 +94,8 @@ public:
     // (".csv") or text (anything else). An existing file is replaced only
     // when `replace` is set.
     Q_INVOKABLE bool exportMeasurement(const QString& id, const QString& pathOrUrl, bool replace);
+    // Writes a picture of the response (the screen grabs it) as a PNG, on the same terms.
+    Q_INVOKABLE bool exportImage(const QImage& image, const QString& pathOrUrl, bool replace);
     // Uploads the shown measurement when canSend.
     Q_INVOKABLE void sendShown();
 
@@ -113,6 +116,7 @@ private:
     bool storeChanged(const std::optional<QString>& failure);
     void setStorageMessage(const QString& message);
     void setExportMessage(const QString& message);
+    bool writeExport(const QString& pathOrUrl, const QByteArray& bytes, bool replace);
     void finishSend(const QString& message);
 
     AudioEngineService& audio_;

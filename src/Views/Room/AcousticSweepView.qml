@@ -74,9 +74,10 @@ VornScreen {
     }
 
     LiquidGlass {
+        id: responseCard
         objectName: "responseCard"
         Layout.fillWidth: true
-        visible: view.audio.measuredSweepCurve.length > 0
+        visible: view.shell.roomMeasurements.hasShown
         cornerRadius: 16
 
         ColumnLayout {
@@ -100,10 +101,30 @@ VornScreen {
                     objectName: "responseBars"
                     width: implicitWidth
                     height: implicitHeight
-                    curve: view.audio.measuredSweepCurve
+                    curve: view.shell.roomMeasurements.shownCurve
+                    comparisonCurve: view.shell.roomMeasurements.comparisonCurve
+                    comparisonLabel: view.shell.roomMeasurements.comparisonLabel
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: summary
                 }
             }
         }
+    }
+
+    MeasurementActions {
+        Layout.fillWidth: true
+        measurements: view.shell.roomMeasurements
+        exporter: exporter
+    }
+    MeasurementsCard {
+        Layout.fillWidth: true
+        measurements: view.shell.roomMeasurements
+        exporter: exporter
+    }
+    MeasurementExporter {
+        id: exporter
+        measurements: view.shell.roomMeasurements
+        card: responseCard
     }
 
     SpectrumVisualizerView {
