@@ -49,6 +49,44 @@ TEST_F(RoomViewTest, TheRoomTabMonitorsWhileShownAndRunsTheSweep)
     EXPECT_FALSE(audio().isRecording());
 }
 
+TEST_F(RoomViewTest, EachSweepIsListedShownComparedAndReadAsASummary)
+{
+    launch({"-vornTab", "1"});
+    tap(find("monitoringButton"));
+    EXPECT_FALSE(find("measurementActions")->isVisible()) << "nothing to export or send yet";
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        tap(find("sweepButton"));
+        QmlHarness::advance(9);
+    }
+    RoomMeasurements& measurements = *shell->roomMeasurements();
+    ASSERT_EQ(measurements.history().size(), 2);
+    EXPECT_TRUE(find("measurementActions")->isVisible());
+    EXPECT_FALSE(find("sendButton")->isEnabled()) << "no studio linked";
+
+    // Each entry is a button a screen reader names by the measurement's label.
+    QStringList names;
+    collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+    for (const QVariant& entry : measurements.history())
+        EXPECT_TRUE(names.contains(entry.toMap().value("label").toString())) << names.join(" | ").toStdString();
+
+    // The older one as the comparison: its outline and its difference in the chart's summary.
+    const QString older = measurements.history().at(1).toMap().value("id").toString();
+    QQuickItem* olderEntry = find(("measurement-" + older).toUtf8().constData());
+    ASSERT_NE(olderEntry, nullptr);
+    tap(olderEntry->findChild<QQuickItem*>("compareButton"));
+    EXPECT_EQ(measurements.comparisonId(), older);
+    QQuickItem* chart = find("responseBars");
+    EXPECT_EQ(chart->property("comparisonCurve").toList().size(), 64);
+    const QString summary = QAccessible::queryAccessibleInterface(chart)->text(QAccessible::Name);
+    EXPECT_TRUE(summary.startsWith("Respuesta medida: de ")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral(". Diferencia con «%1»: de ").arg(measurements.comparisonLabel())))
+        << summary.toStdString();
+
+    // Tapping the older entry shows it.
+    tap(olderEntry->findChild<QQuickItem*>("showMeasurement"));
+    EXPECT_EQ(measurements.shownId(), older);
+}
+
 TEST_F(RoomViewTest, TheMicrophoneChoiceIsKeptAcrossVisitsAndLaunches)
 {
     launch({"-vornTab", "1"});
