@@ -148,21 +148,29 @@ TEST_F(RoomMeasurementStoreTest, FilesThatAreNotMeasurementsAreSetAsideAndTheRes
 
 TEST_F(RoomMeasurementStoreTest, AFolderThatCannotBeWrittenSaysSoAndKeepsWhatItHeld)
 {
-    const std::pair<const char*, std::function<std::unique_ptr<DataFolder>()>> folders[] = {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<DataFolder>()> make;
+        QString where;
+    } folders[] = {
         {"under a file",
          [&]() -> std::unique_ptr<DataFolder> {
              writeFile("un-archivo", "x");
              return std::make_unique<DiskDataFolder>(QDir(temporary.path()).filePath("un-archivo/measurements"));
-         }},
+         },
+         "en la carpeta " + QDir(temporary.path()).filePath("un-archivo/measurements")},
+        {"no data folder", [] { return std::make_unique<DiskDataFolder>(QString()); },
+         "la app no tiene carpeta de datos"},
         {"read-only",
          []() -> std::unique_ptr<DataFolder> {
              auto memory = std::make_unique<MemoryDataFolder>();
              memory->files.insert("m.json", RoomMeasurementFile::toJson(sampleMeasurement("Guardada", minute(0))));
              memory->failWrites = true;
              return memory;
-         }},
+         },
+         "en la carpeta /memoria/mediciones"},
     };
-    for (const auto& [name, make] : folders) {
+    for (const auto& [name, make, where] : folders) {
         const std::unique_ptr<DataFolder> unwritable = make();
         RoomMeasurementStore store(*unwritable);
         const QStringList before = labels(store);
@@ -170,9 +178,9 @@ TEST_F(RoomMeasurementStoreTest, AFolderThatCannotBeWrittenSaysSoAndKeepsWhatItH
         const RoomMeasurementStore::Saved saved = store.save(sampleMeasurement("Nueva", minute(5)));
         EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot write"), std::string::npos) << name;
         ASSERT_TRUE(saved.error) << name;
-        EXPECT_EQ(*saved.error, QStringLiteral("No se pudo guardar la medición en la carpeta %1. Sigue en pantalla, "
-                                               "pero no quedará en el historial.")
-                                    .arg(unwritable->path()));
+        EXPECT_EQ(*saved.error,
+                  "No se pudo guardar la medición (" + where + "). Sigue en pantalla, pero no quedará en el historial.")
+            << name;
         EXPECT_EQ(labels(store), before) << name;
         if (!before.isEmpty()) {
             testing::internal::CaptureStdout();

@@ -102,8 +102,8 @@ TEST_F(RoomMeasurementsTest, AnUnwritableFolderSaysSoAndTheSweepStaysOnScreen)
     EXPECT_EQ(measurements->shownCurve(), service->measuredSweepCurveForView());
     EXPECT_TRUE(measurements->shownId().isEmpty());
     EXPECT_EQ(measurements->storageMessage(),
-              "No se pudo guardar la medición en la carpeta /memoria/mediciones. Sigue en pantalla, pero no quedará "
-              "en el historial.");
+              "No se pudo guardar la medición (en la carpeta /memoria/mediciones). Sigue en pantalla, pero no "
+              "quedará en el historial.");
 
     folder.failWrites = false;
     sweep();

@@ -108,9 +108,11 @@ RoomMeasurementStore::Saved RoomMeasurementStore::save(const RoomMeasurement& me
     const QString id = freeName(stem, QString::fromLatin1(suffix));
     if (const auto failure = folder_.write(id, RoomMeasurementFile::toJson(measurement))) {
         report(QStringLiteral("cannot write %1/%2 (%3)").arg(folder_.path(), id, *failure));
-        return {QStringLiteral("No se pudo guardar la medición en la carpeta %1. Sigue en pantalla, pero no "
-                               "quedará en el historial.")
-                    .arg(folder_.path()),
+        const QString where = folder_.path().isEmpty() ? QStringLiteral("la app no tiene carpeta de datos")
+                                                       : QStringLiteral("en la carpeta %1").arg(folder_.path());
+        return {QStringLiteral("No se pudo guardar la medición (%1). Sigue en pantalla, pero no quedará en el "
+                               "historial.")
+                    .arg(where),
                 QString()};
     }
     entries_.push_back({id, measurement});
