@@ -336,21 +336,32 @@ TEST_F(NetworkSyncServiceTest, UnencodableSampleIsReportedOnTheConsoleAndNotSent
 
 TEST_F(NetworkSyncServiceTest, ProfileUploadCompletesOnceWithTheOutcome)
 {
+    using Outcome = std::optional<SyncFailure>;
     const auto service = make();
-    int calls = 0;
-    service->sendRoomCalibrationProfile({{"mic", "Flat"}}, [&](bool ok) { calls += ok ? 100 : 1; });
-    EXPECT_EQ(calls, 1) << "no server: false before returning";
+    std::vector<Outcome> unlinked;
+    service->sendRoomCalibrationProfile({{"mic", "Flat"}}, [&](const Outcome& failure) {
+        unlinked.push_back(failure);
+    });
+    ASSERT_EQ(unlinked.size(), 1u) << "no server: a failure before returning";
+    EXPECT_TRUE(unlinked.front());
 
     const auto linked = connected();
-    std::vector<bool> results;
-    linked->sendRoomCalibrationProfile({{"mic", "Flat"}}, [&](bool ok) { results.push_back(ok); });
+    std::vector<Outcome> results;
+    const auto record = [&](const Outcome& failure) { results.push_back(failure); };
+    linked->sendRoomCalibrationProfile({{"mic", "Flat"}}, record);
     EXPECT_EQ(http.request(last()).url.toString(), "http://studio.local:9000/api/save-profile");
     http.answerStatus(last(), 201);
-    linked->sendRoomCalibrationProfile({}, [&](bool ok) { results.push_back(ok); });
+    linked->sendRoomCalibrationProfile({}, record);
     http.answerStatus(last(), 200);
     scheduler.runPending();
-    EXPECT_EQ(results, (std::vector<bool>{false, true}));
     EXPECT_TRUE(linked->isConnected()) << "a 201 leaves the link alone";
+    linked->sendRoomCalibrationProfile({}, record);
+    http.answerError(last(), UrlError::timedOut);
+    scheduler.runPending();
+    EXPECT_EQ(results, (std::vector<Outcome>{SyncFailure::httpStatus(201, "studio.local", 9000), std::nullopt,
+                                             SyncFailure::timeout("studio.local", 9000)}));
+    EXPECT_FALSE(linked->isConnected()) << "a server out of reach ends the link";
+    EXPECT_EQ(linked->lastFailure(), SyncFailure::timeout("studio.local", 9000));
 }
 
 TEST_F(NetworkSyncServiceTest, LateAnswersAfterTheServiceIsGoneChangeNothingButProfilesStillComplete)
@@ -359,7 +370,9 @@ TEST_F(NetworkSyncServiceTest, LateAnswersAfterTheServiceIsGoneChangeNothingButP
     service->streamMotion(0, 0, 0, false, "left");
     const std::size_t sample = last();
     std::vector<bool> results;
-    service->sendRoomCalibrationProfile({}, [&](bool ok) { results.push_back(ok); });
+    service->sendRoomCalibrationProfile({}, [&](const std::optional<SyncFailure>& failure) {
+        results.push_back(!failure);
+    });
     const std::size_t profile = last();
     service.reset();
     http.answerError(sample, UrlError::cannotConnectToHost);

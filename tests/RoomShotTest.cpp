@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,60 @@ TEST_F(RoomShotTest, TheMicrophoneCardWithAnInterfaceACalibrationAndTheLevel)
     const QImage gone = shoot("room-input-gone");
     expectEveryPartDrawn(gone, {"inputStatus"});
     EXPECT_GT(colourShare(gone, region(gone, "inputStatus"), VornTheme::warning(), 60), 0.02);
+}
+
+TEST_F(RoomShotTest, TheRoomTabKeepsComparesAndExportsMeasurements)
+{
+    // The save dialog makes its folder under Documents: a home of the test's own.
+    const QTemporaryDir home;
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
+    launch({"-vornTab", "1"});
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        tap(find("sweepButton"));
+        playSweepInto(0, 8.9);
+        QmlHarness::advance(1.0);
+    }
+    RoomMeasurements& measurements = *shell->roomMeasurements();
+    ASSERT_EQ(measurements.history().size(), 2);
+    measurements.setComparison(measurements.history().at(1).toMap().value("id").toString());
+
+    QQuickItem* chart = find("responseBars");
+    const QString summary = chart->property("summary").toString();
+    EXPECT_TRUE(summary.startsWith("Respuesta medida: de ")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(". Diferencia con «")) << summary.toStdString();
+    scrollTo("responseCard", 12);
+    const QImage compared = shoot("room-compared");
+    expectEveryPartDrawn(compared, {"responseBars", "measurementActions"});
+
+    scrollTo("measurementsCard");
+    const QImage history = shoot("room-history");
+    expectEveryPartDrawn(history, {"measurementsCard"});
+
+    tap(find("exportButton"));
+    const QImage dialog = shoot("room-export-dialog");
+    QObject* exportDialog = screen()->findChild<QObject*>("exportDialog");
+    ASSERT_NE(exportDialog, nullptr);
+    EXPECT_TRUE(exportDialog->property("visible").toBool());
+    const QString proposed = exportDialog->property("selectedFile").toUrl().toLocalFile();
+    EXPECT_EQ(QFileInfo(proposed).dir().path(), home.filePath("Documents/VORN Studio"));
+    EXPECT_TRUE(proposed.endsWith(".csv")) << proposed.toStdString();
+
+    // The picture of the response card, as the dialog's choice of a .png name writes it.
+    const QString picture = home.filePath("respuesta.png");
+    exportDialog->setProperty("selectedFile", QUrl::fromLocalFile(picture));
+    QObject* exporter = screen()->findChild<QObject*>("measurementExporter");
+    ASSERT_TRUE(QMetaObject::invokeMethod(exporter, "write", Q_ARG(QVariant, false)));
+    for (int frame = 0; frame < 50 && !QFileInfo::exists(picture); ++frame) {
+        QmlHarness::advance(0.05);
+        QTest::qWait(10);
+    }
+    const QImage png(picture);
+    ASSERT_FALSE(png.isNull()) << measurements.exportMessage().toStdString();
+    const QQuickItem* card = find("responseCard");
+    EXPECT_EQ(png.size(), QSize(qRound(card->width() * 2), qRound(card->height() * 2)));
+    EXPECT_EQ(measurements.exportMessage(), "Exportada a «respuesta.png».");
 }
 
 TEST_F(RoomShotTest, TheRoomTabShowsTheAudioError)

@@ -38,7 +38,8 @@ TEST_F(RoomViewTest, TheRoomTabMonitorsWhileShownAndRunsTheSweep)
     EXPECT_TRUE(find("sweepProgress")->isVisible());
     ASSERT_TRUE(find("responseCard")->isVisible());
     EXPECT_EQ(find("responseBars")->property("curve").toList().size(), 64);
-    EXPECT_DOUBLE_EQ(find("responseBars")->implicitWidth(), 64 * 4 + 63 * 3);
+    EXPECT_DOUBLE_EQ(find("responseBars")->implicitWidth(), 30 + 64 * 4 + 63 * 3 + 10)
+        << "the scale, the bars, half a label";
     EXPECT_EQ(title("sweepButton"), "INICIAR BARRIDO 20 Hz–20 kHz");
     EXPECT_TRUE(find("sweepButton")->isEnabled());
     EXPECT_EQ(text("statusPill"), "EN ESPERA");
@@ -62,6 +63,43 @@ TEST_F(RoomViewTest, AStoppedSweepFreesTheSweepButtonAndLeavesNoProgress)
     QmlHarness::advance(8.0); // the dropped sweep's own timers run out
     EXPECT_FALSE(find("responseCard")->isVisible());
     EXPECT_TRUE(find("sweepButton")->isEnabled());
+}
+
+TEST_F(RoomViewTest, EachSweepIsListedShownComparedAndReadAsASummary)
+{
+    launch({"-vornTab", "1"});
+    EXPECT_FALSE(find("measurementActions")->isVisible()) << "nothing to export or send yet";
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        tap(find("sweepButton"));
+        QmlHarness::advance(9);
+    }
+    RoomMeasurements& measurements = *shell->roomMeasurements();
+    ASSERT_EQ(measurements.history().size(), 2);
+    EXPECT_TRUE(find("measurementActions")->isVisible());
+    EXPECT_FALSE(find("sendButton")->isEnabled()) << "no studio linked";
+
+    // Each entry is a button a screen reader names by the measurement's label.
+    QStringList names;
+    collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+    for (const QVariant& entry : measurements.history())
+        EXPECT_TRUE(names.contains(entry.toMap().value("label").toString())) << names.join(" | ").toStdString();
+
+    // The older one as the comparison: its outline and its difference in the chart's summary.
+    const QString older = measurements.history().at(1).toMap().value("id").toString();
+    QQuickItem* olderEntry = find(("measurement-" + older).toUtf8().constData());
+    ASSERT_NE(olderEntry, nullptr);
+    tap(olderEntry->findChild<QQuickItem*>("compareButton"));
+    EXPECT_EQ(measurements.comparisonId(), older);
+    QQuickItem* chart = find("responseBars");
+    EXPECT_EQ(chart->property("comparisonCurve").toList().size(), 64);
+    const QString summary = QAccessible::queryAccessibleInterface(chart)->text(QAccessible::Name);
+    EXPECT_TRUE(summary.startsWith("Respuesta medida: de ")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral(". Diferencia con «%1»: de ").arg(measurements.comparisonLabel())))
+        << summary.toStdString();
+
+    // Tapping the older entry shows it.
+    tap(olderEntry->findChild<QQuickItem*>("showMeasurement"));
+    EXPECT_EQ(measurements.shownId(), older);
 }
 
 TEST_F(RoomViewTest, TheMicrophoneChoiceIsKeptAcrossVisitsAndLaunches)

@@ -4,7 +4,10 @@
 Speaks the phone's side of the studio protocol on --bind:--port:
   GET  /api/network-info   the server's description (JSON)
   POST /api/sync-sensor    a motion sample (recorded)
-  POST /api/save-profile   a calibration profile (recorded)
+  POST /api/save-profile   a calibration profile (recorded, and stored as a file
+                           in --profiles-dir when answered with success)
+  GET  /api/profiles       the stored profiles: [{"name", "size", "receivedAt"}, ...]
+  GET  /api/profiles/NAME  one stored profile, byte for byte
 
 A control listener on --bind:--control-port (off unless given) lets a test
 change how each route answers and read what was recorded:
@@ -24,9 +27,13 @@ bounded in time, so no request keeps the process busy forever.
 """
 
 import argparse
+import datetime
 import json
+import os
+import re
 import socket
 import sys
+import tempfile
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -35,18 +42,49 @@ ROUTES = ("/api/network-info", "/api/sync-sensor", "/api/save-profile")
 MAX_HOLD_SECONDS = 120
 HUGE_BYTES = 50 * 1024 * 1024
 MAX_REQUEST_BODY = 1024 * 1024
+PROFILE_NAME = re.compile(r"profile-\d{4,}\.json")
 
 
 class Studio:
-    def __init__(self, address, port, name):
+    def __init__(self, address, port, name, profiles_dir):
         self.lock = threading.Lock()
         self.address = address
         self.port = port
         self.name = name
+        self.profiles_dir = profiles_dir
+        self.profiles_saved = len(self.profile_names())
         self.behaviour = {}
         self.recorded = []
         self.last_sample_time = None
         self.last_client = None
+
+    def profile_names(self):
+        return sorted(name for name in os.listdir(self.profiles_dir) if PROFILE_NAME.fullmatch(name))
+
+    def store_profile(self, body):
+        """Keeps a received profile as the next numbered file, written whole."""
+        with self.lock:
+            self.profiles_saved += 1
+            name = f"profile-{self.profiles_saved:04d}.json"
+        path = os.path.join(self.profiles_dir, name)
+        with tempfile.NamedTemporaryFile(dir=self.profiles_dir, prefix=".incoming-", delete=False) as file:
+            file.write(body)
+        os.replace(file.name, path)
+        summary = ""
+        try:
+            profile = json.loads(body)
+            summary = f", kind {profile.get('kind')}, {len(profile.get('bands', []))} bands"
+        except (ValueError, AttributeError):
+            summary = ", not a JSON object"
+        print(f"studio: profile stored as {path} ({len(body)} bytes{summary})", flush=True)
+
+    def profile_list(self):
+        listing = []
+        for name in self.profile_names():
+            info = os.stat(os.path.join(self.profiles_dir, name))
+            received = datetime.datetime.fromtimestamp(info.st_mtime, datetime.timezone.utc)
+            listing.append({"name": name, "size": info.st_size, "receivedAt": received.isoformat()})
+        return listing
 
     def description(self):
         with self.lock:
@@ -76,7 +114,19 @@ def make_api_handler(studio):
             sys.stderr.write("studio: " + (fmt % args) + "\n")
 
         def do_GET(self):
-            self.serve(None)
+            if self.path == "/api/profiles":
+                self.answer(200, json.dumps(studio.profile_list()).encode())
+            elif self.path.startswith("/api/profiles/"):
+                self.serve_profile(self.path[len("/api/profiles/"):])
+            else:
+                self.serve(None)
+
+        def serve_profile(self, name):
+            if not PROFILE_NAME.fullmatch(name) or name not in studio.profile_names():
+                self.answer(404, b'{"error":"not found"}')
+                return
+            with open(os.path.join(studio.profiles_dir, name), "rb") as file:
+                self.answer(200, file.read())
 
         def do_POST(self):
             length = int(self.headers.get("Content-Length") or 0)
@@ -119,7 +169,10 @@ def make_api_handler(studio):
                 self.wfile.flush()
                 self.hold()
             else:
-                self.answer(int(behaviour.get("status", 200)), self.payload(behaviour))
+                status = int(behaviour.get("status", 200))
+                if self.path == "/api/save-profile" and 200 <= status < 300:
+                    studio.store_profile(body)
+                self.answer(status, self.payload(behaviour))
 
         def payload(self, behaviour):
             if "body" in behaviour:
@@ -256,11 +309,14 @@ def main():
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--control-port", type=int, default=0, help="0: no control listener")
     parser.add_argument("--name", default="VORN Studio Pro")
+    parser.add_argument("--profiles-dir", help="where received profiles are stored (default: a new temporary folder)")
     args = parser.parse_args()
+    profiles_dir = args.profiles_dir or tempfile.mkdtemp(prefix="vorn-studio-profiles-")
+    os.makedirs(profiles_dir, exist_ok=True)
 
     if ":" in args.bind:
         Server.address_family = socket.AF_INET6
-    studio = Studio(args.bind, args.port, args.name)
+    studio = Studio(args.bind, args.port, args.name, profiles_dir)
     api = Server((args.bind, args.port), make_api_handler(studio))
     threads = [threading.Thread(target=api.serve_forever, daemon=True)]
     if args.control_port:
@@ -269,6 +325,9 @@ def main():
     for thread in threads:
         thread.start()
     print(f"studio server on {args.bind}:{args.port}", flush=True)
+    print(f"studio: received profiles are stored in {profiles_dir}", flush=True)
+    for entry in studio.profile_list():
+        print(f"studio: stored profile {entry['name']} ({entry['size']} bytes, {entry['receivedAt']})", flush=True)
     try:
         threading.Event().wait()
     except KeyboardInterrupt:

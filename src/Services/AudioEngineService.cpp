@@ -857,6 +857,7 @@ void AudioEngineService::finishSweep(const std::shared_ptr<SweepRun>& run)
     if (activeSweepID_ == run->id) {
         setSweepProgress(1.0);
         setRecording(false);
+        sweepSampleRate_ = run->inputRate;
         setMeasuredSweepCurve(SineSweep::buildCurve(peaks, SweepAnalysis::referencePeaks(run->inputRate),
                                                     micCurve_.current()));
     }

@@ -140,6 +140,8 @@ public:
     const std::vector<SineSweep::CurvePoint>& measuredSweepCurve() const { return measuredSweepCurve_; }
     double sweepProgress() const { return sweepProgress_; }
     bool isSweeping() const { return isSweeping_; }
+    // The input's rate during the sweep that measured the curve; 0 before one.
+    double sweepSampleRate() const { return sweepSampleRate_; }
     bool hasLoudness() const { return loudness_.has_value(); }
     double loudnessMomentary() const { return loudness_ ? loudness_->momentary : 0.0; }
     double loudnessIntegrated() const { return loudness_ ? loudness_->integrated : 0.0; }
@@ -316,6 +318,7 @@ private:
     std::vector<SineSweep::CurvePoint> measuredSweepCurve_;
     double sweepProgress_ = 0;
     bool isSweeping_ = false;
+    double sweepSampleRate_ = 0;
     float peakDb_ = resetLevel;
     float rmsDb_ = resetLevel;
     std::optional<LoudnessMeter::Reading> loudness_;

@@ -225,7 +225,7 @@ QString messageFor(Problem problem, int line)
     return {};
 }
 
-Result parse(const QByteArray& bytes, const QString& fileName)
+Result parse(const QByteArray& bytes, const QString& fileName, double deviationLimit)
 {
     if (bytes.size() > maxFileSize)
         return failure(Problem::TooLarge);
@@ -264,7 +264,7 @@ Result parse(const QByteArray& bytes, const QString& fileName)
         const Point point = *row.point;
         if (point.frequency < lowestFrequency || point.frequency > highestFrequency)
             return failure(Problem::FrequencyOutOfRange, lineNumber);
-        if (std::abs(point.deviation) > largestDeviation)
+        if (std::abs(point.deviation) > deviationLimit)
             return failure(Problem::DeviationOutOfRange, lineNumber);
         if (!points.empty() && point.frequency <= points.back().frequency)
             return failure(Problem::FrequenciesNotIncreasing, lineNumber);

@@ -99,7 +99,9 @@ struct Error {
 using Result = std::variant<Calibration, Error>;
 
 // `fileName` (a path or a bare name) gives the calibration's name only.
-Result parse(const QByteArray& bytes, const QString& fileName);
+// `deviationLimit` widens the accepted levels for files that are not a
+// microphone's, such as an exported room response.
+Result parse(const QByteArray& bytes, const QString& fileName, double deviationLimit = largestDeviation);
 
 // The message of a problem, with the line it names (unused by whole-file problems).
 QString messageFor(Problem problem, int line = 0);

@@ -439,29 +439,33 @@ void NetworkSyncService::streamMotion(double pitch, double roll, double yaw, boo
     });
 }
 
-void NetworkSyncService::sendRoomCalibrationProfile(const QJsonObject& profile, ConnectCompletion completion)
+void NetworkSyncService::sendRoomCalibrationProfile(const QJsonObject& profile, SendCompletion completion)
 {
     const std::optional<Endpoint> endpoint = currentEndpoint();
     if (!endpoint) {
-        completion(false);
+        completion(lastFailure_.value_or(SyncFailure::transport(QStringLiteral("no hay ningún estudio enlazado"))));
         return;
     }
     HttpRequest request = StudioProtocol::jsonPost(endpoint->baseURLString(), StudioProtocol::saveProfilePath,
                                                    StudioProtocol::profileBody(profile), 60.0);
     if (!request.url.isValid()) {
-        completion(false);
+        completion(SyncFailure::invalidHost(endpoint->host));
         return;
     }
     platform_.session.start(request, [lifeline = lifeline_, endpoint = *endpoint,
                                       completion](const HttpResult& answer) {
-        const bool saved = answer.statusCode == 200;
+        std::optional<SyncFailure> failure;
+        if (answer.error)
+            failure = classify(*answer.error, endpoint.host, endpoint.port);
+        else if (answer.statusCode != 200)
+            failure = SyncFailure::httpStatus(answer.statusCode.value_or(0), endpoint.host, endpoint.port);
         lifeline->post(
-            [answer, endpoint, completion, saved](NetworkSyncService& service) {
-                if (!saved && answer.error)
-                    service.markDisconnected(classify(*answer.error, endpoint.host, endpoint.port));
-                completion(saved);
+            [answer, failure, completion](NetworkSyncService& service) {
+                if (answer.error)
+                    service.markDisconnected(*failure);
+                completion(failure);
             },
-            [completion, saved] { completion(saved); });
+            [completion, failure] { completion(failure); });
     });
 }
 

@@ -50,6 +50,8 @@ public:
     using ProbeResult = StudioProtocol::ProbeResult;
     using ProbeCompletion = std::function<void(const ProbeResult&)>;
     using ConnectCompletion = std::function<void(bool)>;
+    // None when the upload was saved, else why not.
+    using SendCompletion = std::function<void(const std::optional<SyncFailure>&)>;
 
     static constexpr double heartbeatInterval = 2.0;
     static constexpr double connectTimeout = 2.5;
@@ -125,8 +127,10 @@ public:
 
     // Sends one motion sample when linked, one at a time, at most every 0.05 s.
     Q_INVOKABLE void streamMotion(double pitch, double roll, double yaw, bool isLocked, const QString& speaker);
-    // Uploads a calibration profile; the completion runs exactly once.
-    void sendRoomCalibrationProfile(const QJsonObject& profile, ConnectCompletion completion);
+    // Uploads a calibration profile; the completion runs exactly once. An
+    // answer other than 200 fails the upload but leaves the link as it is; a
+    // failure to reach the server ends the link.
+    void sendRoomCalibrationProfile(const QJsonObject& profile, SendCompletion completion);
 
 signals:
     void isConnectedChanged();

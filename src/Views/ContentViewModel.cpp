@@ -1,6 +1,7 @@
 #include "Views/ContentViewModel.h"
 
 #include "Platform/Console.h"
+#include "Platform/DiskDataFolder.h"
 #include "Platform/Haptics.h"
 #include "Platform/KeyValueStore.h"
 #include "Platform/Scheduler.h"
@@ -24,6 +25,9 @@ ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
           NetworkSyncService::Platform{platform_.httpSession, platform_.scheduler, platform_.serviceBrowser,
                                        platform_.interfaces},
           platform_.settings, true))
+    , measurementFolder_(std::make_unique<DiskDataFolder>(platform_.measurementFolder))
+    , roomMeasurements_(std::make_unique<RoomMeasurements>(RoomMeasurements::Sources{
+          *audioService_, *networkService_, *measurementFolder_}))
     , selectedTab_(options_.initialTab())
 {
 }

@@ -3,6 +3,7 @@
 #include "Services/AudioEngineService.h"
 #include "Services/MotionService.h"
 #include "Services/NetworkSyncService.h"
+#include "Services/RoomMeasurements.h"
 #include "Views/LaunchOptions.h"
 #include "Views/Leveler/MonitorLevelerModel.h"
 #include "Views/Mix/MixAssistantModel.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <memory>
 
+class DataFolder;
 class Haptics;
 class HttpSession;
 class KeyValueStore;
@@ -30,7 +32,7 @@ class UrlOpener;
 class DesktopPrograms;
 class WindowCapture;
 
-// The root view's logic: owns the three services, the tab table and the
+// The root view's logic: owns the services, the tab table and the
 // selected tab, and runs the launch options and the reconnect timer.
 class ContentViewModel : public QObject {
     Q_OBJECT
@@ -39,6 +41,7 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(MotionService* motionService READ motionService CONSTANT)
     Q_PROPERTY(AudioEngineService* audioService READ audioService CONSTANT)
     Q_PROPERTY(NetworkSyncService* networkService READ networkService CONSTANT)
+    Q_PROPERTY(RoomMeasurements* roomMeasurements READ roomMeasurements CONSTANT)
     Q_PROPERTY(qint64 selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(int screen READ screen NOTIFY selectedTabChanged)
     // The last change of the tab came from the demo rotation, which eases the
@@ -61,7 +64,8 @@ public:
         Pasteboard& pasteboard;
         DesktopPrograms& desktopPrograms;
         NetworkSyncService::Interfaces interfaces = HostDiscovery::localSweepInterfaces;
-        QString calibrationFolder = CalibrationStore::defaultFolder(); // imported microphone calibrations
+        QString calibrationFolder = CalibrationStore::defaultFolder();     // imported microphone calibrations
+        QString measurementFolder = RoomMeasurementStore::defaultFolder(); // the room's measurement history
     };
 
     struct Tab {
@@ -90,6 +94,7 @@ public:
     MotionService* motionService() const { return motionService_.get(); }
     AudioEngineService* audioService() const { return audioService_.get(); }
     NetworkSyncService* networkService() const { return networkService_.get(); }
+    RoomMeasurements* roomMeasurements() const { return roomMeasurements_.get(); }
 
     qint64 selectedTab() const { return selectedTab_; }
     void setSelectedTab(qint64 tab);
@@ -129,6 +134,8 @@ private:
     std::unique_ptr<MotionService> motionService_;
     std::unique_ptr<AudioEngineService> audioService_;
     std::unique_ptr<NetworkSyncService> networkService_;
+    std::unique_ptr<DataFolder> measurementFolder_;
+    std::unique_ptr<RoomMeasurements> roomMeasurements_;
     qint64 selectedTab_;
     bool selectionEased_ = false;
     std::shared_ptr<RepeatingTimer> reconnectTimer_;

@@ -3,6 +3,7 @@
 #include "Services/AudioEngineService.h"
 #include "Services/MotionService.h"
 #include "Services/NetworkSyncService.h"
+#include "Services/RoomMeasurements.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -29,5 +30,12 @@ struct NetworkSyncServiceQmlType {
     Q_GADGET
     QML_FOREIGN(NetworkSyncService)
     QML_NAMED_ELEMENT(NetworkSyncService)
+    QML_UNCREATABLE("made once by the app")
+};
+
+struct RoomMeasurementsQmlType {
+    Q_GADGET
+    QML_FOREIGN(RoomMeasurements)
+    QML_NAMED_ELEMENT(RoomMeasurements)
     QML_UNCREATABLE("made once by the app")
 };

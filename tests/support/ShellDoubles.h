@@ -45,7 +45,8 @@ struct ShellDoubles {
             pasteboard,
             desktopPrograms,
             [this] { return interfaces; },
-            calibrations.path()};
+            calibrations.path(),
+            measurements.path()};
     }
 
     ScriptedMotionSource motionSource;
@@ -62,4 +63,5 @@ struct ShellDoubles {
     MemoryPasteboard pasteboard;
     RecordingDesktopPrograms desktopPrograms; // none installed
     QTemporaryDir calibrations;               // no imported microphone calibration
+    QTemporaryDir measurements;               // no measurement kept
 };

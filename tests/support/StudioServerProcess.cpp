@@ -31,7 +31,7 @@ bool StudioServerProcess::start()
     QStringList command = launcher_;
     command << QStringLiteral("/usr/bin/python3") << QStringLiteral(VORN_STUDIO_SERVER) << QStringLiteral("--bind")
             << address_ << QStringLiteral("--port") << QString::number(port_) << QStringLiteral("--control-port")
-            << QString::number(controlPort_) << extraArguments_;
+            << QString::number(controlPort_) << QStringLiteral("--profiles-dir") << profiles_.path() << extraArguments_;
     process_.start(command.takeFirst(), command);
     QByteArray output;
     QDeadlineTimer deadline(10000);
@@ -40,6 +40,7 @@ bool StudioServerProcess::start()
         output += process_.readAllStandardOutput();
     }
     ready_ = output.contains("studio server on");
+    console_ = output;
     return ready_;
 }
 
@@ -61,8 +62,22 @@ quint16 StudioServerProcess::freePort()
 
 QByteArray StudioServerProcess::control(const QByteArray& method, const QByteArray& path, const QByteArray& body)
 {
+    return exchange(controlPort_, method, path, body);
+}
+
+QByteArray StudioServerProcess::get(const QByteArray& path) { return exchange(port_, "GET", path, {}); }
+
+QByteArray StudioServerProcess::console()
+{
+    console_ += process_.readAllStandardOutput();
+    return console_;
+}
+
+QByteArray StudioServerProcess::exchange(quint16 port, const QByteArray& method, const QByteArray& path,
+                                         const QByteArray& body)
+{
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress(address_), controlPort_);
+    socket.connectToHost(QHostAddress(address_), port);
     if (!socket.waitForConnected(3000))
         return {};
     socket.write(method + ' ' + path + " HTTP/1.1\r\nHost: control\r\nConnection: close\r\nContent-Length: " +

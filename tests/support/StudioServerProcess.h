@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 // The reference studio server (tools/studio_server.py) on loopback, for the
 // lifetime of the object, with helpers to steer it through its control port.
@@ -31,10 +32,17 @@ public:
     // Recorded requests for one path.
     QJsonArray recorded(const QString& path);
 
+    // A GET on the studio's own port: the body of a 200 answer, else empty.
+    QByteArray get(const QByteArray& path);
+    // Where the server stores the profiles it receives, and what it printed since it started.
+    QString profilesFolder() const { return profiles_.path(); }
+    QByteArray console();
+
     static quint16 freePort();
 
 private:
     QByteArray control(const QByteArray& method, const QByteArray& path, const QByteArray& body = {});
+    QByteArray exchange(quint16 port, const QByteArray& method, const QByteArray& path, const QByteArray& body);
 
     QProcess process_;
     QStringList launcher_;
@@ -43,4 +51,6 @@ private:
     quint16 port_;
     quint16 controlPort_;
     bool ready_ = false;
+    QTemporaryDir profiles_;
+    QByteArray console_;
 };

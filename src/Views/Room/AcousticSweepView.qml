@@ -14,6 +14,7 @@ VornScreen {
     readonly property string screenName: "AcousticSweepView"
     readonly property AcousticSweepModel room: shell.makeRoomModel(view)
     readonly property AudioEngineService audio: room.audio
+    readonly property RoomMeasurements measurements: shell.roomMeasurements
 
     spacing: 20
 
@@ -110,9 +111,10 @@ VornScreen {
     }
 
     LiquidGlass {
+        id: responseCard
         objectName: "responseCard"
         Layout.fillWidth: true
-        visible: view.audio.measuredSweepCurve.length > 0
+        visible: view.measurements.hasShown
         cornerRadius: 16
 
         ColumnLayout {
@@ -136,10 +138,31 @@ VornScreen {
                     objectName: "responseBars"
                     width: implicitWidth
                     height: implicitHeight
-                    curve: view.audio.measuredSweepCurve
+                    curve: view.measurements.shownCurve
+                    comparisonCurve: view.measurements.comparisonCurve
+                    comparisonLabel: view.measurements.comparisonLabel
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: summary
                 }
             }
         }
+    }
+
+    MeasurementActions {
+        Layout.fillWidth: true
+        measurements: view.measurements
+        exporter: exporter
+    }
+    MeasurementsCard {
+        Layout.fillWidth: true
+        measurements: view.measurements
+        exporter: exporter
+    }
+    MeasurementExporter {
+        id: exporter
+        visible: false // only its dialogs show, so it takes no place in the column
+        measurements: view.measurements
+        card: responseCard
     }
 
     SpectrumVisualizerView {

@@ -103,6 +103,8 @@ LiquidGlass {
         id: calibrationDialog
         objectName: "calibrationDialog"
         title: "Importar calibración"
+        acceptLabel: "Importar"
+        rejectLabel: "Cancelar"
         // Found by itself only when the card is already in the window as it
         // is made, which a screen loaded into the shell is not.
         parentWindow: card.Window.window

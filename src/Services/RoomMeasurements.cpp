@@ -1,0 +1,263 @@
+#include "Services/RoomMeasurements.h"
+
+#include "Platform/Console.h"
+#include "Platform/DiskDataFolder.h"
+#include "Platform/ObservableValue.h"
+#include "Services/AudioEngineService.h"
+#include "Services/MeasurementExport.h"
+#include "Services/NetworkSyncService.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace {
+
+QVariantList curveForView(const std::vector<SineSweep::CurvePoint>& points)
+{
+    QVariantList curve;
+    for (const SineSweep::CurvePoint& point : points)
+        curve.append(QVariantMap{{QStringLiteral("freq"), point.freq}, {QStringLiteral("db"), point.db}});
+    return curve;
+}
+
+QString localPath(const QString& pathOrUrl)
+{
+    const QUrl url(pathOrUrl);
+    return url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
+}
+
+} // namespace
+
+QString RoomMeasurements::defaultExportFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/VORN Studio");
+}
+
+RoomMeasurements::RoomMeasurements(Sources sources, QObject* parent)
+    : QObject(parent)
+    , audio_(sources.audio)
+    , link_(sources.link)
+    , clock_(std::move(sources.clock))
+    , store_(sources.folder)
+{
+    connect(&audio_, &AudioEngineService::measuredSweepCurveChanged, this, &RoomMeasurements::keepSweep);
+    connect(&link_, &NetworkSyncService::isConnectedChanged, this, &RoomMeasurements::sendStateChanged);
+}
+
+QVariantList RoomMeasurements::history() const
+{
+    QVariantList history;
+    for (const RoomMeasurementStore::Entry& entry : store_.entries())
+        history.append(QVariantMap{
+            {QStringLiteral("id"), entry.id},
+            {QStringLiteral("label"), entry.measurement.label},
+            {QStringLiteral("measuredAt"),
+             entry.measurement.measuredAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))},
+        });
+    return history;
+}
+
+QVariantList RoomMeasurements::shownCurve() const { return shown_ ? curveForView(shown_->points) : QVariantList(); }
+
+QString RoomMeasurements::comparisonLabel() const
+{
+    const RoomMeasurementStore::Entry* entry = store_.find(comparisonId_);
+    return entry ? entry->measurement.label : QString();
+}
+
+QVariantList RoomMeasurements::comparisonCurve() const
+{
+    const RoomMeasurementStore::Entry* entry = store_.find(comparisonId_);
+    return entry ? curveForView(entry->measurement.points) : QVariantList();
+}
+
+bool RoomMeasurements::canSend() const { return shown_ && link_.isConnected() && !isSending_; }
+
+void RoomMeasurements::keepSweep()
+{
+    // A sweep clears the curve when it starts and sets it when it completes.
+    if (audio_.measuredSweepCurve().empty())
+        return;
+    const QDateTime now = clock_().toUTC();
+    RoomMeasurement measurement{
+        RoomMeasurementFile::defaultLabel(now.toLocalTime()),
+        now,
+        audio_.selectedMicProfile(),
+        audio_.inputDevice(),
+        audio_.inputChannel(),
+        audio_.sweepSampleRate(),
+        audio_.measuredSweepCurve()};
+    const RoomMeasurementStore::Saved saved = store_.save(measurement);
+    shown_ = std::move(measurement);
+    shownId_ = saved.id;
+    setStorageMessage(saved.error.value_or(QString()));
+    emit shownChanged();
+    emit sendStateChanged();
+    if (!saved.error) {
+        emit historyChanged();
+        followHistory();
+    }
+}
+
+const RoomMeasurement* RoomMeasurements::measurementFor(const QString& id) const
+{
+    if (id.isEmpty())
+        return shown_ ? &*shown_ : nullptr;
+    const RoomMeasurementStore::Entry* entry = store_.find(id);
+    return entry ? &entry->measurement : nullptr;
+}
+
+void RoomMeasurements::followHistory()
+{
+    if (!shownId_.isEmpty()) {
+        // A deleted or pruned one stays on screen, no longer kept.
+        const RoomMeasurementStore::Entry* entry = store_.find(shownId_);
+        if (entry)
+            shown_ = entry->measurement;
+        else
+            shownId_.clear();
+        emit shownChanged();
+    }
+    if (!comparisonId_.isEmpty() && !store_.find(comparisonId_))
+        comparisonId_.clear();
+    emit comparisonChanged();
+}
+
+void RoomMeasurements::show(const QString& id)
+{
+    const RoomMeasurementStore::Entry* entry = store_.find(id);
+    if (!entry)
+        return;
+    shown_ = entry->measurement;
+    shownId_ = id;
+    emit shownChanged();
+    emit sendStateChanged();
+}
+
+void RoomMeasurements::setComparison(const QString& id)
+{
+    const QString chosen = store_.find(id) ? id : QString();
+    if (chosen == comparisonId_)
+        return;
+    comparisonId_ = chosen;
+    emit comparisonChanged();
+}
+
+bool RoomMeasurements::rename(const QString& id, const QString& label)
+{
+    return storeChanged(store_.rename(id, label));
+}
+
+bool RoomMeasurements::remove(const QString& id) { return storeChanged(store_.remove(id)); }
+
+bool RoomMeasurements::storeChanged(const std::optional<QString>& failure)
+{
+    setStorageMessage(failure.value_or(QString()));
+    if (failure)
+        return false;
+    emit historyChanged();
+    followHistory();
+    return true;
+}
+
+QString RoomMeasurements::exportFileName(const QString& id, bool csv) const
+{
+    const RoomMeasurement* measurement = measurementFor(id);
+    if (!measurement)
+        return QString();
+    return MeasurementExport::suggestedFileName(*measurement,
+                                                csv ? MeasurementExport::Format::Csv : MeasurementExport::Format::Text);
+}
+
+QUrl RoomMeasurements::exportFolderUrl() const
+{
+    const QString folder = defaultExportFolder();
+    if (!QDir().mkpath(folder))
+        printConsoleLine(QStringLiteral("VORN measurements: cannot create the export folder %1").arg(folder));
+    return QUrl::fromLocalFile(folder);
+}
+
+bool RoomMeasurements::exportWouldReplace(const QString& pathOrUrl) const
+{
+    return QFileInfo::exists(localPath(pathOrUrl));
+}
+
+bool RoomMeasurements::exportMeasurement(const QString& id, const QString& pathOrUrl, bool replace)
+{
+    const RoomMeasurement* measurement = measurementFor(id);
+    if (!measurement) {
+        setExportMessage(QStringLiteral("No hay ninguna medición que exportar."));
+        return false;
+    }
+    const auto format = MeasurementExport::formatFor(QFileInfo(localPath(pathOrUrl)).fileName());
+    return writeExport(pathOrUrl, MeasurementExport::encode(*measurement, format), replace);
+}
+
+bool RoomMeasurements::exportImage(const QImage& image, const QString& pathOrUrl, bool replace)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        setExportMessage(QStringLiteral("No se pudo hacer la imagen de la respuesta."));
+        return false;
+    }
+    return writeExport(pathOrUrl, bytes, replace);
+}
+
+bool RoomMeasurements::writeExport(const QString& pathOrUrl, const QByteArray& bytes, bool replace)
+{
+    const QFileInfo target(localPath(pathOrUrl));
+    if (target.fileName().isEmpty() || target.isDir()) {
+        setExportMessage(QStringLiteral("Elige un nombre para el archivo."));
+        return false;
+    }
+    DiskDataFolder folder(target.absolutePath());
+    if (!replace && folder.exists(target.fileName())) {
+        setExportMessage(QStringLiteral("Ya existe «%1»; no se ha reemplazado.").arg(target.fileName()));
+        return false;
+    }
+    if (const auto failure = folder.write(target.fileName(), bytes)) {
+        printConsoleLine(
+            QStringLiteral("VORN measurements: cannot export to %1 (%2)").arg(target.absoluteFilePath(), *failure));
+        setExportMessage(QStringLiteral("No se pudo exportar a «%1».").arg(target.fileName()));
+        return false;
+    }
+    setExportMessage(QStringLiteral("Exportada a «%1».").arg(target.fileName()));
+    return true;
+}
+
+void RoomMeasurements::sendShown()
+{
+    if (!canSend())
+        return;
+    isSending_ = true;
+    sendMessage_.clear();
+    emit sendStateChanged();
+    link_.sendRoomCalibrationProfile(
+        MeasurementExport::studioProfile(*shown_), [self = QPointer(this)](const std::optional<SyncFailure>& failure) {
+            if (self)
+                self->finishSend(failure ? failure->message() : QStringLiteral("Medición enviada al estudio"));
+        });
+}
+
+void RoomMeasurements::finishSend(const QString& message)
+{
+    isSending_ = false;
+    sendMessage_ = message;
+    emit sendStateChanged();
+}
+
+void RoomMeasurements::setStorageMessage(const QString& message)
+{
+    assignObservable(*this, storageMessage_, message, &RoomMeasurements::storageMessageChanged);
+}
+
+void RoomMeasurements::setExportMessage(const QString& message)
+{
+    assignObservable(*this, exportMessage_, message, &RoomMeasurements::exportMessageChanged);
+}

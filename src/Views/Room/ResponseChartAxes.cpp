@@ -1,0 +1,52 @@
+#include "Views/Room/ResponseChartAxes.h"
+
+#include "Services/BandLayout.h"
+#include "Views/Room/AcousticSweep.h"
+
+namespace ResponseChartAxes {
+
+double rowWidth(qsizetype bars)
+{
+    const auto count = static_cast<double>(bars);
+    return count > 0 ? count * barWidth + (count - 1) * barSpacing : 0;
+}
+
+double chartWidth(qsizetype bars) { return scaleWidth + rowWidth(bars) + trailingWidth; }
+
+double chartHeight() { return AcousticSweepView::responseChartHeight + labelBandHeight; }
+
+int bandHolding(double frequency)
+{
+    for (int band = 1; band < BandLayout::bandCount; ++band) {
+        if (frequency < BandLayout::lowEdge(band))
+            return band - 1;
+    }
+    return BandLayout::bandCount - 1;
+}
+
+double barCentre(int band) { return band * (barWidth + barSpacing) + barWidth / 2; }
+
+std::vector<FrequencyLabel> frequencyLabels()
+{
+    const std::pair<double, const char*> marks[] = {
+        {20, "20"},   {50, "50"},   {100, "100"}, {200, "200"},   {500, "500"},
+        {1000, "1k"}, {2000, "2k"}, {5000, "5k"}, {10000, "10k"}, {20000, "20k"}};
+    std::vector<FrequencyLabel> labels;
+    for (const auto& [frequency, text] : marks) {
+        const int band = bandHolding(frequency);
+        labels.push_back({QString::fromLatin1(text), frequency, band, barCentre(band)});
+    }
+    return labels;
+}
+
+double yForDb(double db) { return AcousticSweepView::responseChartHeight - (db + 20) * 3; }
+
+std::vector<DbTick> dbTicks()
+{
+    std::vector<DbTick> ticks;
+    for (const auto& [db, text] : {std::pair{12.0, "+12"}, {0.0, "0"}, {-12.0, "−12"}, {-24.0, "−24"}})
+        ticks.push_back({QString::fromUtf8(text), db, yForDb(db)});
+    return ticks;
+}
+
+} // namespace ResponseChartAxes

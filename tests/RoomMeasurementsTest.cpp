@@ -1,0 +1,235 @@
+// The room's measurements service over the audio service's and the link's
+// doubles, with its history in memory.
+
+#include "AudioServiceFixture.h"
+#include "RoomMeasurementSamples.h"
+
+#include "Platform/TestDoubles/InlineTasks.h"
+#include "Platform/TestDoubles/MemoryDataFolder.h"
+#include "Platform/TestDoubles/ScriptedHttpSession.h"
+#include "Platform/TestDoubles/ScriptedServiceBrowser.h"
+#include "Services/MeasurementExport.h"
+#include "Services/NetworkSyncService.h"
+#include "Services/RoomMeasurements.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+namespace {
+
+class RoomMeasurementsTest : public AudioServiceFixture<InlineTasks> {
+protected:
+    RoomMeasurementsTest() { makeMeasurements(); }
+
+    void makeMeasurements()
+    {
+        measurements.reset();
+        measurements = std::make_unique<RoomMeasurements>(RoomMeasurements::Sources{
+            *service, link, folder, [this] { return now; }});
+    }
+
+    // A completed sweep on the fake engine: silence reads flat.
+    void sweep()
+    {
+        service->runSweepCapture([] {});
+        scheduler.advance(SineSweep::measurementDuration + 1);
+        ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+        now = now.addSecs(60);
+    }
+
+    void linkUp() { link.markConnected({"studio.local", 9000}, {}); }
+
+    QStringList labels() const
+    {
+        QStringList labels;
+        for (const QVariant& entry : measurements->history())
+            labels.append(entry.toMap().value("label").toString());
+        return labels;
+    }
+    QString idAt(int index) const { return measurements->history().at(index).toMap().value("id").toString(); }
+
+    QDateTime now = QDateTime({2026, 12, 17}, {8, 30}, Qt::UTC);
+    ScriptedHttpSession http;
+    ScriptedServiceBrowser browser;
+    MemoryKeyValueStore linkSettings;
+    NetworkSyncService link{
+        NetworkSyncService::Platform{http, scheduler, browser, [] { return QList<HostDiscovery::InterfaceAddress>(); }},
+        linkSettings, false};
+    MemoryDataFolder folder;
+    std::unique_ptr<RoomMeasurements> measurements;
+};
+
+TEST_F(RoomMeasurementsTest, EachCompletedSweepIsKeptWithWhatItWasMeasuredWith)
+{
+    QSignalSpy history(measurements.get(), &RoomMeasurements::historyChanged);
+    service->setMicrophoneProfile("Dayton EMM-6");
+    sweep();
+    EXPECT_EQ(history.count(), 1) << "the sweep's start, which clears the curve, keeps nothing";
+    ASSERT_TRUE(measurements->hasShown());
+    const RoomMeasurement& shown = *measurements->shown();
+    EXPECT_EQ(shown.label,
+              RoomMeasurementFile::defaultLabel(QDateTime({2026, 12, 17}, {8, 30}, Qt::UTC).toLocalTime()));
+    EXPECT_EQ(shown.measuredAt, QDateTime({2026, 12, 17}, {8, 30}, Qt::UTC));
+    EXPECT_EQ(shown.micProfile, "Dayton EMM-6");
+    EXPECT_EQ(shown.inputDevice, service->inputDevice());
+    EXPECT_EQ(shown.inputChannel, service->inputChannel());
+    EXPECT_EQ(shown.sampleRate, 48000);
+    EXPECT_EQ(shown.points, service->measuredSweepCurve());
+    EXPECT_EQ(measurements->shownCurve(), service->measuredSweepCurveForView());
+    EXPECT_EQ(measurements->shownId(), idAt(0));
+    EXPECT_EQ(folder.files.size(), 1);
+
+    sweep();
+    EXPECT_EQ(measurements->history().size(), 2);
+    EXPECT_EQ(measurements->shownId(), idAt(0)) << "the newest is shown";
+
+    // A relaunch lists them again.
+    makeMeasurements();
+    EXPECT_EQ(measurements->history().size(), 2);
+    EXPECT_FALSE(measurements->hasShown());
+}
+
+TEST_F(RoomMeasurementsTest, AnUnwritableFolderSaysSoAndTheSweepStaysOnScreen)
+{
+    folder.failWrites = true;
+    testing::internal::CaptureStdout();
+    sweep();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(measurements->history().isEmpty());
+    ASSERT_TRUE(measurements->hasShown());
+    EXPECT_EQ(measurements->shownCurve(), service->measuredSweepCurveForView());
+    EXPECT_TRUE(measurements->shownId().isEmpty());
+    EXPECT_EQ(measurements->storageMessage(),
+              "No se pudo guardar la medición (en la carpeta /memoria/mediciones). Sigue en pantalla, pero no "
+              "quedará en el historial.");
+
+    folder.failWrites = false;
+    sweep();
+    EXPECT_EQ(measurements->storageMessage(), "");
+    EXPECT_EQ(measurements->history().size(), 1);
+}
+
+TEST_F(RoomMeasurementsTest, ComparisonRenameAndDeleteFollowTheHistory)
+{
+    sweep();
+    sweep();
+    const QString older = idAt(1);
+    const QString newer = idAt(0);
+    QSignalSpy comparison(measurements.get(), &RoomMeasurements::comparisonChanged);
+
+    measurements->setComparison(older);
+    EXPECT_EQ(measurements->comparisonId(), older);
+    EXPECT_EQ(measurements->comparisonCurve().size(), 64);
+    EXPECT_EQ(comparison.count(), 1);
+
+    EXPECT_TRUE(measurements->rename(older, "Antes del panel"));
+    EXPECT_EQ(measurements->comparisonLabel(), "Antes del panel");
+    EXPECT_EQ(labels().at(1), "Antes del panel");
+    EXPECT_FALSE(measurements->rename(older, "  "));
+    EXPECT_EQ(measurements->storageMessage(), "El nombre de la medición no puede quedar vacío.");
+
+    EXPECT_TRUE(measurements->rename(newer, "Después"));
+    EXPECT_EQ(measurements->shownLabel(), "Después");
+
+    EXPECT_TRUE(measurements->remove(older));
+    EXPECT_EQ(measurements->comparisonId(), "") << "a deleted comparison is no longer drawn";
+    EXPECT_TRUE(measurements->comparisonCurve().isEmpty());
+    EXPECT_TRUE(measurements->remove(newer));
+    EXPECT_TRUE(measurements->hasShown()) << "the shown one stays on screen";
+    EXPECT_EQ(measurements->shownId(), "");
+    EXPECT_TRUE(measurements->history().isEmpty());
+
+    measurements->setComparison("nada.json");
+    EXPECT_EQ(measurements->comparisonId(), "");
+}
+
+TEST_F(RoomMeasurementsTest, AnEntryOfTheHistoryCanBeShown)
+{
+    folder.files.insert("antes.json", RoomMeasurementFile::toJson(sampleMeasurement("Antes", now.addDays(-1))));
+    makeMeasurements();
+    measurements->show("antes.json");
+    EXPECT_EQ(measurements->shownLabel(), "Antes");
+    EXPECT_EQ(measurements->shown()->points, sampleMeasurement().points);
+    measurements->show("nada.json");
+    EXPECT_EQ(measurements->shownId(), "antes.json");
+}
+
+TEST_F(RoomMeasurementsTest, ExportsNeverReplaceAFileUnlessAsked)
+{
+    sweep();
+    QTemporaryDir exports;
+    const QString path = QDir(exports.path()).filePath("sala/medicion.csv");
+    EXPECT_EQ(measurements->exportFileName("", true),
+              MeasurementExport::suggestedFileName(*measurements->shown(), MeasurementExport::Format::Csv));
+    EXPECT_FALSE(measurements->exportWouldReplace(path));
+    EXPECT_TRUE(measurements->exportMeasurement("", QUrl::fromLocalFile(path).toString(), false));
+    EXPECT_EQ(measurements->exportMessage(), "Exportada a «medicion.csv».");
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), MeasurementExport::toCsv(*measurements->shown()));
+    written.close();
+
+    EXPECT_TRUE(measurements->exportWouldReplace(path));
+    const QString text = QDir(exports.path()).filePath("sala/medicion.txt");
+    ASSERT_TRUE(measurements->exportMeasurement(idAt(0), text, false));
+    ASSERT_TRUE(QFile::resize(path, 3));
+    EXPECT_FALSE(measurements->exportMeasurement(idAt(0), path, false));
+    EXPECT_EQ(measurements->exportMessage(), "Ya existe «medicion.csv»; no se ha reemplazado.");
+    EXPECT_EQ(QFileInfo(path).size(), 3);
+    EXPECT_TRUE(measurements->exportMeasurement(idAt(0), path, true));
+    EXPECT_GT(QFileInfo(path).size(), 3);
+
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    const QString png = QDir(exports.path()).filePath("sala/respuesta.png");
+    EXPECT_TRUE(measurements->exportImage(picture, png, false));
+    EXPECT_EQ(QImage(png).size(), QSize(20, 10));
+    EXPECT_FALSE(measurements->exportImage(picture, png, false));
+    EXPECT_EQ(measurements->exportMessage(), "Ya existe «respuesta.png»; no se ha reemplazado.");
+    EXPECT_FALSE(measurements->exportImage(QImage(), png, true));
+    EXPECT_EQ(measurements->exportMessage(), "No se pudo hacer la imagen de la respuesta.");
+
+    EXPECT_FALSE(measurements->exportMeasurement("nada.json", path, true));
+    EXPECT_EQ(measurements->exportMessage(), "No hay ninguna medición que exportar.");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(measurements->exportMeasurement("", QDir(exports.path()).filePath("sala/medicion.csv/x.csv"), true));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot export"), std::string::npos);
+    EXPECT_EQ(measurements->exportMessage(), "No se pudo exportar a «x.csv».");
+}
+
+TEST_F(RoomMeasurementsTest, SendingNeedsALinkAndAShownMeasurementAndGoesOnceAtATime)
+{
+    EXPECT_FALSE(measurements->canSend());
+    linkUp();
+    EXPECT_FALSE(measurements->canSend()) << "nothing to send yet";
+    sweep();
+    link.markDisconnected(SyncFailure::timeout("studio.local", 9000));
+    EXPECT_FALSE(measurements->canSend()) << "no link";
+    measurements->sendShown();
+    EXPECT_EQ(http.count(), 0u);
+
+    linkUp();
+    ASSERT_TRUE(measurements->canSend());
+    measurements->sendShown();
+    measurements->sendShown();
+    ASSERT_EQ(http.count(), 1u) << "a second tap while one is in flight does nothing";
+    EXPECT_TRUE(measurements->isSending());
+    EXPECT_FALSE(measurements->canSend());
+    EXPECT_EQ(QJsonDocument::fromJson(http.request(0).body).object(),
+              MeasurementExport::studioProfile(*measurements->shown()));
+    http.answerStatus(0, 200);
+    scheduler.runPending();
+    EXPECT_FALSE(measurements->isSending());
+    EXPECT_EQ(measurements->sendMessage(), "Medición enviada al estudio");
+
+    measurements->sendShown();
+    http.answerStatus(1, 500);
+    scheduler.runPending();
+    EXPECT_EQ(measurements->sendMessage(), "No conectado: studio.local:9000 respondió HTTP 500");
+    EXPECT_TRUE(link.isConnected()) << "a 500 leaves the link as it was";
+    EXPECT_TRUE(measurements->canSend());
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// A kept room measurement sent to the reference studio server on loopback,
+// through the real link, inside a loopback-only network namespace.
+
+#include "EventLoopWait.h"
+#include "RoomMeasurementSamples.h"
+#include "StudioServerProcess.h"
+
+#include "Platform/AvahiServiceBrowser.h"
+#include "Platform/DiskDataFolder.h"
+#include "Platform/EventLoopScheduler.h"
+#include "Platform/SocketHttpSession.h"
+#include "Platform/TestDoubles/FakeAudioEngine.h"
+#include "Platform/TestDoubles/FakeAudioSession.h"
+#include "Platform/TestDoubles/FakeMicrophonePermission.h"
+#include "Platform/TestDoubles/InlineTasks.h"
+#include "Platform/TestDoubles/MemoryKeyValueStore.h"
+#include "Services/AudioEngineService.h"
+#include "Services/MeasurementExport.h"
+#include "Services/NetworkSyncService.h"
+#include "Services/RoomMeasurements.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RoomSendEndToEndTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        folder.write("antes.json", RoomMeasurementFile::toJson(sampleMeasurement()));
+        measurements = std::make_unique<RoomMeasurements>(RoomMeasurements::Sources{audio, link, folder});
+        measurements->show("antes.json");
+        ASSERT_TRUE(measurements->hasShown());
+        ASSERT_TRUE(link.connect("127.0.0.1", server.port()));
+        ASSERT_TRUE(waitFor([&] { return measurements->canSend(); }, 5));
+    }
+
+    QJsonArray storedProfiles() { return QJsonDocument::fromJson(server.get("/api/profiles")).array(); }
+
+    StudioServerProcess server;
+    EventLoopScheduler scheduler;
+    SocketHttpSession session;
+    AvahiServiceBrowser browser{scheduler};
+    MemoryKeyValueStore settings;
+    NetworkSyncService link{NetworkSyncService::Platform{session, scheduler, browser,
+                                                         [] { return QList<HostDiscovery::InterfaceAddress>(); }},
+                            settings, true};
+    FakeAudioSession audioSession;
+    FakeMicrophonePermission microphone;
+    FakeAudioEngine engine;
+    InlineTasks tasks;
+    QTemporaryDir calibrations;
+    AudioEngineService audio{{audioSession, microphone, engine, tasks}, scheduler, {settings, calibrations.path()}};
+    QTemporaryDir history;
+    DiskDataFolder folder{history.path()};
+    std::unique_ptr<RoomMeasurements> measurements;
+};
+
+TEST_F(RoomSendEndToEndTest, TheStudioStoresWhatWasShown)
+{
+    measurements->sendShown();
+    EXPECT_TRUE(measurements->isSending());
+    ASSERT_TRUE(waitFor([&] { return !measurements->isSending(); }, 5));
+    EXPECT_EQ(measurements->sendMessage(), "Medición enviada al estudio");
+
+    const QJsonArray stored = storedProfiles();
+    ASSERT_EQ(stored.size(), 1);
+    const QString name = stored.at(0).toObject().value("name").toString();
+    EXPECT_EQ(name, "profile-0001.json");
+    const QByteArray body = server.get("/api/profiles/" + name.toUtf8());
+    const QJsonObject shown = MeasurementExport::studioProfile(*measurements->shown());
+    EXPECT_EQ(QJsonDocument::fromJson(body).object(), shown);
+    EXPECT_EQ(body, QJsonDocument(shown).toJson(QJsonDocument::Compact));
+    QFile file(server.profilesFolder() + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), body);
+    EXPECT_TRUE(
+        waitFor([&] { return server.console().contains("profile-0001.json (" + QByteArray::number(body.size())); }, 3))
+        << server.console().toStdString();
+    EXPECT_TRUE(measurements->canSend());
+}
+
+TEST_F(RoomSendEndToEndTest, AServerErrorGivesTheLinksFailureTextAndLeavesTheLinkAlone)
+{
+    ASSERT_TRUE(server.setBehaviour(R"({"route":"/api/save-profile","status":500})"));
+    const QString status = link.statusMessage();
+    measurements->sendShown();
+    ASSERT_TRUE(waitFor([&] { return !measurements->isSending(); }, 5));
+    EXPECT_EQ(measurements->sendMessage(), SyncFailure::httpStatus(500, "127.0.0.1", server.port()).message());
+    EXPECT_TRUE(link.isConnected());
+    EXPECT_FALSE(link.lastFailure());
+    EXPECT_EQ(link.statusMessage(), status);
+    EXPECT_EQ(server.recorded("/api/save-profile").size(), 1);
+    EXPECT_TRUE(storedProfiles().isEmpty()) << "a failed save stores nothing";
+}
+
+} // namespace
