@@ -5,6 +5,7 @@
 #include <kiss_fftr.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 
@@ -13,9 +14,10 @@ namespace {
 constexpr float silentPeak = 1e-4f;          // −80 dBFS
 constexpr float fullScale = 0.999f;          // a sample this loud is clipped
 constexpr int clippedRun = 3;                // consecutive clipped samples
-constexpr double responseProminence = 316.0; // 25 dB: peak power over mean power
+constexpr double responseProminence = 316.0; // 25 dB: peak power over the mean ahead of it
 constexpr double correctionFloor = 0.01;     // −40 dB: where the correction stops
 constexpr double lateStartSeconds = 0.001;   // a peak this far ahead of no delay
+constexpr double cleanAheadSeconds = 1.0;    // of output kept free of wrap-around before no delay
 
 MeasurementError error(MeasurementError::Kind kind)
 {
@@ -115,7 +117,11 @@ std::vector<float> SweepDeconvolver::inverseFilter() const
 // exact in level across the band, the fades included.
 SweepDeconvolver::Filter& SweepDeconvolver::filterFor(std::size_t recordingFrames)
 {
-    const int length = kiss_fftr_next_fast_size_real(static_cast<int>(recordingFrames + sweep_.size() - 1));
+    // A circular convolution this long leaves the output from cleanAhead
+    // before no delay to the recording's end as the linear one has it; a
+    // power of two is the transform's fastest length.
+    const int length =
+        static_cast<int>(std::bit_ceil(recordingFrames + static_cast<std::size_t>(cleanAheadSeconds * sampleRate_)));
     if (filter_ && filter_->length == length)
         return *filter_;
     filter_.reset();
@@ -164,26 +170,29 @@ ImpulseResponseOutcome SweepDeconvolver::deconvolve(std::span<const float> recor
     }
     kiss_fftri(filter.inverse, filter.bins.data(), filter.signal.data());
 
-    // The whole linear convolution; its sample sweep_.size() − 1 is no delay.
-    const std::span<const float> output(filter.signal.data(), recording.size() + sweep_.size() - 1);
-    std::size_t peak = 0;
-    double power = 0;
-    for (std::size_t n = 0; n < output.size(); ++n) {
-        power += static_cast<double>(output[n]) * output[n];
-        if (std::abs(output[n]) > std::abs(output[peak]))
+    // Sample sweep_.size() − 1 of the convolution is no delay.
+    const std::size_t noDelay = sweep_.size() - 1;
+    const std::size_t first = noDelay - std::min(noDelay, static_cast<std::size_t>(cleanAheadSeconds * sampleRate_));
+    const std::size_t ahead = noDelay - std::min(noDelay - first, leadIn); // the end of what precedes any response
+    std::size_t peak = first;
+    double power = 0; // ahead of the response: noise, and the harmonics' products
+    for (std::size_t n = first; n < recording.size(); ++n) {
+        const float sample = filter.signal[n];
+        if (n < ahead)
+            power += static_cast<double>(sample) * sample;
+        if (std::abs(sample) > std::abs(filter.signal[peak]))
             peak = n;
     }
-    const double peakPower = static_cast<double>(output[peak]) * output[peak];
-    if (!(peakPower * static_cast<double>(output.size()) > responseProminence * power))
+    const double peakPower = static_cast<double>(filter.signal[peak]) * filter.signal[peak];
+    if (!(peakPower * static_cast<double>(ahead - first) > responseProminence * power))
         return error(Kind::NoResponse);
-    const std::size_t noDelay = sweep_.size() - 1;
     // A peak ahead of no delay: the recording started after the sweep did.
     if (peak + lateStart < noDelay || peak < leadIn || recording.size() < peak + shortestTail)
         return error(Kind::Incomplete);
 
     ImpulseResponse response;
-    response.samples.assign(output.begin() + static_cast<std::ptrdiff_t>(peak - leadIn),
-                            output.begin() + static_cast<std::ptrdiff_t>(recording.size()));
+    response.samples.assign(filter.signal.begin() + static_cast<std::ptrdiff_t>(peak - leadIn),
+                            filter.signal.begin() + static_cast<std::ptrdiff_t>(recording.size()));
     response.sampleRate = sampleRate_;
     response.peakIndex = leadIn;
     response.latencySeconds = (static_cast<double>(peak) - static_cast<double>(noDelay)) / sampleRate_;
