@@ -1,7 +1,8 @@
 // Cost of reading a room's impulse response from an 8 s sweep recorded with
 // its 1.5 s tail at 48 kHz: the deconvolution (its inverse filter made
 // once per recording length, timed on its own), against numpy's deconvolution
-// of the same recording run in the same process ("vs_numpy", with the
+// of the same recording run in the same process ("vs_numpy", in processor
+// time on both sides, which other work on the machine does not inflate, with the
 // difference between the two peaks' delays and levels); the octave bands'
 // reverberation times; the fine response; and all of it together, the
 // figure to hold under 150 ms on one core.
@@ -14,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -49,7 +50,6 @@ BENCHMARK(BM_InverseFilterDesign)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_SweepDeconvolution(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     SweepDeconvolver deconvolver(SyntheticRoom::rate);
     const ImpulseResponse ours = std::get<ImpulseResponse>(deconvolver.deconvolve(recording()));
     // delay (samples), peak, seconds per deconvolution
@@ -59,13 +59,13 @@ static void BM_SweepDeconvolution(benchmark::State& state)
         state.SkipWithError("reference script failed");
         return;
     }
-    Clock::duration spent{};
+    std::clock_t spent = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        const std::clock_t start = std::clock();
         benchmark::DoNotOptimize(deconvolver.deconvolve(recording()));
-        spent += Clock::now() - start;
+        spent += std::clock() - start;
     }
-    const double seconds = std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations());
+    const double seconds = static_cast<double>(spent) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
     state.counters["vs_numpy"] = seconds / (*numpy)[2];
     state.counters["numpy_ms"] = (*numpy)[2] * 1000;
     state.counters["delay_diff"] = ours.latencySeconds * SyntheticRoom::rate - (*numpy)[0];

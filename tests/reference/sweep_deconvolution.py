@@ -5,8 +5,9 @@ Usage: sweep_deconvolution.py SAMPLES_FILE SAMPLE_RATE [REPEAT]
 SAMPLES_FILE holds the mono recording as little-endian float32: the 8-second
 20 Hz - 20 kHz measurement sweep (amplitude 0.85, 5 % linear fades) and its
 tail. Prints the peak's delay in samples and its amplitude, one per line;
-with REPEAT, also the seconds one deconvolution of the recording takes (the
-inverse filter made beforehand), averaged over REPEAT runs.
+with REPEAT, also the processor seconds one deconvolution of the recording
+takes (the inverse filter made beforehand), averaged over REPEAT runs:
+processor time, so that other work on a shared machine does not count.
 """
 import sys
 import time
@@ -62,10 +63,10 @@ def main():
     print(value)
     if len(sys.argv) > 3:
         repeat = int(sys.argv[3])
-        start = time.perf_counter()
+        start = time.process_time()
         for _ in range(repeat):
             deconvolve(recording, spectrum, length, first)
-        print((time.perf_counter() - start) / repeat)
+        print((time.process_time() - start) / repeat)
 
 
 if __name__ == "__main__":
