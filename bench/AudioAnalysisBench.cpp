@@ -22,6 +22,7 @@
 #include "Platform/TestDoubles/InlineTasks.h"
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
 #include "Platform/TestDoubles/VirtualScheduler.h"
+#include "ReferenceScript.h"
 #include "Services/AudioEngineService.h"
 #include "Services/LoudnessMeter.h"
 #include "Services/MicCompensation.h"
@@ -39,13 +40,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <numbers>
 #include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -259,33 +257,20 @@ static void BM_NumpyReferenceBlock(benchmark::State& state)
     std::vector<float> ourLevels = {ours.rmsDb, ours.peakDb};
     ourLevels.insert(ourLevels.end(), ours.bands.begin(), ours.bands.end());
 
-    const std::string path = "/tmp/vorn-bench-block-" + std::to_string(::getpid()) + ".f32";
-    {
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 4));
-    }
-    const std::string command = std::string("/usr/bin/python3 ") + VORN_REFERENCE_SCRIPT + " " + path + " 48000 200";
+    const ReferenceScript reference(VORN_REFERENCE_SCRIPT, block);
     double largestDifferenceDb = 0;
     for (auto _ : state) {
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) {
-            state.SkipWithError("python3 did not start");
-            break;
-        }
-        char line[128];
-        std::vector<double> values; // rms, peak, the bands, then the seconds
-        while (std::fgets(line, sizeof line, pipe))
-            values.push_back(std::stod(line));
-        if (::pclose(pipe) != 0 || values.size() != ourLevels.size() + 1) {
+        // rms, peak, the bands, then the seconds
+        const std::optional<std::vector<double>> values = reference.run(48000, 200);
+        if (!values || values->size() != ourLevels.size() + 1) {
             state.SkipWithError("reference script failed");
             break;
         }
         for (std::size_t i = 0; i < ourLevels.size(); ++i)
-            largestDifferenceDb = std::max(largestDifferenceDb, std::abs(values[i] - ourLevels[i]));
-        state.SetIterationTime(values.back());
+            largestDifferenceDb = std::max(largestDifferenceDb, std::abs((*values)[i] - ourLevels[i]));
+        state.SetIterationTime(values->back());
     }
     state.counters["max_diff_db"] = largestDifferenceDb;
-    std::remove(path.c_str());
 }
 BENCHMARK(BM_NumpyReferenceBlock)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 

@@ -139,7 +139,7 @@ TEST_P(QuickSweepsTest, OnlyTheNewerSweepTapsPlaysAndMeasures)
     // Tones on exact bins in bands 36 and 14, 20 dB apart, reach the newer sweep.
     ASSERT_TRUE(feedTone(1031.25, 0.5));
     ASSERT_TRUE(feedTone(93.75, 0.05));
-    scheduler.advance(8.8);
+    scheduler.advance(8.0 + AudioEngineService::sweepTail);
     EXPECT_EQ(older, 1);
     EXPECT_EQ(newer, 1);
     ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
@@ -233,10 +233,10 @@ TEST_F(AudioEngineRaceTest, OnlyTheCurrentSweepReportsProgress)
     service->runSweepCapture([] {});
     settle();
     shown.clear();
-    scheduler.advance(6.05);
+    scheduler.advance(7.65); // past the older sweep's end, the tick at 7.6 s of the newer's 9.5
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "an older loop writes over the newer one";
-    EXPECT_NEAR(service->sweepProgress(), 0.75, 1e-9);
+    EXPECT_NEAR(service->sweepProgress(), 0.8, 1e-9);
     EXPECT_EQ(scheduler.activeRepeatingTimers(), 1);
 }
 

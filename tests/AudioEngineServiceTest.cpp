@@ -4,8 +4,11 @@
 #include "Platform/TestDoubles/InlineTasks.h"
 #include "Services/MicCompensation.h"
 #include "Services/SweepAnalysis.h"
+#include "SyntheticRoom.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -592,7 +595,7 @@ TEST_F(StereoInputTest, AfterASweepThePlaybackStartsOnThePlaybackNotOnTheRunning
     // A sweep leaves the engine running on the microphone, and a start keeps
     // whatever input runs: the playback must restart it, with stereo meters.
     service->runSweepCapture([] {});
-    scheduler.advance(9);
+    scheduler.advance(9.5);
     ASSERT_EQ(engine.runningInput(), AudioInput::Microphone);
 
     startStereo();
@@ -613,7 +616,7 @@ TEST_F(StereoInputTest, AfterASweepThePlaybackStartsOnThePlaybackNotOnTheRunning
 TEST_F(StereoInputTest, AStartOnTheInputThatRunsKeepsTheEngineRunning)
 {
     service->runSweepCapture([] {});
-    scheduler.advance(9);
+    scheduler.advance(9.5);
     const qsizetype before = engine.calls().size();
     startLive(); // the microphone, as the sweep left it
     EXPECT_EQ(engine.calls().mid(before), (QStringList{"removeTap", "installTap:4096"}));
@@ -667,18 +670,19 @@ TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
     // Tones on exact bins (88 and 8), in bands 36 and 14, 20 dB apart.
     feedTone(1031.25, 0.5);
     feedTone(93.75, 0.05);
+    // The progress covers the 8 s sweep and its 1.5 s tail.
     scheduler.advance(0.1);
-    EXPECT_NEAR(service->sweepProgress(), 0.0125, 1e-9);
-    scheduler.advance(3.95); // the tick at 4 s
-    EXPECT_NEAR(service->sweepProgress(), 0.5, 1e-9);
-    scheduler.advance(4.0);
-    EXPECT_EQ(service->sweepProgress(), 1.0);
-    scheduler.advance(0.7);
+    EXPECT_NEAR(service->sweepProgress(), 0.1 / 9.5, 1e-9);
+    scheduler.advance(3.75); // the tick at 3.8 s
+    EXPECT_NEAR(service->sweepProgress(), 0.4, 1e-9);
+    scheduler.advance(5.0);
     EXPECT_TRUE(service->isRecording()) << "still listening for the tail";
+    EXPECT_LT(service->sweepProgress(), 1.0);
     EXPECT_TRUE(service->measuredSweepCurve().empty());
     EXPECT_EQ(completions, 0);
 
-    scheduler.advance(0.1);
+    scheduler.advance(0.7);
+    EXPECT_EQ(service->sweepProgress(), 1.0);
     EXPECT_FALSE(service->isRecording());
     EXPECT_EQ(completions, 1);
     ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
@@ -714,7 +718,7 @@ TEST_F(SweepTest, AKnownColouringReadsAsItself)
     recording.resize(recording.size() + 38400, 0.0f);
     for (std::size_t at = 0; at + 4096 <= recording.size(); at += 4096)
         ASSERT_TRUE(engine.deliver({recording.data() + at, 4096, 48000}));
-    scheduler.advance(9);
+    scheduler.advance(9.5);
     ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
 
     const auto magnitude = [&](double frequency) {
@@ -734,7 +738,7 @@ TEST_F(SweepTest, ProfileAtTheEndDecidesTheCurve)
 {
     runSweep();
     service->setMicrophoneProfile("Dayton EMM-6");
-    scheduler.advance(9);
+    scheduler.advance(9.5);
     ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
     for (const SineSweep::CurvePoint& point : service->measuredSweepCurve())
         EXPECT_EQ(point.db, 0.0f) << "no block: every peak −120, flat profile";
@@ -744,9 +748,10 @@ TEST_F(SweepTest, DurationFollowsTheInputRate)
 {
     engine.format = {1, 44100};
     runSweep();
-    scheduler.advance(384000.0 / 44100.0 / 2);
+    const double measured = 384000.0 / 44100.0 + AudioEngineService::sweepTail;
+    scheduler.advance(measured / 2);
     EXPECT_NEAR(service->sweepProgress(), 0.5, 0.012);
-    scheduler.advance(384000.0 / 44100.0 / 2 + 0.79);
+    scheduler.advance(measured / 2 - 0.01);
     EXPECT_EQ(completions, 0);
     scheduler.advance(0.02);
     EXPECT_EQ(completions, 1);
@@ -780,12 +785,84 @@ TEST_F(SweepTest, NewerSweepMakesTheOlderOneStale)
     service->runSweepCapture([&] { ++newerCompletions; });
     scheduler.runPending();
     EXPECT_TRUE(service->measuredSweepCurve().empty());
-    scheduler.advance(8.0);
+    scheduler.advance(8.5); // the older sweep's end, with its tail
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(service->measuredSweepCurve().empty()) << "the older sweep publishes nothing";
     scheduler.advance(1.0);
     EXPECT_EQ(newerCompletions, 1);
     EXPECT_EQ(service->measuredSweepCurve().size(), 64u);
+}
+
+// The sweep and its tail recorded through a room of 0.5 s reverberation
+// behind its direct sound, 1500 frames late: its impulse response, reverberation time per octave and
+// fine response are published once the recording is analysed, and export.
+TEST_F(SweepTest, RecordingGivesTheRoomsImpulseResponse)
+{
+    QSignalSpy published(service.get(), &AudioEngineService::impulseResponseChanged);
+    runSweep();
+    std::vector<float> room = SyntheticRoom::decayingNoise(0.5, 1.5, 3);
+    room[0] += 0.1f; // the direct sound
+    room.insert(room.begin(), 1500, 0.0f);
+    const std::vector<float> recording = SyntheticRoom::recordThrough(room);
+    for (std::size_t at = 0; at + 4096 <= recording.size(); at += 4096)
+        ASSERT_TRUE(engine.deliver({recording.data() + at, 4096, 48000}));
+    EXPECT_FALSE(service->hasImpulseResponse());
+    scheduler.advance(9.5);
+
+    ASSERT_TRUE(service->hasImpulseResponse()) << service->impulseResponseError().toStdString();
+    EXPECT_TRUE(service->impulseResponseError().isEmpty());
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_NEAR(service->roomImpulse().response->latencySeconds, 1500 / 48000.0, 1 / 48000.0);
+    const QVariantList bands = service->reverberationBandsForView();
+    ASSERT_EQ(bands.size(), 7);
+    EXPECT_EQ(bands[2].toMap()[QStringLiteral("frequency")].toInt(), 500);
+    for (const QVariant& band : bands) {
+        const QVariantMap values = band.toMap();
+        EXPECT_TRUE(values[QStringLiteral("hasValue")].toBool()) << values[QStringLiteral("frequency")].toInt();
+        EXPECT_EQ(values[QStringLiteral("figure")].toString(), "T30");
+        EXPECT_NEAR(values[QStringLiteral("seconds")].toDouble(), 0.5, 0.1)
+            << values[QStringLiteral("frequency")].toInt();
+    }
+
+    QSignalSpy curveChanged(service.get(), &AudioEngineService::fineResponseCurveChanged);
+    EXPECT_EQ(service->fineResponseSmoothing(), 6);
+    const QVariantList sixth = service->fineResponseCurveForView();
+    ASSERT_GT(sixth.size(), 400);
+    service->setFineResponseSmoothing(12);
+    service->setFineResponseSmoothing(5); // not a smoothing: ignored
+    EXPECT_EQ(service->fineResponseSmoothing(), 12);
+    EXPECT_EQ(curveChanged.count(), 1);
+    EXPECT_NE(service->fineResponseCurveForView(), sixth);
+
+    QTemporaryDir folder;
+    EXPECT_EQ(service->exportImpulseResponse(folder.filePath("sala.wav")), QString());
+    EXPECT_TRUE(QFile::exists(folder.filePath("sala.wav")));
+    EXPECT_TRUE(QFile::exists(folder.filePath("sala.csv")));
+    EXPECT_TRUE(
+        service->exportImpulseResponse(folder.filePath("no existe/sala.wav")).startsWith("No se puede guardar"));
+
+    // A new sweep clears what the last one measured.
+    runSweep();
+    EXPECT_FALSE(service->hasImpulseResponse());
+    EXPECT_TRUE(service->reverberationBandsForView().isEmpty());
+}
+
+// Nothing heard through the sweep: a message to show, and no figures.
+TEST_F(SweepTest, SilentRecordingGivesAMessageAndNoFigures)
+{
+    runSweep();
+    const std::vector<float> silence(4096, 0.0f);
+    for (int block = 0; block < 100; ++block)
+        ASSERT_TRUE(engine.deliver({silence.data(), silence.size(), 48000}));
+    scheduler.advance(9.5);
+    EXPECT_EQ(service->measuredSweepCurve().size(), 64u) << "the band curve is read as before";
+    EXPECT_FALSE(service->hasImpulseResponse());
+    EXPECT_EQ(service->impulseResponseError(),
+              "No se ha grabado sonido: comprueba el micrófono y el volumen de los monitores.");
+    EXPECT_TRUE(service->reverberationBandsForView().isEmpty());
+    EXPECT_TRUE(service->fineResponseCurveForView().isEmpty());
+    EXPECT_EQ(service->exportImpulseResponse(QStringLiteral("/tmp/sala.wav")),
+              "No hay respuesta al impulso que exportar: mide la sala primero.");
 }
 
 TEST_F(SweepTest, NoInputIsReportedAndNothingIsAttached)

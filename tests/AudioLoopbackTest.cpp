@@ -206,6 +206,34 @@ TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackReadsFlatAndRepeats)
     }
 }
 
+// The room's impulse response through the loopback is one peak (every sample
+// more than 2 ms from it at least 50 dB under it) and its fine response is
+// flat within 0.5 dB from 30 Hz to 18 kHz.
+TEST_F(AudioLoopbackTest, ImpulseResponseThroughTheLoopbackIsOnePeakAndFlat)
+{
+    ASSERT_EQ(sweep(QStringLiteral("Lineal Plano")).size(), 64u);
+    ASSERT_TRUE(waitUntil([&] { return service->hasImpulseResponse() || !service->impulseResponseError().isEmpty(); },
+                          10));
+    ASSERT_TRUE(service->hasImpulseResponse()) << service->impulseResponseError().toStdString();
+    const ImpulseResponse& response = *service->roomImpulse().response;
+    const float peak = std::abs(response.samples[response.peakIndex]);
+    const auto near = static_cast<std::size_t>(0.002 * response.sampleRate);
+    float outside = 0;
+    for (std::size_t n = 0; n < response.samples.size(); ++n)
+        if (n + near < response.peakIndex || n > response.peakIndex + near)
+            outside = std::max(outside, std::abs(response.samples[n]));
+    std::cout << "latency " << response.latencySeconds * 1000 << " ms, largest sample outside ±2 ms "
+              << 20 * std::log10(outside / peak) << " dB\n";
+    EXPECT_LT(20 * std::log10(outside / peak), -50.0);
+    for (const QVariant& point : service->fineResponseCurveForView()) {
+        const QVariantMap values = point.toMap();
+        const double frequency = values[QStringLiteral("freq")].toDouble();
+        if (frequency >= 30 && frequency <= 18000) {
+            EXPECT_NEAR(values[QStringLiteral("db")].toDouble(), 0.0, 0.5) << frequency << " Hz";
+        }
+    }
+}
+
 // A sweep leaves the engine running on the microphone; the system playback
 // chosen after it must be what live monitoring then measures, in stereo.
 TEST_F(AudioLoopbackTest, ThePlaybackChosenAfterASweepIsMeasuredInStereo)

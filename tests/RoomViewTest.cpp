@@ -29,7 +29,7 @@ TEST_F(RoomViewTest, TheRoomTabMonitorsWhileShownAndRunsTheSweep)
     EXPECT_EQ(title("sweepButton"), "BARRIDO EN CURSO…");
     EXPECT_FALSE(find("sweepButton")->isEnabled());
     EXPECT_EQ(title("monitoringButton"), "DETENER MONITOREO");
-    QmlHarness::advance(3.45);
+    QmlHarness::advance(4.05); // 4 s of the sweep's 8 and its 1.5 s tail
     EXPECT_TRUE(find("sweepProgress")->isVisible());
     EXPECT_EQ(text("progressText"), "Barrido en curso: 42%");
     QmlHarness::advance(5.5);

@@ -8,12 +8,14 @@
 #include "Platform/MicrophonePermission.h"
 #include "Platform/Scheduler.h"
 #include "Services/DemoSpectrum.h"
+#include "Services/ImpulseResponseFile.h"
 #include "Services/MeasurementInput.h"
 #include "Services/MicCompensation.h"
 #include "Services/MonoFold.h"
 #include "Services/SoundLevelCalibration.h"
 #include "Services/SoundLevelText.h"
 #include "Services/SweepAnalysis.h"
+#include "Services/SweepRecording.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -57,6 +59,7 @@ struct AudioEngineService::SweepRun {
     bool playerAttached = false;
     std::shared_ptr<SineSweep::Peaks> peaks = std::make_shared<SineSweep::Peaks>();
     std::shared_ptr<SweepAnalysis::OverlappingWindows> windows = std::make_shared<SweepAnalysis::OverlappingWindows>();
+    std::shared_ptr<SweepRecording> recording;
     double inputRate = 0;
     double duration = 0;
     std::shared_ptr<RepeatingTimer> progress;
@@ -121,6 +124,47 @@ QVariantList AudioEngineService::measuredSweepCurveForView() const
     for (const SineSweep::CurvePoint& point : measuredSweepCurve_)
         points.append(QVariantMap{{QStringLiteral("freq"), point.freq}, {QStringLiteral("db"), point.db}});
     return points;
+}
+
+QVariantList AudioEngineService::reverberationBandsForView() const
+{
+    return RoomImpulseAnalysis::bandsForView(roomImpulse_.bands);
+}
+
+QVariantList AudioEngineService::fineResponseCurveForView() const
+{
+    const auto at = std::find(RoomImpulseAnalysis::smoothings.begin(), RoomImpulseAnalysis::smoothings.end(),
+                              fineSmoothing_);
+    return RoomImpulseAnalysis::curveForView(
+        roomImpulse_.fineResponses[static_cast<std::size_t>(at - RoomImpulseAnalysis::smoothings.begin())]);
+}
+
+void AudioEngineService::setFineResponseSmoothing(int fraction)
+{
+    for (const FineResponse::Smoothing smoothing : RoomImpulseAnalysis::smoothings)
+        if (static_cast<int>(smoothing) == fraction && smoothing != fineSmoothing_) {
+            fineSmoothing_ = smoothing;
+            emit fineResponseCurveChanged();
+        }
+}
+
+void AudioEngineService::setRoomImpulse(RoomImpulseAnalysis::Result result)
+{
+    roomImpulse_ = std::move(result);
+    emit impulseResponseChanged();
+    emit fineResponseCurveChanged();
+}
+
+QString AudioEngineService::exportImpulseResponse(const QString& wavPath) const
+{
+    if (!roomImpulse_.response)
+        return QStringLiteral("No hay respuesta al impulso que exportar: mide la sala primero.");
+    if (const std::optional<QString> error = ImpulseResponseFile::writeWav(wavPath, *roomImpulse_.response))
+        return *error;
+    QString csvPath = wavPath;
+    if (csvPath.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
+        csvPath.chop(4);
+    return ImpulseResponseFile::writeDecayCsv(csvPath + QStringLiteral(".csv"), roomImpulse_.bands).value_or(QString());
 }
 
 void AudioEngineService::setRecording(bool recording)
@@ -733,6 +777,8 @@ void AudioEngineService::runSweepCapture(std::function<void()> completion)
     }
     setMeasuredSweepCurve({});
     setSweepProgress(0);
+    if (roomImpulse_.response || !roomImpulse_.error.isEmpty())
+        setRoomImpulse({});
 
     std::optional<PcmBuffer> buffer =
         generateSineSweepBuffer(SineSweep::measurementDuration, SineSweep::measurementSampleRate);
@@ -777,6 +823,9 @@ void AudioEngineService::captureSweep(std::shared_ptr<SweepRun> run)
     }
     run->inputRate = input.sampleRate;
     run->duration = static_cast<double>(run->buffer.frameLength()) / input.sampleRate;
+    // A second to spare for the input's start-up latency.
+    run->recording = std::make_shared<SweepRecording>(
+        static_cast<std::size_t>((run->duration + sweepTail + 1.0) * input.sampleRate));
 
     const std::optional<AudioEngine::Outcome> started = startSweepEngine(*run);
     if (!started) {
@@ -813,9 +862,11 @@ std::optional<AudioEngine::Outcome> AudioEngineService::startSweepEngine(SweepRu
     // Peaks are held from the uncompensated bands of overlapping windows, so
     // that where the blocks fall relative to the sweep does not move them.
     audioEngine_.removeTap();
-    audioEngine_.installTap(bufferSize, [this, peaks = run.peaks, windows = run.windows](const AudioBlock& block) {
+    audioEngine_.installTap(bufferSize, [this, peaks = run.peaks, windows = run.windows,
+                                         recording = run.recording](const AudioBlock& block) {
         if (!block.samples)
             return;
+        recording->add(block.samples, block.frames);
         windows->add(block.samples, block.frames, [&](const float* window) {
             peaks->update(computeBands({window, SweepAnalysis::windowFrames, block.sampleRate}).bands);
         });
@@ -836,9 +887,10 @@ void AudioEngineService::reportSweepProgress(SweepRun& run, double start)
         run.progress->invalidate();
         return;
     }
+    // The tail the room's decay is recorded over is part of the measurement.
     const double elapsed = scheduler_.now() - start;
-    setSweepProgress(std::min(elapsed / run.duration, 1.0));
-    if (elapsed >= run.duration)
+    setSweepProgress(std::min(elapsed / (run.duration + sweepTail), 1.0));
+    if (elapsed >= run.duration + sweepTail)
         run.progress->invalidate();
 }
 
@@ -860,8 +912,21 @@ void AudioEngineService::finishSweep(const std::shared_ptr<SweepRun>& run)
         sweepSampleRate_ = run->inputRate;
         setMeasuredSweepCurve(SineSweep::buildCurve(peaks, SweepAnalysis::referencePeaks(run->inputRate),
                                                     micCurve_.current()));
+        analyseRecording(*run);
     }
     endSweep(run);
+}
+
+void AudioEngineService::analyseRecording(const SweepRun& run)
+{
+    tasks_.run([this, id = run.id, rate = run.inputRate,
+                samples = run.recording ? run.recording->take() : std::vector<float>()] {
+        RoomImpulseAnalysis::Result result = RoomImpulseAnalysis::analyse(samples, rate);
+        scheduler_.post(this, [this, id, result = std::move(result)] {
+            if (activeSweepID_ == id)
+                setRoomImpulse(result);
+        });
+    });
 }
 
 void AudioEngineService::failSweep(const std::shared_ptr<SweepRun>& run, const QString& error)

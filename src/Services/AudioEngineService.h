@@ -6,6 +6,7 @@
 #include "Services/CalibrationStore.h"
 #include "Services/CurveHandOff.h"
 #include "Services/LoudnessMeter.h"
+#include "Services/RoomImpulseAnalysis.h"
 #include "Services/SineSweep.h"
 #include "Services/SoundLevelMeter.h"
 #include "Services/SpectrumAnalyzer.h"
@@ -52,6 +53,15 @@ class AudioEngineService : public QObject {
     // From a sweep's start to its curve, its failure, or a stop or live start
     // that drops it.
     Q_PROPERTY(bool isSweeping READ isSweeping NOTIFY isSweepingChanged)
+    // The room's impulse response from the same sweep: the reverberation time
+    // per octave and the fine response, or why the recording gave none.
+    Q_PROPERTY(bool hasImpulseResponse READ hasImpulseResponse NOTIFY impulseResponseChanged)
+    Q_PROPERTY(QString impulseResponseError READ impulseResponseError NOTIFY impulseResponseChanged)
+    Q_PROPERTY(QVariantList reverberationBands READ reverberationBandsForView NOTIFY impulseResponseChanged)
+    Q_PROPERTY(QVariantList fineResponseCurve READ fineResponseCurveForView NOTIFY fineResponseCurveChanged)
+    // The fine response's smoothing as the octave's fraction: 3, 6 or 12.
+    Q_PROPERTY(int fineResponseSmoothing READ fineResponseSmoothing WRITE setFineResponseSmoothing NOTIFY
+                   fineResponseCurveChanged)
     Q_PROPERTY(float peakDb READ peakDb NOTIFY peakDbChanged)
     Q_PROPERTY(float rmsDb READ rmsDb NOTIFY rmsDbChanged)
     // Loudness of the live input since monitoring last started (BS.1770):
@@ -126,7 +136,7 @@ public:
     static constexpr double routeChangeSettleTime = 2.0;
     static constexpr double routeRestartDelay = 0.4;
     static constexpr double sweepProgressInterval = 0.1;
-    static constexpr double sweepTail = 0.8;
+    static constexpr double sweepTail = 1.5; // recorded after the sweep, for the room's decay
     static constexpr double calibratorRunSeconds = 3.0;
 
     AudioEngineService(Backends backends, Scheduler& scheduler, Storage storage, QObject* parent = nullptr);
@@ -142,6 +152,18 @@ public:
     bool isSweeping() const { return isSweeping_; }
     // The input's rate during the sweep that measured the curve; 0 before one.
     double sweepSampleRate() const { return sweepSampleRate_; }
+    const RoomImpulseAnalysis::Result& roomImpulse() const { return roomImpulse_; }
+    bool hasImpulseResponse() const { return roomImpulse_.response.has_value(); }
+    QString impulseResponseError() const { return roomImpulse_.error; }
+    QVariantList reverberationBandsForView() const;
+    QVariantList fineResponseCurveForView() const;
+    int fineResponseSmoothing() const { return static_cast<int>(fineSmoothing_); }
+    // Other values are ignored.
+    void setFineResponseSmoothing(int fraction);
+    // Writes the impulse response as a WAV at `wavPath` and the decay figures
+    // beside it as CSV (the same name, .csv); empty once written, else the
+    // message to show.
+    Q_INVOKABLE QString exportImpulseResponse(const QString& wavPath) const;
     bool hasLoudness() const { return loudness_.has_value(); }
     double loudnessMomentary() const { return loudness_ ? loudness_->momentary : 0.0; }
     double loudnessIntegrated() const { return loudness_ ? loudness_->integrated : 0.0; }
@@ -233,6 +255,8 @@ signals:
     void measuredSweepCurveChanged();
     void sweepProgressChanged();
     void isSweepingChanged();
+    void impulseResponseChanged();
+    void fineResponseCurveChanged();
     void peakDbChanged();
     void rmsDbChanged();
     void loudnessChanged();
@@ -296,6 +320,9 @@ private:
     void setSweepProgress(double progress);
     void setSweeping(bool sweeping);
     void setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve);
+    void setRoomImpulse(RoomImpulseAnalysis::Result result);
+    // Deconvolves and analyses the sweep's recording off the main thread.
+    void analyseRecording(const SweepRun& run);
     void setLoudness(const LoudnessMeter::Reading& reading);
     void setStereoImage(double correlation, const VectorscopeDots& dots);
     static std::unique_ptr<LoudnessMeter> makeLoudnessMeter(unsigned channels, double sampleRate);
@@ -319,6 +346,8 @@ private:
     double sweepProgress_ = 0;
     bool isSweeping_ = false;
     double sweepSampleRate_ = 0;
+    RoomImpulseAnalysis::Result roomImpulse_;
+    FineResponse::Smoothing fineSmoothing_ = FineResponse::Smoothing::SixthOctave;
     float peakDb_ = resetLevel;
     float rmsDb_ = resetLevel;
     std::optional<LoudnessMeter::Reading> loudness_;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Services/ImpulseResponse.h"
+
+#include <vector>
+
+// The room's frequency response at high resolution: the magnitude of the
+// windowed impulse response, smoothed over a fraction of an octave, from
+// 20 Hz to 20 kHz, relative to its level at 1 kHz.
+namespace FineResponse {
+
+inline constexpr double windowSeconds = 0.5;  // after the peak
+inline constexpr double fadeOutSeconds = 0.1; // the window's last part
+inline constexpr int pointsPerOctave = 48;
+
+// The smoothing's width: 1/3, 1/6 or 1/12 of an octave.
+enum class Smoothing { ThirdOctave = 3, SixthOctave = 6, TwelfthOctave = 12 };
+
+struct Point {
+    double frequency = 0; // Hz
+    double db = 0;        // relative to 1 kHz
+};
+
+// Points at 1 kHz × 2^(k/48) from 20 Hz to 20 kHz; none for an empty response.
+std::vector<Point> compute(const ImpulseResponse& response, Smoothing smoothing = Smoothing::SixthOctave);
+
+} // namespace FineResponse

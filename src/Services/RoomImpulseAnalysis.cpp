@@ -1,0 +1,51 @@
+#include "Services/RoomImpulseAnalysis.h"
+
+#include "Services/SweepDeconvolution.h"
+
+#include <QVariantMap>
+
+namespace RoomImpulseAnalysis {
+
+Result analyse(std::span<const float> recording, double sampleRate)
+{
+    Result result;
+    SweepDeconvolver deconvolver(sampleRate);
+    ImpulseResponseOutcome outcome = deconvolver.deconvolve(recording);
+    if (const auto* error = std::get_if<MeasurementError>(&outcome)) {
+        result.error = QString::fromStdString(error->message);
+        return result;
+    }
+    result.response = std::move(std::get<ImpulseResponse>(outcome));
+    result.bands = ReverberationTime::analyse(*result.response);
+    for (std::size_t i = 0; i < smoothings.size(); ++i)
+        result.fineResponses[i] = FineResponse::compute(*result.response, smoothings[i]);
+    return result;
+}
+
+QVariantList bandsForView(const std::vector<ReverberationTime::BandDecay>& bands)
+{
+    QVariantList list;
+    for (const ReverberationTime::BandDecay& band : bands) {
+        const DecayAnalysis::DecayFit* time = ReverberationTime::reverberationTime(band.decay);
+        const auto* edt = std::get_if<DecayAnalysis::DecayFit>(&band.decay.edt);
+        const bool byT30 = std::holds_alternative<DecayAnalysis::DecayFit>(band.decay.t30);
+        list.append(QVariantMap{{QStringLiteral("frequency"), band.nominalCentre},
+                                {QStringLiteral("seconds"), time ? time->seconds : 0.0},
+                                {QStringLiteral("hasValue"), time != nullptr},
+                                {QStringLiteral("figure"), time ? (byT30 ? "T30" : "T20") : ""},
+                                {QStringLiteral("correlation"), time ? time->correlation : 0.0},
+                                {QStringLiteral("edt"), edt ? edt->seconds : 0.0},
+                                {QStringLiteral("decayRangeDb"), band.decay.decayRangeDb}});
+    }
+    return list;
+}
+
+QVariantList curveForView(const std::vector<FineResponse::Point>& curve)
+{
+    QVariantList points;
+    for (const FineResponse::Point& point : curve)
+        points.append(QVariantMap{{QStringLiteral("freq"), point.frequency}, {QStringLiteral("db"), point.db}});
+    return points;
+}
+
+} // namespace RoomImpulseAnalysis
