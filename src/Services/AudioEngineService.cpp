@@ -677,9 +677,7 @@ void AudioEngineService::setStereoImage(double correlation, const VectorscopeDot
 
 void AudioEngineService::setLoudness(const LoudnessMeter::Reading& reading)
 {
-    // Readings are never NaN, so equal figures compare equal, silence too.
-    if (loudness_ && loudness_->momentary == reading.momentary && loudness_->integrated == reading.integrated &&
-        loudness_->truePeak == reading.truePeak)
+    if (loudness_ == reading)
         return;
     loudness_ = reading;
     emit loudnessChanged();
