@@ -54,6 +54,7 @@ struct LoudnessMeter::Library {
     Library& operator=(const Library&) = delete;
 
     ebur128_state* state;
+    std::size_t frames = 0; // added since it was made
 };
 
 LoudnessMeter::LoudnessMeter(unsigned channels, unsigned long sampleRate)
@@ -105,13 +106,17 @@ void LoudnessMeter::addWithinStep(const float* frames, std::size_t count)
     ebur128_add_frames_float(windows_->state, frames, count);
     ebur128_add_frames_float(programme_->state, frames, count);
     framesIntoStep_ += count;
+    programme_->frames += count;
     if (framesIntoStep_ < stepFrames_)
         return;
     // The maxima take the windows every 100 ms, as a meter shows them, however
-    // the audio arrives in blocks.
+    // the audio arrives in blocks; a window that still holds audio from
+    // before a reset is not theirs.
     framesIntoStep_ = 0;
-    maxMomentary_ = std::max(maxMomentary_, momentaryLufs());
-    maxShortTerm_ = std::max(maxShortTerm_, shortTermLufs());
+    if (programme_->frames >= 4 * stepFrames_)
+        maxMomentary_ = std::max(maxMomentary_, momentaryLufs());
+    if (programme_->frames >= 30 * stepFrames_)
+        maxShortTerm_ = std::max(maxShortTerm_, shortTermLufs());
 }
 
 double LoudnessMeter::momentaryLufs() const

@@ -80,17 +80,18 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 18
                 Accessible.role: Accessible.StaticText
-                Accessible.name: correlationText.text
+                Accessible.name: correlationText.text + (view.mix.correlationEstimated ? " estimado" : "")
 
                 CorrelationBarChart {
                     id: correlationChart
                     anchors.fill: parent
                     correlation: view.mix.correlation
+                    estimated: view.mix.correlationEstimated
                 }
                 VornText {
                     id: correlationText
                     anchors.centerIn: parent
-                    text: correlationChart.text
+                    text: view.mix.correlationText
                     design: VornFonts.Monospaced
                     size: 10
                     weight: Font.Bold
@@ -114,6 +115,17 @@ ColumnLayout {
                         color: VornTheme.bg
                         Accessible.ignored: true
                     }
+                }
+                // The microphone has no stereo image: its figure is an estimate.
+                VornText {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: view.mix.correlationEstimated
+                    text: "estimado"
+                    design: VornFonts.Monospaced
+                    size: 8
+                    color: VornTheme.inkMuted
+                    Accessible.ignored: true
                 }
             }
             RowLayout {
