@@ -68,8 +68,8 @@ TEST_F(MixShotTest, TheLoudnessCardBeforeMeasuringThenWithEachTargetAndItsHistor
     scrollToEnd();
     const QImage before = shoot("mix-loudness-unmeasured");
     expectEveryPartDrawn(before, {"loudnessReadouts", "compactReadouts", "targetPicker", "resetButton"});
-    EXPECT_LT(colourShare(before, region(before, "loudnessHistory"), VornTheme::accent(), 40), 0.001)
-        << "no line before a measurement";
+    const double lineBefore = colourShare(before, region(before, "loudnessHistory"), VornTheme::accentBright(), 40);
+    EXPECT_LT(lineBefore, 0.001) << "no line before a measurement";
 
     // 24 s of a tone whose level steps every 4 s, around -16 LUFS.
     tap(find("analysisButton"));
@@ -87,7 +87,7 @@ TEST_F(MixShotTest, TheLoudnessCardBeforeMeasuringThenWithEachTargetAndItsHistor
         scrollToEnd();
         const QImage shot = shoot(QString::fromLatin1(shots[index]));
         expectEveryPartDrawn(shot, {"loudnessReadouts", "compactReadouts"});
-        EXPECT_GT(colourShare(shot, region(shot, "loudnessHistory"), VornTheme::accent(), 40), 0.005)
+        EXPECT_GT(colourShare(shot, region(shot, "loudnessHistory"), VornTheme::accentBright(), 40), lineBefore + 0.005)
             << shots[index] << ": the history's line";
     }
 }

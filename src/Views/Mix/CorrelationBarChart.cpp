@@ -18,7 +18,7 @@ CorrelationBarChart::CorrelationBarChart(QQuickItem* parent)
 QString CorrelationBarChart::text() const { return Visualizers::correlationText(correlation_); }
 QColor CorrelationBarChart::colour() const
 {
-    return estimated_ ? VornTheme::inkMuted() : Visualizers::correlationColour(correlation_);
+    return estimated_ ? VornTheme::inkDim() : Visualizers::correlationColour(correlation_);
 }
 
 QRectF CorrelationBarChart::valueBar() const

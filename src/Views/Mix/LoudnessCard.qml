@@ -134,6 +134,7 @@ LiquidGlass {
                 delegate: LufsReadout {
                     required property var modelData
                     Layout.fillWidth: true
+                    Layout.fillHeight: true
                     Layout.preferredWidth: 1
                     reading: modelData
                 }
@@ -148,6 +149,7 @@ LiquidGlass {
                 delegate: LufsReadout {
                     required property var modelData
                     Layout.fillWidth: true
+                    Layout.fillHeight: true
                     Layout.preferredWidth: 1
                     reading: modelData
                     compact: true

@@ -60,11 +60,11 @@ void LoudnessHistoryChart::paint(QPainter* painter)
     const double w = width();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(boundingRect(), VornTheme::withOpacity(Qt::black, 0.3));
-    // A faint line every 6 LU, the target's line bright and dashed.
+    // A faint line every 6 LU, the target's line dashed, under the bright loudness line.
     painter->setPen(QPen(VornTheme::withOpacity(Qt::white, 0.06), 1));
     for (double lu = -spanBelow; lu <= spanAbove; lu += 6)
         painter->drawLine(QPointF(0, yFor(target_ + lu)), QPointF(w, yFor(target_ + lu)));
-    painter->setPen(QPen(VornTheme::withOpacity(VornTheme::success(), 0.8), 1.5, Qt::DashLine));
+    painter->setPen(QPen(VornTheme::accentDeep(), 1.5, Qt::DashLine));
     painter->drawLine(QPointF(0, yFor(target_)), QPointF(w, yFor(target_)));
     if (!loudness_ || loudness_->history().empty())
         return;
@@ -86,7 +86,7 @@ void LoudnessHistoryChart::paint(QPainter* painter)
             line.moveTo(at);
         drawing = true;
     }
-    painter->setPen(QPen(VornTheme::accent(), 2));
+    painter->setPen(QPen(VornTheme::accentBright(), 2));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(line);
 }

@@ -116,17 +116,6 @@ ColumnLayout {
                         Accessible.ignored: true
                     }
                 }
-                // The microphone has no stereo image: its figure is an estimate.
-                VornText {
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: view.mix.correlationEstimated
-                    text: "estimado"
-                    design: VornFonts.Monospaced
-                    size: 8
-                    color: VornTheme.inkMuted
-                    Accessible.ignored: true
-                }
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -136,7 +125,16 @@ ColumnLayout {
                     size: 9
                     color: VornTheme.inkMuted
                 }
-                Item { Layout.fillWidth: true }
+                // The microphone has no stereo image: its figure is an estimate.
+                VornText {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: view.mix.correlationEstimated ? "estimado" : ""
+                    design: VornFonts.Monospaced
+                    size: 9
+                    color: VornTheme.inkMuted
+                    Accessible.ignored: true
+                }
                 VornText {
                     text: "En Fase  +1.0"
                     design: VornFonts.Monospaced
