@@ -194,6 +194,25 @@ TEST_F(MixViewTest, ReiniciarClearsTheProgrammeWithoutStopping)
     QAccessible::setActive(false);
 }
 
+TEST_F(MixViewTest, TheHistoryRepaintsAtMostTenTimesASecondOfInput)
+{
+    launch({"-vornTab", "2"});
+    QQuickItem* history = find("loudnessHistory");
+    ASSERT_NE(history, nullptr);
+    tap(find("analysisButton"));
+    QmlHarness::advance(0.1);
+    const int before = history->property("paints").toInt();
+    // 10 s of 512-frame blocks (about 94 a second), each published and drawn.
+    const std::vector<float> tone = sineWave(1000, 48000, 48000 * 10, std::pow(10.0, -20.0 / 20.0));
+    for (std::size_t at = 0; at + 512 <= tone.size(); at += 512) {
+        ASSERT_TRUE(doubles.audioEngine.deliver({tone.data() + at, 512, 48000}));
+        QmlHarness::advance(1.0 / 60);
+    }
+    const int paints = history->property("paints").toInt() - before;
+    EXPECT_LE(paints, 101) << "ten a second of input, and the first";
+    EXPECT_GE(paints, 50) << "the line moves on";
+}
+
 TEST_F(MixViewTest, TheSystemPlaybackIsChosenRememberedAndShownInStereo)
 {
     QAccessible::setActive(true);

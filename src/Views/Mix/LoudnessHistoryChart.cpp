@@ -11,15 +11,9 @@
 LoudnessHistoryChart::LoudnessHistoryChart(QQuickItem* parent)
     : VornPaintedItem(parent)
 {
-    throttle_.setSingleShot(true);
-    throttle_.setInterval(repaintMilliseconds);
-    connect(&throttle_, &QTimer::timeout, this, [this] {
-        if (pending_)
-            historyChanged();
-    });
     connect(this, &QQuickItem::visibleChanged, this, [this] {
-        if (pending_)
-            historyChanged();
+        if (isVisible())
+            update();
     });
 }
 
@@ -38,12 +32,12 @@ void LoudnessHistoryChart::setLoudness(LiveLoudness* loudness)
 
 void LoudnessHistoryChart::historyChanged()
 {
-    pending_ = true;
-    if (!isVisible() || throttle_.isActive())
-        return; // painted when shown again, or when the throttle ends
-    pending_ = false;
+    const double newest = loudness_->history().back().seconds;
+    // Earlier than the last repaint: a new start.
+    if (!isVisible() || (newest >= paintedSeconds_ && newest - paintedSeconds_ < repaintSeconds))
+        return;
+    paintedSeconds_ = newest;
     update();
-    throttle_.start();
 }
 
 double LoudnessHistoryChart::yFor(double lufs) const
