@@ -83,7 +83,7 @@ LiquidGlass {
             VornPlainButton {
                 objectName: "resetButton"
                 title: "REINICIAR"
-                icon: "arrow.counterclockwise"
+                icon: "gobackward.circle.fill"
                 size: 12
                 verticalPadding: 9
                 radius: 10
