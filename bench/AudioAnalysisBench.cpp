@@ -12,7 +12,8 @@
 // (fold, analysis, compensation, smoothing, meters, and the queued hand-over
 // to the main thread), with its allocations. And the room screen's sound
 // level meter on one 4096-frame microphone block, with its allocations and
-// its cost over the loudness meter's on the same block.
+// its cost over the loudness meter's on the same block. And the loudness
+// meter alone, against the bare library on the same block.
 
 #include "AllocationCount.h"
 #include "MallocCount.h"
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <ebur128.h>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +87,37 @@ void reportPerBlock(benchmark::State& state, long long allocations, std::optiona
         state.counters["mallocs/block"] = perBlock(*mallocs);
 }
 
+// Runs `measured` then `reference` in every iteration, both timed by the
+// clock, the reference outside the benchmark's own timing and the counts;
+// reports the allocations of `measured` and its time over the reference's
+// as `ratio`.
+template <typename Measured, typename Reference>
+void measureAgainst(benchmark::State& state, const char* ratio, Measured measured, Reference reference)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration measuredTime{};
+    Clock::duration referenceTime{};
+    long long allocations = 0;
+    long long mallocs = 0;
+    for (auto _ : state) {
+        const long long before = allocationCount();
+        const long long mallocsBefore = mallocCount();
+        const Clock::time_point start = Clock::now();
+        measured();
+        const Clock::time_point done = Clock::now();
+        allocations += allocationCount() - before;
+        mallocs += mallocCount() - mallocsBefore;
+        state.PauseTiming();
+        const Clock::time_point referenceStart = Clock::now();
+        reference();
+        referenceTime += Clock::now() - referenceStart;
+        measuredTime += done - start;
+        state.ResumeTiming();
+    }
+    reportPerBlock(state, allocations, mallocs);
+    state.counters[ratio] = std::chrono::duration<double>(measuredTime) / referenceTime;
+}
+
 } // namespace
 
 static void BM_BlockAnalysis(benchmark::State& state)
@@ -131,37 +164,58 @@ BENCHMARK(BM_StereoMetering)->Unit(benchmark::kMicrosecond);
 // every iteration, the loudness meter outside the benchmark's own timing.
 static void BM_SoundLevelBlock(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const std::vector<float> samples = testBlock();
     const AudioBlock block{samples.data(), samples.size(), 48000};
     SoundLevelMeter meter;
     meter.add(block); // designs the filters for the rate, before the counts
     LoudnessMeter loudness(1, 48000);
-    Clock::duration meterTime{};
-    Clock::duration loudnessTime{};
-    long long allocations = 0;
-    long long mallocs = 0;
-    for (auto _ : state) {
-        const long long before = allocationCount();
-        const long long mallocsBefore = mallocCount();
-        const Clock::time_point start = Clock::now();
-        meter.add(block);
-        benchmark::DoNotOptimize(meter.reading());
-        const Clock::time_point metered = Clock::now();
-        allocations += allocationCount() - before;
-        mallocs += mallocCount() - mallocsBefore;
-        state.PauseTiming();
-        const Clock::time_point loudnessStart = Clock::now();
-        loudness.addPlanar(samples.data(), nullptr, samples.size());
-        benchmark::DoNotOptimize(loudness.reading());
-        loudnessTime += Clock::now() - loudnessStart;
-        meterTime += metered - start;
-        state.ResumeTiming();
-    }
-    reportPerBlock(state, allocations, mallocs);
-    state.counters["vs_loudness"] = std::chrono::duration<double>(meterTime) / loudnessTime;
+    measureAgainst(
+        state, "vs_loudness",
+        [&] {
+            meter.add(block);
+            benchmark::DoNotOptimize(meter.reading());
+        },
+        [&] {
+            loudness.addPlanar(samples.data(), nullptr, samples.size());
+            benchmark::DoNotOptimize(loudness.reading());
+        });
 }
 BENCHMARK(BM_SoundLevelBlock)->Unit(benchmark::kMicrosecond);
+
+// The loudness meter alone on one stereo block, read after it (momentary and
+// short-term windows, the programme's integration, range and true peak, the
+// maxima), with its allocations, and its time over the bare library metering
+// only momentary, integrated loudness and true peak on the same block
+// ("vs_bare"): both timed by the clock, one after the other in every iteration.
+static void BM_LoudnessMeterBlock(benchmark::State& state)
+{
+    const StereoBlock block;
+    std::vector<float> interleaved(2 * block.left.size());
+    for (std::size_t n = 0; n < block.left.size(); ++n) {
+        interleaved[2 * n] = block.left[n];
+        interleaved[2 * n + 1] = block.right[n];
+    }
+    LoudnessMeter meter(2, 48000);
+    ebur128_state* bare =
+        ebur128_init(2, 48000, EBUR128_MODE_M | EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM);
+    measureAgainst(
+        state, "vs_bare",
+        [&] {
+            meter.addPlanar(block.left.data(), block.right.data(), block.left.size());
+            benchmark::DoNotOptimize(meter.reading());
+        },
+        [&] {
+            ebur128_add_frames_float(bare, interleaved.data(), block.left.size());
+            double momentary = 0, integrated = 0, peak = 0;
+            ebur128_loudness_momentary(bare, &momentary);
+            ebur128_loudness_global(bare, &integrated);
+            ebur128_true_peak(bare, 0, &peak);
+            ebur128_true_peak(bare, 1, &peak);
+            benchmark::DoNotOptimize(momentary + integrated + peak);
+        });
+    ebur128_destroy(&bare);
+}
+BENCHMARK(BM_LoudnessMeterBlock)->Unit(benchmark::kMicrosecond);
 
 // The service's tap on a block of a live input: the mix's stereo playback, or
 // the room's microphone (spectrum, loudness and the sound level meter). The

@@ -2,7 +2,9 @@
 // process as a share of one core over 20 s. The room and mix tabs while the
 // demo spectrum runs (30 updates a second), with the main thread's time per
 // update (bindings, painting the charts and, with the basic render loop,
-// rendering the frame); and the room, mix, studio and support tabs at rest,
+// rendering the frame); the mix tab analysing a live tone (a 4096-frame
+// block every 85 ms, metered on the main thread here), with its loudness
+// history shown and hidden; and the room, mix, studio and support tabs at rest,
 // where the glass sweep (and on the support tab the pulsing heart) is the
 // only motion. The real root view over a shell on
 // test doubles and the real clock.
@@ -20,9 +22,16 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickView>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 
 namespace {
@@ -39,8 +48,13 @@ EventLoopScheduler& scheduler()
     return shared;
 }
 
-void BM_Tab(benchmark::State& state, const char* tab, bool demoSpectrum)
+// What drives the tab while it is measured.
+enum class Load { AtRest, DemoSpectrum, LiveTone, LiveToneWithoutHistory };
+
+void BM_Tab(benchmark::State& state, const char* tab, Load load)
 {
+    const bool demoSpectrum = load == Load::DemoSpectrum;
+    const bool live = load == Load::LiveTone || load == Load::LiveToneWithoutHistory;
     ShellDoubles doubles;
     SilentHaptics haptics;
     ContentViewModel shell(doubles.platform(scheduler(), haptics,
@@ -61,8 +75,32 @@ void BM_Tab(benchmark::State& state, const char* tab, bool demoSpectrum)
     if (demoSpectrum)
         audio.startDemoSpectrum();
     int updates = 0;
-    QObject::connect(&audio, &AudioEngineService::liveFftMagnitudesChanged, [&updates] { ++updates; });
+    if (live) // a new point of the loudness history for each block
+        QObject::connect(audio.loudness(), &LiveLoudness::historyChanged, [&updates] { ++updates; });
+    else
+        QObject::connect(&audio, &AudioEngineService::liveFftMagnitudesChanged, [&updates] { ++updates; });
+    // A 1 kHz tone whose level steps by 1.6 dB every block, around -20 dBFS
+    // (so that the readouts change as with a programme), one block every
+    // 4096 / 48000 s.
+    std::vector<float> tone(4096);
+    std::vector<float> block(tone.size());
+    for (std::size_t n = 0; n < tone.size(); ++n)
+        tone[n] = 0.1f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * double(n) / 48000.0));
+    int blockCount = 0;
+    QTimer blocks;
+    QObject::connect(&blocks, &QTimer::timeout, [&] {
+        const float gain = 1.0f + 0.2f * static_cast<float>(blockCount++ % 5);
+        std::transform(tone.begin(), tone.end(), block.begin(), [gain](float sample) { return gain * sample; });
+        doubles.audioEngine.deliver({block.data(), block.size(), 48000});
+    });
+    if (live) {
+        audio.startMixAnalysis();
+        blocks.start(85);
+    }
     runEventLoop(settleSeconds);
+    if (load == Load::LiveToneWithoutHistory)
+        if (auto* history = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("loudnessHistory")))
+            history->setVisible(false);
 
     for (auto _ : state) {
         updates = 0;
@@ -74,19 +112,35 @@ void BM_Tab(benchmark::State& state, const char* tab, bool demoSpectrum)
         const double elapsed = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
         state.SetIterationTime(elapsed);
         state.counters["cpu_pct_of_core"] = 100 * (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / elapsed;
-        if (demoSpectrum) {
+        if (demoSpectrum || live) {
             state.counters["updates_per_s"] = updates / elapsed;
             state.counters["main_ms_per_update"] =
                 updates > 0 ? 1000 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / updates : 0;
         }
     }
 }
-BENCHMARK_CAPTURE(BM_Tab, room_on_demo_spectrum, "1", true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Tab, mix_on_demo_spectrum, "2", true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Tab, room_at_rest, "1", false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Tab, mix_at_rest, "2", false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Tab, studio_at_rest, "3", false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Tab, support_at_rest, "4", false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+void registerTabs()
+{
+    const struct {
+        const char* name;
+        const char* tab;
+        Load load;
+    } runs[] = {
+        {"BM_Tab/room_on_demo_spectrum", "1", Load::DemoSpectrum},
+        {"BM_Tab/mix_on_demo_spectrum", "2", Load::DemoSpectrum},
+        {"BM_Tab/mix_on_live_tone", "2", Load::LiveTone},
+        {"BM_Tab/mix_on_live_tone_without_history", "2", Load::LiveToneWithoutHistory},
+        {"BM_Tab/room_at_rest", "1", Load::AtRest},
+        {"BM_Tab/mix_at_rest", "2", Load::AtRest},
+        {"BM_Tab/studio_at_rest", "3", Load::AtRest},
+        {"BM_Tab/support_at_rest", "4", Load::AtRest},
+    };
+    for (const auto& run : runs)
+        benchmark::RegisterBenchmark(run.name, BM_Tab, run.tab, run.load)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+}
 
 } // namespace
 
@@ -98,6 +152,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     SilentHaptics haptics;
     registerVornComponents(haptics, scheduler(), false);
+    registerTabs();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -1,6 +1,7 @@
-// The loudness meter against the minimum requirements of EBU Tech 3341, on
-// signals made here: steady and gated levels, true peaks that fall between
-// samples, silence, and a new integration after reset.
+// The loudness meter against the minimum requirements of EBU Tech 3341 and
+// Tech 3342, on signals made here: steady and gated levels, level steps for
+// the loudness range, true peaks that fall between samples, silence, and a
+// new programme after reset.
 
 #include "Services/LoudnessMeter.h"
 #include "Views/Mix/MixAssistant.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,56 +54,18 @@ void play(LoudnessMeter& meter, const std::vector<Tone>& tones, std::size_t bloc
     }
 }
 
-// Stereo unless noted. A 1 kHz sine at −23 dBFS peak on both channels reads
-// −23.0 LUFS (each channel's mean square is half the peak's square, and the
-// two channels add up); on one channel it reads 3.01 dB lower. Block sizes
-// vary, including blocks longer than the meter interleaves at once.
+// The reference cases of EBU Tech 3341 (loudness, true peak) and Tech 3342
+// (loudness range), made here, stereo unless noted. A 1 kHz sine at −23 dBFS
+// peak on both channels reads −23.0 LUFS (each channel's mean square is half
+// the peak's square, and the two channels add up); on one channel it reads
+// 3.01 dB lower. Block sizes vary, including blocks longer than the meter
+// interleaves at once. Loudness must be within ±0.1 LU, a range within
+// ±1 LU, a true peak within +0.2 / −0.4 dB. The maxima are those of the
+// momentary and of the short-term loudness, which match for steps of 20 s.
 //
-// | case                                  | momentary | integrated |
-// |---------------------------------------|-----------|------------|
-// | 20 s at −23                           | −23.0     | −23.0      |
-// | 20 s at −33                           | −33.0     | −33.0      |
-// | mono, 20 s at −23                     | −26.0     | −26.0      |
-// | 10 s −36, 60 s −23, 10 s −36          |           | −23.0      |
-// | 10 s −72, 10 s −36, 60 s −23, 10 s −36, 10 s −72 |  | −23.0   |
-// | 20 s −26, 20.1 s −20, 20 s −26        |           | −23.0      |
-// | 20 s −23, then 60 s at −72            |           | −23.0      |
-struct LoudnessCase {
-    std::string name;
-    unsigned channels;
-    std::vector<Tone> tones;
-    std::size_t block;
-    double integrated;
-    bool steady; // the momentary reading must match too
-};
-
-TEST(LoudnessMeterTest, MeetsTheLoudnessCasesOfTech3341)
-{
-    const std::vector<LoudnessCase> cases = {
-        {"-23 steady", 2, {{20, -23}}, 4096, -23.0, true},
-        {"-33 steady", 2, {{20, -33}}, 1000, -33.0, true},
-        {"mono -23", 1, {{20, -23}}, 4096, -26.0, true},
-        {"relative gate", 2, {{10, -36}, {60, -23}, {10, -36}}, 10000, -23.0, false},
-        {"both gates", 2, {{10, -72}, {10, -36}, {60, -23}, {10, -36}, {10, -72}}, 4096, -23.0, false},
-        {"level steps", 2, {{20, -26}, {20.1, -20}, {20, -26}}, 512, -23.0, false},
-        {"absolute gate", 2, {{20, -23}, {60, -72}}, 9000, -23.0, false},
-    };
-    for (const LoudnessCase& c : cases) {
-        LoudnessMeter meter(c.channels, static_cast<unsigned long>(rate));
-        play(meter, c.tones, c.block);
-        const LoudnessMeter::Reading reading = meter.reading();
-        EXPECT_TRUE(reading.measured) << c.name;
-        EXPECT_NEAR(reading.integrated, c.integrated, 0.1) << c.name;
-        if (c.steady) {
-            EXPECT_NEAR(reading.momentary, c.integrated, 0.1) << c.name;
-        }
-    }
-}
-
-// Tones at 48 kHz whose crests fall between samples, after Tech 3341, which
-// allows +0.2 / −0.4 dB. Each fades in over 100 ms: a sine switched on at
-// full level rings between its first samples, and that overshoot (up to
-// +0.7 dB at 6 kHz) is a true peak of its own.
+// True peaks: tones at 48 kHz whose crests fall between samples. Each fades
+// in over 100 ms: a sine switched on at full level rings between its first
+// samples, and that overshoot (up to +0.7 dB at 6 kHz) is a true peak of its own.
 //
 // | tone                  | crests sampled at | true peak | sample peak |
 // |-----------------------|-------------------|-----------|-------------|
@@ -110,24 +74,66 @@ TEST(LoudnessMeterTest, MeetsTheLoudnessCasesOfTech3341)
 // | 8 kHz (fs/6), 60°     | ±30°              | −6.0 dBTP | −7.2 dBFS   |
 // | 6 kHz (fs/8), 67.5°   | ±22.5°            | −6.0 dBTP | −6.7 dBFS   |
 // | 12 kHz (fs/4), 45°    | ±45°              | +3.0 dBTP | 0.0 dBFS    |
-TEST(LoudnessMeterTest, ReadsTruePeaksBetweenSamples)
+struct ReferenceCase {
+    std::string name;
+    std::vector<Tone> tones;
+    std::size_t block = 4096;
+    unsigned channels = 2;
+    // What the meter reads once all tones have played; unset: not checked.
+    std::optional<double> momentary{};
+    std::optional<double> shortTerm{};
+    std::optional<double> integrated{};
+    std::optional<double> range{};
+    std::optional<double> truePeak{};
+    std::optional<double> maxima{};
+};
+
+std::vector<ReferenceCase> referenceCases()
 {
     // One case a line: clang-format would pack several onto a line.
     // clang-format off
-    const std::vector<Tone> tones = {
-        {2, -6, 12000, 0, 0.1},
-        {2, -6, 12000, 45, 0.1},
-        {2, -6, 8000, 60, 0.1},
-        {2, -6, 6000, 67.5, 0.1},
-        {2, 3, 12000, 45, 0.1},
+    return {
+        {.name = "3341-1 -23 steady", .tones = {{20, -23}}, .momentary = -23.0, .shortTerm = -23.0, .integrated = -23.0, .maxima = -23.0},
+        {.name = "3341-2 -33 steady", .tones = {{20, -33}}, .block = 1000, .momentary = -33.0, .shortTerm = -33.0, .integrated = -33.0},
+        {.name = "3341-3 relative gate", .tones = {{10, -36}, {60, -23}, {10, -36}}, .block = 10000, .integrated = -23.0},
+        {.name = "3341-4 both gates", .tones = {{10, -72}, {10, -36}, {60, -23}, {10, -36}, {10, -72}}, .integrated = -23.0},
+        {.name = "3341-5 level steps", .tones = {{20, -26}, {20.1, -20}, {20, -26}}, .block = 512, .integrated = -23.0, .maxima = -20.0},
+        {.name = "mono -23", .tones = {{20, -23}}, .channels = 1, .momentary = -26.0, .shortTerm = -26.0, .integrated = -26.0},
+        {.name = "absolute gate", .tones = {{20, -23}, {60, -72}}, .block = 9000, .integrated = -23.0},
+        {.name = "3342-1", .tones = {{20, -20}, {20, -30}}, .range = 10.0},
+        {.name = "3342-2", .tones = {{20, -20}, {20, -15}}, .range = 5.0},
+        {.name = "3342-3", .tones = {{20, -40}, {20, -20}}, .block = 3000, .range = 20.0},
+        {.name = "3342-4", .tones = {{20, -50}, {20, -35}, {20, -20}, {20, -35}, {20, -50}}, .range = 15.0},
+        {.name = "3341-15 fs/4 0°", .tones = {{2, -6, 12000, 0, 0.1}}, .truePeak = -6.0},
+        {.name = "3341-16 fs/4 45°", .tones = {{2, -6, 12000, 45, 0.1}}, .truePeak = -6.0},
+        {.name = "3341-17 fs/6 60°", .tones = {{2, -6, 8000, 60, 0.1}}, .truePeak = -6.0},
+        {.name = "3341-18 fs/8 67.5°", .tones = {{2, -6, 6000, 67.5, 0.1}}, .truePeak = -6.0},
+        {.name = "3341-19 fs/4 45° over", .tones = {{2, 3, 12000, 45, 0.1}}, .truePeak = 3.0},
     };
     // clang-format on
-    for (const Tone& tone : tones) {
-        LoudnessMeter meter(2, static_cast<unsigned long>(rate));
-        play(meter, {tone}, 4096);
-        const double truePeak = meter.truePeakDbtp();
-        EXPECT_LE(truePeak, tone.peakDbfs + 0.2) << tone.hz << " Hz, " << tone.phaseDegrees << "°";
-        EXPECT_GE(truePeak, tone.peakDbfs - 0.4) << tone.hz << " Hz, " << tone.phaseDegrees << "°";
+}
+
+TEST(LoudnessMeterTest, MeetsTheReferenceCasesOfTech3341And3342)
+{
+    const auto expectNear = [](const std::string& name, const char* what, double read,
+                               const std::optional<double>& expected, double below, double above) {
+        if (!expected)
+            return;
+        EXPECT_GE(read, *expected - below) << name << ": " << what;
+        EXPECT_LE(read, *expected + above) << name << ": " << what;
+    };
+    for (const ReferenceCase& c : referenceCases()) {
+        LoudnessMeter meter(c.channels, static_cast<unsigned long>(rate));
+        play(meter, c.tones, c.block);
+        const LoudnessMeter::Reading reading = meter.reading();
+        EXPECT_TRUE(reading.measured) << c.name;
+        expectNear(c.name, "momentary", reading.momentary, c.momentary, 0.1, 0.1);
+        expectNear(c.name, "short-term", reading.shortTerm, c.shortTerm, 0.1, 0.1);
+        expectNear(c.name, "integrated", reading.integrated, c.integrated, 0.1, 0.1);
+        expectNear(c.name, "range", reading.range, c.range, 1.0, 1.0);
+        expectNear(c.name, "true peak", reading.truePeak, c.truePeak, 0.4, 0.2);
+        expectNear(c.name, "max momentary", reading.maxMomentary, c.maxima, 0.1, 0.1);
+        expectNear(c.name, "max short-term", reading.maxShortTerm, c.maxima, 0.1, 0.1);
     }
 }
 
@@ -172,7 +178,8 @@ TEST(LoudnessMeterTest, SilenceReadsMinusInfinityAndTheCardShowsIt)
     EXPECT_TRUE(silent.measured);
 
     for (const LoudnessMeter::Reading& reading : {before, silent})
-        for (double value : {reading.momentary, reading.integrated, reading.truePeak}) {
+        for (double value : {reading.momentary, reading.shortTerm, reading.integrated, reading.range, reading.truePeak,
+                             reading.maxMomentary, reading.maxShortTerm}) {
             EXPECT_TRUE(std::isinf(value) && value < 0) << value;
             EXPECT_EQ(MixAssistantView::valueText(value), QStringLiteral("\u2212\u221E"));
         }
@@ -186,15 +193,27 @@ TEST(LoudnessMeterTest, SilenceReadsMinusInfinityAndTheCardShowsIt)
     EXPECT_NEAR(stopped.integratedLufs(), -23.0, 0.2);
 }
 
-TEST(LoudnessMeterTest, ResetStartsANewIntegration)
+TEST(LoudnessMeterTest, ResetStartsANewProgrammeWhileTheWindowsRunOn)
 {
     LoudnessMeter meter(2, 48000);
-    play(meter, {{5, -10}}, 4096);
+    play(meter, {{5, -10}, {20, -33}}, 4096);
     meter.reset();
-    EXPECT_FALSE(meter.reading().measured);
+    const LoudnessMeter::Reading cleared = meter.reading();
+    EXPECT_FALSE(cleared.measured);
+    for (double value :
+         {cleared.integrated, cleared.range, cleared.truePeak, cleared.maxMomentary, cleared.maxShortTerm})
+        EXPECT_EQ(value, -std::numeric_limits<double>::infinity());
+    // The last 3 s are still heard: no dip after a reset.
+    EXPECT_NEAR(cleared.momentary, -33.0, 0.1);
+    EXPECT_NEAR(cleared.shortTerm, -33.0, 0.1);
+
     play(meter, {{20, -33}}, 4096);
-    EXPECT_NEAR(meter.integratedLufs(), -33.0, 0.1);
-    EXPECT_NEAR(meter.truePeakDbtp(), -33.0, 0.2);
+    const LoudnessMeter::Reading after = meter.reading();
+    EXPECT_NEAR(after.integrated, -33.0, 0.1);
+    EXPECT_NEAR(after.truePeak, -33.0, 0.2);
+    EXPECT_NEAR(after.range, 0.0, 1.0);
+    EXPECT_NEAR(after.maxMomentary, -33.0, 0.1);
+    EXPECT_NEAR(after.maxShortTerm, -33.0, 0.1);
 }
 
 TEST(LoudnessMeterTest, RefusesChannelCountsOtherThanOneOrTwo)

@@ -1,60 +1,153 @@
 // The mix screen's decisions, by tables: the loudness readouts and their
-// judgement, the buttons, the input choices and the stereo image shown.
+// judgement against each delivery target, the targets kept in the settings,
+// the buttons, the input choices and the stereo image shown.
 
 #include "Views/Components/VornTheme.h"
+#include "Views/Mix/LoudnessTargets.h"
 #include "Views/Mix/MixAssistant.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
-TEST(MixLogicTest, ReadoutsAreJudgedInsideTheirWindowsBothEndsIncluded)
+constexpr double silence = -std::numeric_limits<double>::infinity();
+
+LoudnessMeter::Reading steady(double momentary, double shortTerm, double integrated, double truePeak)
 {
-    const auto initial = MixAssistantView::readouts(
-        MixAssistantView::initialMomentary, MixAssistantView::initialIntegrated, MixAssistantView::initialTruePeak);
+    return {momentary, shortTerm, integrated, 4.0, truePeak, momentary + 1, shortTerm + 1, true};
+}
+
+LoudnessTargets::Target preset(const char* key)
+{
+    return LoudnessTargets::targetForKey(QString::fromLatin1(key), 0, 0);
+}
+
+TEST(MixLogicTest, EachTargetJudgesItsFiguresInsideItsWindowsBothEndsIncluded)
+{
     const struct {
-        const char* label;
-        const char* value;
-        const char* unit;
-        const char* judgement;
-        QColor colour;
-    } expected[] = {
-        {"Momentáneo", "-14.2", "LUFS-M", "Ajustar", VornTheme::accent()},
-        {"Integrado", "-18.4", "LUFS-I", "Ajustar", VornTheme::accentDeep()},
-        {"True Peak", "-1.8", "dBTP", "OK", VornTheme::success()},
+        LoudnessTargets::Target target;
+        LoudnessMeter::Reading reading;
+        const char* momentary;
+        const char* shortTerm;
+        const char* integrated;
+        const char* truePeak;
+    } cases[] = {
+        // The default keeps the card's first windows; a true peak far under its ceiling is fine.
+        {preset("streaming14"), steady(-14, -9, -16, -6.4), "OK", "OK", "OK", "OK"},
+        {preset("streaming14"), steady(-9, -14, -14, -1), "OK", "OK", "OK", "OK"},
+        {preset("streaming14"), steady(-8.99, -14.01, -13.99, -0.9), "Ajustar", "Ajustar", "Ajustar", "Ajustar"},
+        {preset("streaming14"), steady(-14.01, -16, -16.01, silence), "Ajustar", "Ajustar", "Ajustar", "OK"},
+        {preset("apple16"), steady(-16, -16, -16, -1.5), "OK", "OK", "OK", "OK"},
+        {preset("apple16"), steady(-17.1, -10.9, -17.1, -0.5), "Ajustar", "Ajustar", "Ajustar", "Ajustar"},
+        {preset("podcast16"), steady(-16, -16, -15, -1), "OK", "OK", "OK", "OK"},
+        {preset("podcast16"), steady(-23, -23, -23, -9), "Ajustar", "Ajustar", "Ajustar", "OK"},
+        {preset("ebu23"), steady(-23, -23, -23, -9), "OK", "OK", "OK", "OK"},
+        {preset("ebu23"), steady(-16, -16, -16, -1), "Ajustar", "Ajustar", "Ajustar", "OK"},
+        {preset("atsc24"), steady(-24, -19, -22, -2), "OK", "OK", "OK", "OK"},
+        {preset("atsc24"), steady(-26.1, -18.9, -21.9, -1.5), "Ajustar", "Ajustar", "Ajustar", "Ajustar"},
+        {LoudnessTargets::custom(-20, -3), steady(-21, -15, -19, -3), "OK", "OK", "OK", "OK"},
+        {LoudnessTargets::custom(-20, -3), steady(-21.1, -14.9, -21.1, -2.9), "Ajustar", "Ajustar", "Ajustar",
+         "Ajustar"},
     };
-    for (std::size_t i = 0; i < initial.size(); ++i) {
-        EXPECT_EQ(initial[i].label, QString::fromUtf8(expected[i].label));
-        EXPECT_EQ(MixAssistantView::valueText(initial[i].value), expected[i].value);
-        EXPECT_EQ(initial[i].unit, expected[i].unit);
-        EXPECT_EQ(MixAssistantView::judgementText(initial[i]), expected[i].judgement);
-        EXPECT_EQ(initial[i].colour, expected[i].colour);
+    for (const auto& c : cases) {
+        const auto main = MixAssistantView::readouts(c.reading, c.target);
+        const auto compact = MixAssistantView::compactReadouts(c.reading, c.target);
+        const std::string name = c.target.key.toStdString() + " at " + std::to_string(c.reading.integrated);
+        EXPECT_EQ(MixAssistantView::judgementText(main[0]), c.momentary) << name;
+        EXPECT_EQ(MixAssistantView::judgementText(compact[0]), c.shortTerm) << name;
+        EXPECT_EQ(MixAssistantView::judgementText(main[1]), c.integrated) << name;
+        EXPECT_EQ(MixAssistantView::judgementText(main[2]), c.truePeak) << name;
+        EXPECT_EQ(main[2].colour,
+                  c.reading.truePeak > c.target.truePeakCeiling ? VornTheme::danger() : VornTheme::success())
+            << name;
+        for (const MixAssistantView::Readout& unjudged : {compact[1], compact[2], compact[3]})
+            EXPECT_EQ(MixAssistantView::judgementText(unjudged), "") << name << ": range and maxima are not judged";
     }
+}
+
+TEST(MixLogicTest, FiguresReadWhatWasMeasuredAndNothingBefore)
+{
+    const LoudnessTargets::Target streaming = LoudnessTargets::presets().front();
+    const auto spoken = [&](const std::optional<LoudnessMeter::Reading>& reading) {
+        QStringList all;
+        for (const auto& readout : MixAssistantView::readouts(reading, streaming))
+            all << MixAssistantView::valueText(readout) + QStringLiteral(" | ") + MixAssistantView::spokenText(readout);
+        for (const auto& readout : MixAssistantView::compactReadouts(reading, streaming))
+            all << MixAssistantView::valueText(readout) + QStringLiteral(" | ") + MixAssistantView::spokenText(readout);
+        return all;
+    };
+    LoudnessMeter::Reading afterReset = steady(-15, -16, silence, silence);
+    afterReset.range = afterReset.maxMomentary = afterReset.maxShortTerm = silence;
+    afterReset.measured = false;
+    LoudnessMeter::Reading quiet = steady(silence, silence, silence, silence);
+    quiet.range = quiet.maxMomentary = quiet.maxShortTerm = silence;
+    const struct {
+        const char* name;
+        std::optional<LoudnessMeter::Reading> reading;
+        QStringList expected;
+    } cases[] = {
+        {"nothing measured",
+         std::nullopt,
+         {"— | Momentáneo: sin medir", "— | Integrado: sin medir", "— | True Peak: sin medir",
+          "— | Corto plazo: sin medir", "— | LRA: sin medir", "— | Máx. M: sin medir", "— | Máx. S: sin medir"}},
+        {"a reset: the windows run on",
+         afterReset,
+         {"-15.0 | Momentáneo: -15.0 LUFS-M, Ajustar", "— | Integrado: sin medir", "— | True Peak: sin medir",
+          "-16.0 | Corto plazo: -16.0 LUFS-S, Ajustar", "— | LRA: sin medir", "— | Máx. M: sin medir",
+          "— | Máx. S: sin medir"}},
+        {"measured",
+         steady(-9.96, -12.04, -14.94, -1.04),
+         {"-10.0 | Momentáneo: -10.0 LUFS-M, OK", "-14.9 | Integrado: -14.9 LUFS-I, OK",
+          "-1.0 | True Peak: -1.0 dBTP, OK", "-12.0 | Corto plazo: -12.0 LUFS-S, OK", "4.0 | LRA: 4.0 LU",
+          "-9.0 | Máx. M: -9.0 LUFS-M", "-11.0 | Máx. S: -11.0 LUFS-S"}},
+        {"silence",
+         quiet,
+         {"−∞ | Momentáneo: −∞ LUFS-M, Ajustar", "−∞ | Integrado: −∞ LUFS-I, Ajustar", "−∞ | True Peak: −∞ dBTP, OK",
+          "−∞ | Corto plazo: −∞ LUFS-S, Ajustar", "−∞ | LRA: −∞ LU", "−∞ | Máx. M: −∞ LUFS-M",
+          "−∞ | Máx. S: −∞ LUFS-S"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spoken(c.reading), c.expected) << c.name;
+}
+
+TEST(MixLogicTest, TargetsAreKeptByKeyAndTypedLevelsAreChecked)
+{
+    QStringList labels;
+    for (const LoudnessTargets::Target& target : LoudnessTargets::presets()) {
+        labels << target.label;
+        EXPECT_EQ(LoudnessTargets::targetForKey(target.key, 0, 0).label, target.label);
+    }
+    EXPECT_EQ(labels, QStringList({"Streaming −14", "Apple −16", "Podcast −16", "EBU R128 −23", "ATSC A/85 −24"}));
+    for (const QVariant& unknown : {QVariant(), QVariant(QStringLiteral("louder")), QVariant(3)})
+        EXPECT_EQ(LoudnessTargets::targetForKey(unknown, 0, 0).key, "streaming14") << unknown.toString().toStdString();
+    const LoudnessTargets::Target own = LoudnessTargets::targetForKey(QStringLiteral("custom"), -18, -2);
+    EXPECT_EQ(own.label, "Personalizado");
+    EXPECT_EQ(own.integrated, -18);
+    EXPECT_EQ(own.truePeakCeiling, -2);
 
     const struct {
-        double momentary;
-        double integrated;
-        double truePeak;
-        bool momentaryOk;
-        bool integratedOk;
-        bool truePeakOk;
-        QColor truePeakColour;
-    } windows[] = {
-        {-14, -16, -2, true, true, true, VornTheme::success()},
-        {-9, -14, -1, true, true, true, VornTheme::success()},
-        {-8.99, -13.99, -0.9, false, false, false, VornTheme::danger()},
-        {-14.01, -16.01, -2.01, false, false, false, VornTheme::success()},
+        const char* typed;
+        std::optional<double> level;
+    } typed[] = {
+        {"-16", -16.0},        {"−16,5", -16.5},           {" -23.0 ", -23.0},    {"-40", -40.0},
+        {"-5", -5.0},          {"-4.9", std::nullopt},     {"-41", std::nullopt}, {"", std::nullopt},
+        {"abc", std::nullopt}, {"-16 LUFS", std::nullopt}, {"nan", std::nullopt}, {"-inf", std::nullopt},
     };
-    for (const auto& w : windows) {
-        const auto r = MixAssistantView::readouts(w.momentary, w.integrated, w.truePeak);
-        EXPECT_EQ(MixAssistantView::isOnTarget(r[0]), w.momentaryOk) << w.momentary;
-        EXPECT_EQ(MixAssistantView::isOnTarget(r[1]), w.integratedOk) << w.integrated;
-        EXPECT_EQ(MixAssistantView::isOnTarget(r[2]), w.truePeakOk) << w.truePeak;
-        EXPECT_EQ(r[2].colour, w.truePeakColour) << w.truePeak;
-        EXPECT_EQ(MixAssistantView::judgementColour(r[2]), w.truePeakOk ? VornTheme::success() : VornTheme::warning());
-    }
+    for (const auto& t : typed)
+        EXPECT_EQ(LoudnessTargets::parseLevel(QString::fromUtf8(t.typed), LoudnessTargets::integratedRange), t.level)
+            << t.typed;
+    EXPECT_EQ(LoudnessTargets::storedLevel(QVariant(-2.5), LoudnessTargets::ceilingRange, -1), -2.5);
+    EXPECT_EQ(LoudnessTargets::storedLevel(QVariant(3.0), LoudnessTargets::ceilingRange, -1), -1);
+    EXPECT_EQ(LoudnessTargets::storedLevel(QVariant(QStringLiteral("-2")), LoudnessTargets::ceilingRange, -1), -1);
+}
+
+TEST(MixLogicTest, TheMicrophonesCorrelationIsMarkedAsAnEstimate)
+{
+    EXPECT_EQ(MixAssistantView::correlationText(0.82, true), "~0.82");
+    EXPECT_EQ(MixAssistantView::correlationText(-0.5, false), "-0.50");
 }
 
 TEST(MixLogicTest, ButtonLooks)

@@ -62,6 +62,36 @@ TEST_F(MixShotTest, TheLoudnessCardMeasuringAToneAndThenSilence)
     expectEveryPartDrawn(silence, {"loudnessReadouts"});
 }
 
+TEST_F(MixShotTest, TheLoudnessCardBeforeMeasuringThenWithEachTargetAndItsHistory)
+{
+    launch({"-vornTab", "2"});
+    scrollToEnd();
+    const QImage before = shoot("mix-loudness-unmeasured");
+    expectEveryPartDrawn(before, {"loudnessReadouts", "compactReadouts", "targetPicker", "resetButton"});
+    const double lineBefore = colourShare(before, region(before, "loudnessHistory"), VornTheme::accentBright(), 40);
+    EXPECT_LT(lineBefore, 0.001) << "no line before a measurement";
+
+    // 24 s of a tone whose level steps every 4 s, around -16 LUFS.
+    tap(find("analysisButton"));
+    for (const double peakDbfs : {-14.0, -11.0, -15.0, -9.0, -13.0, -12.0}) {
+        const std::vector<float> tone = sineWave(1000, 48000, 4096 * 47, std::pow(10.0, peakDbfs / 20.0));
+        for (std::size_t at = 0; at + 4096 <= tone.size(); at += 4096)
+            doubles.audioEngine.deliver({tone.data() + at, 4096, 48000});
+        QmlHarness::advance(0.1);
+    }
+    QQuickItem* picker = find("targetPicker");
+    const char* shots[] = {"mix-loudness-streaming14", "mix-loudness-apple16", "mix-loudness-podcast16",
+                           "mix-loudness-ebu23",       "mix-loudness-atsc24",  "mix-loudness-custom"};
+    for (int index = 0; index < 6; ++index) {
+        QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, index));
+        scrollToEnd();
+        const QImage shot = shoot(QString::fromLatin1(shots[index]));
+        expectEveryPartDrawn(shot, {"loudnessReadouts", "compactReadouts"});
+        EXPECT_GT(colourShare(shot, region(shot, "loudnessHistory"), VornTheme::accentBright(), 40), lineBefore + 0.005)
+            << shots[index] << ": the history's line";
+    }
+}
+
 TEST_F(MixShotTest, TheMixTabMeasuringAStereoProgrammeAndItsMonoFold)
 {
     launch({"-vornTab", "2"});

@@ -36,6 +36,50 @@ double shownFigure(QAccessibleInterface* root, const QString& label)
     return std::numeric_limits<double>::quiet_NaN();
 }
 
+// How the loudness card judges `label` ("OK", "Ajustar"); empty when it does not.
+QString shownJudgement(QAccessibleInterface* root, const QString& label)
+{
+    QStringList names;
+    collectAccessibleNames(root, names);
+    const QRegularExpression readout(QStringLiteral("^%1: .*, (OK|Ajustar)$").arg(label));
+    for (const QString& name : names)
+        if (const QRegularExpressionMatch match = readout.match(name); match.hasMatch())
+            return match.captured(1);
+    return {};
+}
+
+TEST_F(MixTabLoopbackTest, AProgrammeAtMinus16IsOnTargetForPodcastsAndTooLoudForBroadcast)
+{
+    QAccessible::setActive(true);
+    tapTab(QStringLiteral("Mezcla"));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&harness->view());
+    findAccessible(root, QStringLiteral("Salida del sistema"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QQuickItem* picker = find("targetPicker");
+    const auto choose = [&](int index, const char* name) {
+        QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, index));
+        runEventsFor(0.1);
+        EXPECT_NE(findAccessible(root, QStringLiteral("Objetivo: ") + QString::fromUtf8(name)), nullptr) << name;
+    };
+    choose(2, "Podcast −16");
+    harness->click(find("analysisButton"));
+    ASSERT_TRUE(waitUntil([&] { return service().isRecording(); }, 5)) << service().audioError().toStdString();
+
+    // 10 s of 1 kHz at -16 dBFS on both sides: -16 LUFS.
+    const std::vector<float> tone = sineWave(1000, 48000, 48000 * 10, std::pow(10.0, -16.0 / 20.0));
+    ASSERT_TRUE(PulseEnvironment::server->play(interleave(tone, tone), 2));
+    runEventsFor(10.6);
+    EXPECT_NEAR(shownFigure(root, QStringLiteral("Integrado")), -16.0, 0.2);
+    EXPECT_EQ(shownJudgement(root, QStringLiteral("Integrado")), "OK");
+    EXPECT_EQ(shownJudgement(root, QStringLiteral("True Peak")), "OK") << "-16 dBTP under a -1 dBTP ceiling";
+
+    choose(3, "EBU R128 −23");
+    EXPECT_EQ(shownJudgement(root, QStringLiteral("Integrado")), "Ajustar");
+    EXPECT_NEAR(shownFigure(root, QStringLiteral("Integrado")), -16.0, 0.2) << "the same measurement, judged again";
+    QAccessible::setActive(false);
+}
+
 TEST_F(MixTabLoopbackTest, ThePlaybacksLoudnessAndPhaseAreMeasuredThroughTheSourceList)
 {
     QAccessible::setActive(true);

@@ -151,15 +151,15 @@ TEST_F(KeyboardTest, TabVisitsEveryButtonWithARingAndSpaceOrReturnPressesIt)
     QAccessible::setActive(true);
     press(Qt::Key_3, Qt::ControlModifier); // the mix tab
     QStringList visited;
-    for (int step = 0; step < 12; ++step) {
+    for (int step = 0; step < 14; ++step) {
         press(Qt::Key_Tab);
         const auto [name, ringShown] = focused();
         visited << name;
         EXPECT_TRUE(ringShown) << name.toStdString() << " has the focus but no ring";
     }
-    const QStringList expected{
-        "Micrófono", "Salida del sistema", "ANALIZAR", "CHECK MONO", "Nivelador", "Sala", "Mezcla", "Estudio",
-        "Apoyar",    "Micrófono"};
+    const QStringList expected{"Micrófono", "Salida del sistema", "ANALIZAR", "CHECK MONO", "Objetivo: Streaming −14",
+                               "REINICIAR", "Nivelador",          "Sala",     "Mezcla",     "Estudio",
+                               "Apoyar",    "Micrófono"};
     EXPECT_EQ(visited.mid(0, expected.size()), expected) << visited.join(" | ").toStdString();
 
     // Round again to ANALIZAR: Space starts the analysis, Return stops it.

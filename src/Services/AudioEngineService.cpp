@@ -86,6 +86,7 @@ AudioEngineService::AudioEngineService(Backends backends, Scheduler& scheduler, 
     // The offset belongs to the microphone and the profile.
     connect(this, &AudioEngineService::inputDeviceChanged, this, &AudioEngineService::soundLevelChanged);
     connect(this, &AudioEngineService::selectedMicProfileChanged, this, &AudioEngineService::soundLevelChanged);
+    connect(&loudness_, &LiveLoudness::readingChanged, this, &AudioEngineService::loudnessChanged);
     audioEngine_.observeCaptureDevices([relay = relay_] {
         relay->post([](AudioEngineService& service) { service.refreshCaptureDevices(); });
     });
@@ -595,7 +596,7 @@ AudioEngine::Outcome AudioEngineService::startInput()
 void AudioEngineService::prepareMeters(AudioInput input, const AudioFormat& format)
 {
     const bool stereo = input == AudioInput::SystemOutput && format.channelCount >= 2;
-    loudnessMeter_ = makeLoudnessMeter(stereo ? 2 : 1, format.sampleRate); // a new integration, as ANALIZAR asks
+    loudness_.prepare(stereo ? 2 : 1, format.sampleRate); // a new integration, as ANALIZAR asks
     correlationMeter_ = stereo ? std::make_unique<StereoCorrelation>(format.sampleRate) : nullptr;
     vectorscope_ = stereo ? std::make_unique<VectorscopeDots>() : nullptr;
     foldedBlock_.assign(stereo ? bufferSize : 0, 0.0f);
@@ -673,11 +674,8 @@ void AudioEngineService::processFFT(const AudioBlock& block, const QUuid& startI
     const BandLayout::Levels& curve =
         inputUsesMicCompensation_ ? micCurve_.current() : MicCompensation::flatCompensation();
     MicCompensation::smoothInto(smoothedMagnitudes_, MicCompensation::compensate(result.bands, curve));
-    std::optional<LoudnessMeter::Reading> loudness;
-    if (loudnessMeter_ && block.samples) {
-        loudnessMeter_->addPlanar(left, right, block.frames);
-        loudness = loudnessMeter_->reading();
-    }
+    const std::optional<LiveLoudness::Measured> loudness =
+        block.samples ? loudness_.measure(left, right, block.frames) : std::nullopt;
     std::optional<SoundLevelMeter::Reading> soundLevel;
     const unsigned levelResets = levelResetsRequested_;
     if (inputUsesMicCompensation_ && block.samples) {
@@ -706,7 +704,7 @@ void AudioEngineService::processFFT(const AudioBlock& block, const QUuid& startI
         assignObservable(*this, rmsDb_, rms, &AudioEngineService::rmsDbChanged);
         assignObservable(*this, peakDb_, peak, &AudioEngineService::peakDbChanged);
         if (loudness)
-            setLoudness(*loudness);
+            loudness_.publish(*loudness);
         if (image)
             setStereoImage(image->correlation, image->dots);
         if (soundLevel)
@@ -724,25 +722,6 @@ void AudioEngineService::setStereoImage(double correlation, const VectorscopeDot
     stereoCorrelation_ = correlation;
     vectorscopePoints_ = std::move(points);
     emit stereoImageChanged();
-}
-
-void AudioEngineService::setLoudness(const LoudnessMeter::Reading& reading)
-{
-    // Readings are never NaN, so equal figures compare equal, silence too.
-    if (loudness_ && loudness_->momentary == reading.momentary && loudness_->integrated == reading.integrated &&
-        loudness_->truePeak == reading.truePeak)
-        return;
-    loudness_ = reading;
-    emit loudnessChanged();
-}
-
-std::unique_ptr<LoudnessMeter> AudioEngineService::makeLoudnessMeter(unsigned channels, double sampleRate)
-{
-    try {
-        return std::make_unique<LoudnessMeter>(channels, static_cast<unsigned long>(sampleRate));
-    } catch (const std::invalid_argument&) {
-        return nullptr; // a rate the meter refuses: the spectrum runs without loudness
-    }
 }
 
 void AudioEngineService::startDemoSpectrum()

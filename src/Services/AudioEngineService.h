@@ -5,7 +5,7 @@
 #include "Services/BandLayout.h"
 #include "Services/CalibrationStore.h"
 #include "Services/CurveHandOff.h"
-#include "Services/LoudnessMeter.h"
+#include "Services/LiveLoudness.h"
 #include "Services/RoomImpulseAnalysis.h"
 #include "Services/SineSweep.h"
 #include "Services/SoundLevelMeter.h"
@@ -71,6 +71,9 @@ class AudioEngineService : public QObject {
     Q_PROPERTY(double loudnessMomentary READ loudnessMomentary NOTIFY loudnessChanged)
     Q_PROPERTY(double loudnessIntegrated READ loudnessIntegrated NOTIFY loudnessChanged)
     Q_PROPERTY(double truePeak READ truePeak NOTIFY loudnessChanged)
+    // The same reading with short-term loudness, range and maxima, its
+    // history and its reset.
+    Q_PROPERTY(LiveLoudness* loudness READ loudness CONSTANT)
     // The stereo image of a stereo input: the smoothed phase correlation and
     // the vectorscope's points as (side, mid) pairs, flattened. Absent until a
     // stereo block has been measured, and kept after a stop.
@@ -164,10 +167,11 @@ public:
     // beside it as CSV (the same name, .csv); empty once written, else the
     // message to show.
     Q_INVOKABLE QString exportImpulseResponse(const QString& wavPath) const;
-    bool hasLoudness() const { return loudness_.has_value(); }
-    double loudnessMomentary() const { return loudness_ ? loudness_->momentary : 0.0; }
-    double loudnessIntegrated() const { return loudness_ ? loudness_->integrated : 0.0; }
-    double truePeak() const { return loudness_ ? loudness_->truePeak : 0.0; }
+    bool hasLoudness() const { return loudness_.hasReading(); }
+    double loudnessMomentary() const { return hasLoudness() ? loudness_.reading()->momentary : 0.0; }
+    double loudnessIntegrated() const { return hasLoudness() ? loudness_.reading()->integrated : 0.0; }
+    double truePeak() const { return hasLoudness() ? loudness_.reading()->truePeak : 0.0; }
+    LiveLoudness* loudness() { return &loudness_; }
     bool hasStereoImage() const { return hasStereoImage_; }
     double stereoCorrelation() const { return stereoCorrelation_; }
     const QList<float>& vectorscopePoints() const { return vectorscopePoints_; }
@@ -323,9 +327,7 @@ private:
     void setRoomImpulse(RoomImpulseAnalysis::Result result);
     // Deconvolves and analyses the sweep's recording off the main thread.
     void analyseRecording(const SweepRun& run);
-    void setLoudness(const LoudnessMeter::Reading& reading);
     void setStereoImage(double correlation, const VectorscopeDots& dots);
-    static std::unique_ptr<LoudnessMeter> makeLoudnessMeter(unsigned channels, double sampleRate);
 
     AudioSession& session_;
     KeyValueStore& settings_;
@@ -350,7 +352,7 @@ private:
     FineResponse::Smoothing fineSmoothing_ = FineResponse::Smoothing::SixthOctave;
     float peakDb_ = resetLevel;
     float rmsDb_ = resetLevel;
-    std::optional<LoudnessMeter::Reading> loudness_;
+    LiveLoudness loudness_; // its meter is made by prepareMeters(), then fed by the audio thread only
     bool hasStereoImage_ = false;
     double stereoCorrelation_ = 0;
     QList<float> vectorscopePoints_;
@@ -379,7 +381,6 @@ private:
     // The live input's meters, made for each live start by prepareMeters();
     // then used by the audio thread only. The stereo ones exist for a stereo
     // input only.
-    std::unique_ptr<LoudnessMeter> loudnessMeter_;
     std::unique_ptr<StereoCorrelation> correlationMeter_;
     std::unique_ptr<VectorscopeDots> vectorscope_;
     std::vector<float> foldedBlock_;       // both channels of a stereo block as one

@@ -19,6 +19,14 @@ double finiteOrSilence(int error, double value)
     return error == EBUR128_SUCCESS && std::isfinite(value) ? value : silence;
 }
 
+// After a signal stops, the weighting filters ring on far below anything
+// audible (-1300 LUFS and less): below the gate it is silence.
+double gated(int error, double value)
+{
+    const double loudness = finiteOrSilence(error, value);
+    return loudness < absoluteGate ? silence : loudness;
+}
+
 unsigned meteredChannels(unsigned channels)
 {
     if (channels != 1 && channels != 2)
@@ -26,14 +34,17 @@ unsigned meteredChannels(unsigned channels)
     return channels;
 }
 
+// The programme's histogram keeps the gated integration and the range in
+// fixed memory: without it the library appends a list entry for every 100 ms
+// of audio.
+constexpr int windowsMode = EBUR128_MODE_S;
+constexpr int programmeMode = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM;
+
 } // namespace
 
 struct LoudnessMeter::Library {
-    Library(unsigned channels, unsigned long sampleRate)
-        // The histogram keeps the gated integration in fixed memory: without
-        // it the library appends a list entry for every 100 ms of audio.
-        : state(ebur128_init(meteredChannels(channels), sampleRate,
-                             EBUR128_MODE_M | EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM))
+    Library(unsigned channels, unsigned long sampleRate, int mode)
+        : state(ebur128_init(meteredChannels(channels), sampleRate, mode))
     {
         if (!state)
             throw std::invalid_argument("LoudnessMeter: sample rate refused");
@@ -43,13 +54,18 @@ struct LoudnessMeter::Library {
     Library& operator=(const Library&) = delete;
 
     ebur128_state* state;
+    std::size_t frames = 0; // added since it was made
 };
 
 LoudnessMeter::LoudnessMeter(unsigned channels, unsigned long sampleRate)
     : channels_(channels)
     , sampleRate_(sampleRate)
-    , library_(std::make_unique<Library>(channels, sampleRate))
+    , stepFrames_(std::max<std::size_t>(1, sampleRate / 10))
+    , windows_(std::make_unique<Library>(channels, sampleRate, windowsMode))
+    , programme_(std::make_unique<Library>(channels, sampleRate, programmeMode))
     , interleaved_(channels == 2 ? 2 * chunkFrames : 0)
+    , maxMomentary_(silence)
+    , maxShortTerm_(silence)
 {
 }
 
@@ -57,8 +73,10 @@ LoudnessMeter::~LoudnessMeter() = default;
 
 void LoudnessMeter::reset()
 {
-    library_ = std::make_unique<Library>(channels_, sampleRate_);
+    programme_ = std::make_unique<Library>(channels_, sampleRate_, programmeMode);
     measured_ = false;
+    maxMomentary_ = silence;
+    maxShortTerm_ = silence;
 }
 
 void LoudnessMeter::addPlanar(const float* left, const float* right, std::size_t frames)
@@ -66,36 +84,69 @@ void LoudnessMeter::addPlanar(const float* left, const float* right, std::size_t
     if (frames == 0)
         return;
     measured_ = true;
-    if (channels_ == 1) {
-        ebur128_add_frames_float(library_->state, left, frames);
-        return;
-    }
     if (!right)
         right = left;
-    for (std::size_t at = 0; at < frames; at += chunkFrames) {
-        const std::size_t count = std::min(chunkFrames, frames - at);
-        for (std::size_t n = 0; n < count; ++n) {
-            interleaved_[2 * n] = left[at + n];
-            interleaved_[2 * n + 1] = right[at + n];
+    for (std::size_t at = 0; at < frames;) {
+        const std::size_t count = std::min({chunkFrames, frames - at, stepFrames_ - framesIntoStep_});
+        if (channels_ == 1) {
+            addWithinStep(left + at, count);
+        } else {
+            for (std::size_t n = 0; n < count; ++n) {
+                interleaved_[2 * n] = left[at + n];
+                interleaved_[2 * n + 1] = right[at + n];
+            }
+            addWithinStep(interleaved_.data(), count);
         }
-        ebur128_add_frames_float(library_->state, interleaved_.data(), count);
+        at += count;
     }
+}
+
+void LoudnessMeter::addWithinStep(const float* frames, std::size_t count)
+{
+    ebur128_add_frames_float(windows_->state, frames, count);
+    ebur128_add_frames_float(programme_->state, frames, count);
+    framesIntoStep_ += count;
+    programme_->frames += count;
+    if (framesIntoStep_ < stepFrames_)
+        return;
+    // The maxima take the windows every 100 ms, as a meter shows them, however
+    // the audio arrives in blocks; a window that still holds audio from
+    // before a reset is not theirs.
+    framesIntoStep_ = 0;
+    if (programme_->frames >= 4 * stepFrames_)
+        maxMomentary_ = std::max(maxMomentary_, momentaryLufs());
+    if (programme_->frames >= 30 * stepFrames_)
+        maxShortTerm_ = std::max(maxShortTerm_, shortTermLufs());
 }
 
 double LoudnessMeter::momentaryLufs() const
 {
     double value = 0;
-    const int error = ebur128_loudness_momentary(library_->state, &value);
-    // After a signal stops, the weighting filters ring on far below anything
-    // audible (-1300 LUFS and less): below the gate it is silence.
-    const double momentary = finiteOrSilence(error, value);
-    return momentary < absoluteGate ? silence : momentary;
+    const int error = ebur128_loudness_momentary(windows_->state, &value);
+    return gated(error, value);
+}
+
+double LoudnessMeter::shortTermLufs() const
+{
+    double value = 0;
+    const int error = ebur128_loudness_shortterm(windows_->state, &value);
+    return gated(error, value);
 }
 
 double LoudnessMeter::integratedLufs() const
 {
     double value = 0;
-    const int error = ebur128_loudness_global(library_->state, &value);
+    const int error = ebur128_loudness_global(programme_->state, &value);
+    return finiteOrSilence(error, value);
+}
+
+double LoudnessMeter::rangeLu() const
+{
+    // The library reads 0 LU before any short-term block passed the gates.
+    if (integratedLufs() == silence)
+        return silence;
+    double value = 0;
+    const int error = ebur128_loudness_range(programme_->state, &value);
     return finiteOrSilence(error, value);
 }
 
@@ -104,7 +155,7 @@ double LoudnessMeter::truePeakDbtp() const
     double highest = 0;
     for (unsigned channel = 0; channel < channels_; ++channel) {
         double peak = 0;
-        if (ebur128_true_peak(library_->state, channel, &peak) == EBUR128_SUCCESS)
+        if (ebur128_true_peak(programme_->state, channel, &peak) == EBUR128_SUCCESS)
             highest = std::max(highest, peak);
     }
     return highest > 0 ? 20.0 * std::log10(highest) : silence;
@@ -112,5 +163,6 @@ double LoudnessMeter::truePeakDbtp() const
 
 LoudnessMeter::Reading LoudnessMeter::reading() const
 {
-    return {momentaryLufs(), integratedLufs(), truePeakDbtp(), measured_};
+    return {momentaryLufs(), shortTermLufs(), integratedLufs(), rangeLu(),
+            truePeakDbtp(),  maxMomentary_,   maxShortTerm_,    measured_};
 }

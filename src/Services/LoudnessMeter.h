@@ -5,21 +5,31 @@
 #include <vector>
 
 // Loudness of a mono or stereo signal after ITU-R BS.1770 / EBU R 128, measured
-// by libebur128: momentary loudness (last 400 ms), gated integrated loudness
-// and true peak since the last reset. Not thread-safe: one thread feeds it and
-// reads it (the audio thread), and hands a Reading to the main thread.
+// by libebur128: momentary (last 400 ms) and short-term (last 3 s) loudness,
+// and, since the last reset, the gated integrated loudness, the loudness range
+// (EBU Tech 3342), the true peak and the highest momentary and short-term
+// loudness. Not thread-safe: one thread feeds it and reads it (the audio
+// thread), and hands a Reading to the main thread.
 // Every reading that has nothing to measure (no input, silence, everything
-// below the absolute gate of -70 LUFS) is -infinity, never NaN.
+// below the absolute gate of -70 LUFS) is -infinity, never NaN; so is a range
+// with nothing to range over.
 class LoudnessMeter {
 public:
     // The largest block interleaved at once; longer blocks are fed in chunks.
     static constexpr std::size_t chunkFrames = 4096;
 
     struct Reading {
-        double momentary;  // LUFS
-        double integrated; // LUFS
-        double truePeak;   // dBTP, the highest of the channels
-        bool measured;     // any frame was added since the last reset
+        double momentary;    // LUFS
+        double shortTerm;    // LUFS
+        double integrated;   // LUFS
+        double range;        // LU
+        double truePeak;     // dBTP, the highest of the channels
+        double maxMomentary; // LUFS, since the last reset
+        double maxShortTerm; // LUFS, since the last reset
+        bool measured;       // any frame was added since the last reset
+
+        // Readings are never NaN, so equal figures compare equal, silence too.
+        bool operator==(const Reading&) const = default;
     };
 
     // channels is 1 or 2; throws std::invalid_argument for any other count or
@@ -29,8 +39,10 @@ public:
     LoudnessMeter(const LoudnessMeter&) = delete;
     LoudnessMeter& operator=(const LoudnessMeter&) = delete;
 
-    // Forgets everything measured: a new integration starts. Allocates (the
-    // library has no reset of its own), so call it between blocks, not per block.
+    // Forgets the integration, range, true peak and maxima: a new programme
+    // starts, while momentary and short-term loudness carry on over the audio
+    // already heard. Allocates (the library has no reset of its own), so call
+    // it between blocks, not per block.
     void reset();
 
     // Channel 0 and channel 1 of a block; right is ignored by a mono meter.
@@ -39,16 +51,27 @@ public:
     void addPlanar(const float* left, const float* right, std::size_t frames);
 
     double momentaryLufs() const;
+    double shortTermLufs() const;
     double integratedLufs() const;
+    double rangeLu() const;
     double truePeakDbtp() const;
     Reading reading() const;
 
 private:
-    struct Library; // the library's state, kept out of this header
+    struct Library; // one state of the library, kept out of this header
+
+    // Feeds frames that do not cross a 100 ms step, interleaved for a stereo
+    // meter, and takes the maxima when they end on one.
+    void addWithinStep(const float* frames, std::size_t count);
 
     unsigned channels_;
     unsigned long sampleRate_;
-    std::unique_ptr<Library> library_;
+    std::size_t stepFrames_;           // 100 ms: how often the maxima look at the windows
+    std::size_t framesIntoStep_ = 0;   // since the last step
+    std::unique_ptr<Library> windows_; // momentary and short-term, never reset
+    std::unique_ptr<Library> programme_;
     std::vector<float> interleaved_; // chunkFrames stereo frames, sized once
     bool measured_ = false;
+    double maxMomentary_;
+    double maxShortTerm_;
 };

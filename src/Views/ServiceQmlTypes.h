@@ -26,6 +26,13 @@ struct AudioEngineServiceQmlType {
     QML_UNCREATABLE("made once by the app")
 };
 
+struct LiveLoudnessQmlType {
+    Q_GADGET
+    QML_FOREIGN(LiveLoudness)
+    QML_NAMED_ELEMENT(LiveLoudness)
+    QML_UNCREATABLE("made by the audio service")
+};
+
 struct NetworkSyncServiceQmlType {
     Q_GADGET
     QML_FOREIGN(NetworkSyncService)

@@ -16,7 +16,10 @@ CorrelationBarChart::CorrelationBarChart(QQuickItem* parent)
 }
 
 QString CorrelationBarChart::text() const { return Visualizers::correlationText(correlation_); }
-QColor CorrelationBarChart::colour() const { return Visualizers::correlationColour(correlation_); }
+QColor CorrelationBarChart::colour() const
+{
+    return estimated_ ? VornTheme::inkDim() : Visualizers::correlationColour(correlation_);
+}
 
 QRectF CorrelationBarChart::valueBar() const
 {

@@ -16,6 +16,8 @@ class CorrelationBarChart : public VornPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double correlation READ correlation WRITE setCorrelation NOTIFY appearanceChanged)
+    // An estimate, not a measurement: drawn in a muted colour.
+    Q_PROPERTY(bool estimated READ estimated WRITE setEstimated NOTIFY appearanceChanged)
     Q_PROPERTY(QString text READ text NOTIFY appearanceChanged)
     Q_PROPERTY(QColor colour READ colour NOTIFY appearanceChanged)
     Q_PROPERTY(QRectF valueBar READ valueBar NOTIFY valueBarChanged)
@@ -25,6 +27,8 @@ public:
 
     double correlation() const { return correlation_; }
     void setCorrelation(double correlation) { assign(correlation_, correlation); }
+    bool estimated() const { return estimated_; }
+    void setEstimated(bool estimated) { assign(estimated_, estimated); }
     QString text() const;
     QColor colour() const;
     QRectF valueBar() const;
@@ -35,4 +39,5 @@ signals:
 
 private:
     double correlation_ = 0;
+    bool estimated_ = false;
 };

@@ -2,81 +2,83 @@ import QtQuick
 import VornStudio.Theme
 
 // One loudness figure on a dark tile: its name, the figure with a neon halo,
-// the unit, and a dot with "OK" or "Ajustar" for its target window. Read by
+// the unit, and, where it is judged, a dot with "OK" or "Ajustar" for its
+// target window. Smaller and without the halo in the compact row. Read by
 // screen readers as one line.
 Item {
     id: readout
 
-    property string label
-    property string value
-    property string unit
-    property color colour: VornTheme.accent
-    property string judgement
-    property color judgementColour: VornTheme.success
+    // {label, value, unit, colour, judgement, judgementColour, spoken}
+    property var reading: ({})
+    property bool compact: false
 
     implicitWidth: column.implicitWidth
-    implicitHeight: column.implicitHeight + 16
+    implicitHeight: column.implicitHeight + (compact ? 10 : 16)
     Accessible.role: Accessible.StaticText
-    Accessible.name: label + ": " + value + " " + unit + ", " + judgement
+    Accessible.name: reading.spoken || ""
 
     VornPanel {
         anchors.fill: parent
-        radius: 10
+        radius: readout.compact ? 8 : 10
         fillColor: Qt.rgba(0, 0, 0, 0.3)
     }
     Column {
         id: column
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: readout.compact ? 2 : 4
 
         VornText {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: readout.label
+            text: readout.reading.label || ""
             design: VornFonts.Monospaced
-            size: 9
+            size: readout.compact ? 8 : 9
             weight: Font.Bold
             color: VornTheme.inkMuted
             Accessible.ignored: true
         }
         NeonGlow {
             anchors.horizontalCenter: parent.horizontalCenter
-            color: readout.colour
-            radius: 6
+            color: readout.reading.colour || VornTheme.accent
+            radius: readout.compact ? 0 : 6
             VornText {
                 objectName: "figure"
-                text: readout.value
+                text: readout.reading.value || ""
                 design: VornFonts.Monospaced
-                size: 22
+                size: readout.compact ? 13 : 22
                 weight: Font.Black
-                color: readout.colour
+                color: readout.reading.colour || VornTheme.accent
                 Accessible.ignored: true
             }
         }
         VornText {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: readout.unit
+            text: readout.reading.unit || ""
             design: VornFonts.Monospaced
-            size: 9
+            size: readout.compact ? 7 : 9
             weight: Font.Medium
-            color: VornTheme.withOpacity(readout.colour, 0.7)
+            color: VornTheme.withOpacity(readout.reading.colour || VornTheme.accent, 0.7)
             Accessible.ignored: true
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 2
+            // No dot and no word for a figure not judged, or not measured
+            // yet; the tile keeps its height so that the row stays even.
+            opacity: readout.reading.judgement ? 1 : 0
             Rectangle {
+                objectName: "judgementDot"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 5
                 height: 5
                 radius: 2.5
-                color: readout.judgementColour
+                color: readout.reading.judgementColour || VornTheme.success
             }
             VornText {
-                text: readout.judgement
+                text: readout.reading.judgement || ""
                 size: 8
                 weight: Font.Bold
-                color: readout.judgementColour
+                color: readout.reading.judgementColour || VornTheme.success
                 Accessible.ignored: true
             }
         }

@@ -1,8 +1,10 @@
 #include "Views/Mix/MixAssistant.h"
 
+#include "Views/Charts/Visualizers.h"
 #include "Views/Components/VornTheme.h"
 
 #include <cmath>
+#include <limits>
 
 namespace MixAssistantView {
 
@@ -39,24 +41,60 @@ bool showsStereoImage(AudioInput input, bool hasStereoImage)
 
 double shownCorrelation(bool showsStereo, double measured) { return showsStereo ? measured : fixedCorrelation; }
 
-std::array<Readout, 3> readouts(double momentary, double integrated, double truePeak)
+namespace {
+
+constexpr double silence = -std::numeric_limits<double>::infinity();
+
+} // namespace
+
+std::array<Readout, 3> readouts(const std::optional<LoudnessMeter::Reading>& reading,
+                                const LoudnessTargets::Target& target)
 {
+    const bool measured = reading && reading->measured;
+    const bool heard = reading.has_value(); // momentary runs on across a reset
+    const double truePeak = measured ? reading->truePeak : silence;
     return {{
-        {QStringLiteral("Momentáneo"), momentary, QStringLiteral("LUFS-M"), -14, -9, VornTheme::accent()},
-        {QStringLiteral("Integrado"), integrated, QStringLiteral("LUFS-I"), -16, -14, VornTheme::accentDeep()},
-        {QStringLiteral("True Peak"), truePeak, QStringLiteral("dBTP"), -2, -1, truePeakColour(truePeak)},
+        {QStringLiteral("Momentáneo"), heard ? reading->momentary : silence, QStringLiteral("LUFS-M"),
+         VornTheme::accent(), target.momentaryWindow, heard},
+        {QStringLiteral("Integrado"), measured ? reading->integrated : silence, QStringLiteral("LUFS-I"),
+         VornTheme::accentDeep(), target.integratedWindow, measured},
+        {QStringLiteral("True Peak"), truePeak, QStringLiteral("dBTP"),
+         truePeakColour(truePeak, target.truePeakCeiling), LoudnessTargets::Window{silence, target.truePeakCeiling},
+         measured},
     }};
 }
 
-QColor truePeakColour(double truePeak) { return truePeak > -1 ? VornTheme::danger() : VornTheme::success(); }
-
-bool isOnTarget(const Readout& readout)
+std::array<Readout, 4> compactReadouts(const std::optional<LoudnessMeter::Reading>& reading,
+                                       const LoudnessTargets::Target& target)
 {
-    return readout.targetMin <= readout.value && readout.value <= readout.targetMax;
+    const bool measured = reading && reading->measured;
+    const bool heard = reading.has_value();
+    const auto since = [&](double LoudnessMeter::Reading::*figure) { return measured ? (*reading).*figure : silence; };
+    return {{
+        {QStringLiteral("Corto plazo"), heard ? reading->shortTerm : silence, QStringLiteral("LUFS-S"),
+         VornTheme::accent(), target.momentaryWindow, heard},
+        {QStringLiteral("LRA"), since(&LoudnessMeter::Reading::range), QStringLiteral("LU"), VornTheme::ink(),
+         std::nullopt, measured},
+        {QStringLiteral("Máx. M"), since(&LoudnessMeter::Reading::maxMomentary), QStringLiteral("LUFS-M"),
+         VornTheme::ink(), std::nullopt, measured},
+        {QStringLiteral("Máx. S"), since(&LoudnessMeter::Reading::maxShortTerm), QStringLiteral("LUFS-S"),
+         VornTheme::ink(), std::nullopt, measured},
+    }};
 }
+
+QColor truePeakColour(double truePeak, double ceiling)
+{
+    return truePeak > ceiling ? VornTheme::danger() : VornTheme::success();
+}
+
+bool isJudged(const Readout& readout) { return readout.measured && readout.window.has_value(); }
+
+bool isOnTarget(const Readout& readout) { return isJudged(readout) && readout.window->contains(readout.value); }
 
 QString judgementText(const Readout& readout)
 {
+    if (!isJudged(readout))
+        return {};
     return isOnTarget(readout) ? QStringLiteral("OK") : QStringLiteral("Ajustar");
 }
 
@@ -70,6 +108,27 @@ QString valueText(double value)
     if (std::isinf(value) && value < 0)
         return QStringLiteral("\u2212\u221E"); // silence: "−∞", the unit stays beside it
     return QString::asprintf("%.1f", value);
+}
+
+QString valueText(const Readout& readout)
+{
+    return readout.measured ? valueText(readout.value) : QStringLiteral("\u2014");
+}
+
+QString spokenText(const Readout& readout)
+{
+    if (!readout.measured)
+        return readout.label + QStringLiteral(": sin medir");
+    QString text = readout.label + QStringLiteral(": ") + valueText(readout) + QLatin1Char(' ') + readout.unit;
+    if (isJudged(readout))
+        text += QStringLiteral(", ") + judgementText(readout);
+    return text;
+}
+
+QString correlationText(double correlation, bool estimated)
+{
+    const QString figure = Visualizers::correlationText(correlation);
+    return estimated ? QLatin1Char('~') + figure : figure;
 }
 
 AnalysisLook analysisLook(bool isRecording)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/AudioTypes.h"
+#include "Services/LoudnessMeter.h"
+#include "Views/Mix/LoudnessTargets.h"
 
 #include <QColor>
 #include <QObject>
@@ -8,9 +10,10 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 
 // The mix assistant screen's decisions: the input to analyse, the loudness
-// card's three readouts and their judgement, the correlation shown, and the
+// card's readouts and their judgement, the correlation shown, and the
 // looks of the analysis and mono buttons.
 namespace MixAssistantView {
 
@@ -34,30 +37,45 @@ inline constexpr double fixedCorrelation = 0.82;
 bool showsStereoImage(AudioInput input, bool hasStereoImage);
 double shownCorrelation(bool showsStereo, double measured);
 
-// The card's figures: nothing measures them.
-inline constexpr double initialMomentary = -14.2;
-inline constexpr double initialIntegrated = -18.4;
-inline constexpr double initialTruePeak = -1.8;
-
+// The loudness card's figures: the main tiles (momentary, integrated, true
+// peak) and the compact row (short-term, range, the two maxima), each judged
+// against the target's window where it has one. Before anything is measured
+// (no reading, or none since a reset) a figure reads "—" and is not judged.
 struct Readout {
     QString label;
     double value;
     QString unit;
-    double targetMin;
-    double targetMax;
     QColor colour;
+    std::optional<LoudnessTargets::Window> window; // none: shown, never judged
+    bool measured;
 };
-std::array<Readout, 3> readouts(double momentary, double integrated, double truePeak);
-// danger above −1 dBTP, success otherwise.
-QColor truePeakColour(double truePeak);
+std::array<Readout, 3> readouts(const std::optional<LoudnessMeter::Reading>& reading,
+                                const LoudnessTargets::Target& target);
+std::array<Readout, 4> compactReadouts(const std::optional<LoudnessMeter::Reading>& reading,
+                                       const LoudnessTargets::Target& target);
+// danger above the ceiling, success otherwise.
+QColor truePeakColour(double truePeak, double ceiling);
 
-// Inside the target window, both ends included.
+// Measured and with a window.
+bool isJudged(const Readout& readout);
+// Inside the window, both ends included.
 bool isOnTarget(const Readout& readout);
+// "OK" or "Ajustar"; empty for a figure not judged.
 QString judgementText(const Readout& readout);
 QColor judgementColour(const Readout& readout);
-// One decimal; a meter's -infinity (silence, nothing measured yet) reads "−∞"
-// (minus sign U+2212, infinity U+221E).
+// One decimal; a meter's -infinity (silence) reads "−∞" (minus sign U+2212,
+// infinity U+221E).
 QString valueText(double value);
+// The figure as shown: "—" (U+2014) before it is measured.
+QString valueText(const Readout& readout);
+// What a screen reader says: "Integrado: sin medir" before it is measured,
+// else "Corto plazo: -23.0 LUFS-S, OK" (without the judgement where none).
+QString spokenText(const Readout& readout);
+
+// The correlation bar for the microphone shows the fixed figure, marked as
+// an estimate: "~" before it, the bar muted, and the word beside it.
+inline constexpr char estimatedText[] = "estimado";
+QString correlationText(double correlation, bool estimated);
 
 // The analysis button's title, icon, fill gradient and shadow.
 struct AnalysisLook {

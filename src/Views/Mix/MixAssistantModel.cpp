@@ -11,10 +11,19 @@ MixAssistantModel::MixAssistantModel(AudioEngineService& audio, KeyValueStore& s
     : QObject(parent)
     , audio_(audio)
     , settings_(settings)
+    , customIntegrated_(LoudnessTargets::storedLevel(
+          settings.value(QString::fromLatin1(LoudnessTargets::customIntegratedKey)), LoudnessTargets::integratedRange,
+          LoudnessTargets::defaultCustomIntegrated))
+    , customCeiling_(LoudnessTargets::storedLevel(
+          settings.value(QString::fromLatin1(LoudnessTargets::customCeilingKey)), LoudnessTargets::ceilingRange,
+          LoudnessTargets::defaultCustomCeiling))
+    , target_(LoudnessTargets::targetForKey(settings.value(QString::fromLatin1(LoudnessTargets::settingsKey)),
+                                            customIntegrated_, customCeiling_))
 {
     audio_.setInputSource(inputForKey(settings_.value(QString::fromLatin1(inputSettingsKey))));
     connect(&audio_, &AudioEngineService::isRecordingChanged, this, &MixAssistantModel::recordingChanged);
     connect(&audio_, &AudioEngineService::loudnessChanged, this, &MixAssistantModel::readoutsChanged);
+    connect(this, &MixAssistantModel::targetChanged, this, &MixAssistantModel::readoutsChanged);
     connect(&audio_, &AudioEngineService::inputSourceChanged, this, &MixAssistantModel::sourceChanged);
     connect(&audio_, &AudioEngineService::inputSourceChanged, this, &MixAssistantModel::stereoImageChanged);
     connect(&audio_, &AudioEngineService::stereoImageChanged, this, &MixAssistantModel::stereoImageChanged);
@@ -48,21 +57,87 @@ double MixAssistantModel::correlation() const
     return shownCorrelation(showsStereoImage(), audio_.stereoCorrelation());
 }
 
-QVariantList MixAssistantModel::readouts() const
+bool MixAssistantModel::correlationEstimated() const { return !showsStereoImage(); }
+QString MixAssistantModel::correlationText() const
 {
-    const bool measured = audio_.hasLoudness();
-    const double momentary = measured ? audio_.loudnessMomentary() : initialMomentary;
-    const double integrated = measured ? audio_.loudnessIntegrated() : initialIntegrated;
-    const double truePeak = measured ? audio_.truePeak() : initialTruePeak;
+    return MixAssistantView::correlationText(correlation(), correlationEstimated());
+}
+
+namespace {
+
+template <std::size_t count>
+QVariantList rowsFor(const std::array<Readout, count>& readouts)
+{
     QVariantList rows;
-    for (const Readout& readout : MixAssistantView::readouts(momentary, integrated, truePeak))
+    for (const Readout& readout : readouts)
         rows.append(QVariantMap{{QStringLiteral("label"), readout.label},
-                                {QStringLiteral("value"), valueText(readout.value)},
+                                {QStringLiteral("value"), valueText(readout)},
                                 {QStringLiteral("unit"), readout.unit},
                                 {QStringLiteral("colour"), readout.colour},
                                 {QStringLiteral("judgement"), judgementText(readout)},
-                                {QStringLiteral("judgementColour"), judgementColour(readout)}});
+                                {QStringLiteral("judgementColour"), judgementColour(readout)},
+                                {QStringLiteral("spoken"), spokenText(readout)}});
     return rows;
+}
+
+} // namespace
+
+QVariantList MixAssistantModel::readouts() const
+{
+    return rowsFor(MixAssistantView::readouts(audio_.loudness()->reading(), target_));
+}
+
+QVariantList MixAssistantModel::compactReadouts() const
+{
+    return rowsFor(MixAssistantView::compactReadouts(audio_.loudness()->reading(), target_));
+}
+
+QVariantList MixAssistantModel::targetOptions()
+{
+    QVariantList options;
+    for (const LoudnessTargets::Target& target : LoudnessTargets::presets())
+        options.append(QVariantMap{{QStringLiteral("value"), target.key}, {QStringLiteral("label"), target.label}});
+    options.append(QVariantMap{{QStringLiteral("value"), QString::fromLatin1(LoudnessTargets::customKey)},
+                               {QStringLiteral("label"), QString::fromUtf8(LoudnessTargets::customLabel)}});
+    return options;
+}
+
+void MixAssistantModel::setTarget(const QString& key)
+{
+    chooseTarget(LoudnessTargets::targetForKey(key, customIntegrated_, customCeiling_));
+}
+
+void MixAssistantModel::chooseTarget(const LoudnessTargets::Target& target)
+{
+    settings_.setValue(QString::fromLatin1(LoudnessTargets::settingsKey), target.key);
+    target_ = target;
+    emit targetChanged();
+}
+
+bool MixAssistantModel::isCustomTarget() const { return target_.key == QLatin1String(LoudnessTargets::customKey); }
+QString MixAssistantModel::customIntegrated() const { return valueText(customIntegrated_); }
+QString MixAssistantModel::customCeiling() const { return valueText(customCeiling_); }
+
+bool MixAssistantModel::setCustomIntegrated(const QString& text)
+{
+    const std::optional<double> level = LoudnessTargets::parseLevel(text, LoudnessTargets::integratedRange);
+    if (!level)
+        return false;
+    customIntegrated_ = *level;
+    settings_.setValue(QString::fromLatin1(LoudnessTargets::customIntegratedKey), *level);
+    chooseTarget(LoudnessTargets::custom(customIntegrated_, customCeiling_));
+    return true;
+}
+
+bool MixAssistantModel::setCustomCeiling(const QString& text)
+{
+    const std::optional<double> level = LoudnessTargets::parseLevel(text, LoudnessTargets::ceilingRange);
+    if (!level)
+        return false;
+    customCeiling_ = *level;
+    settings_.setValue(QString::fromLatin1(LoudnessTargets::customCeilingKey), *level);
+    chooseTarget(LoudnessTargets::custom(customIntegrated_, customCeiling_));
+    return true;
 }
 
 AnalysisLook MixAssistantModel::analysisLook() const { return MixAssistantView::analysisLook(audio_.isRecording()); }
@@ -77,3 +152,4 @@ void MixAssistantModel::toggleAnalysis()
 }
 
 void MixAssistantModel::toggleMono() { audio_.setMonoChecking(!audio_.isMonoChecking()); }
+void MixAssistantModel::resetLoudness() { audio_.loudness()->reset(); }

@@ -79,38 +79,11 @@ VornScreen {
         mix: view.mix
     }
 
-    LiquidGlass {
+    LoudnessCard {
+        objectName: "loudnessCard"
         Layout.fillWidth: true
-        cornerRadius: 20
-
-        ColumnLayout {
-            width: parent.width
-            spacing: 14
-            VornText {
-                text: "📊 Medición EBU R128 • LUFS"
-                size: 13
-                weight: Font.Bold
-            }
-            RowLayout {
-                objectName: "loudnessReadouts"
-                Layout.fillWidth: true
-                spacing: 10
-                Repeater {
-                    model: view.mix.readouts
-                    delegate: LufsReadout {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        label: modelData.label
-                        value: modelData.value
-                        unit: modelData.unit
-                        colour: modelData.colour
-                        judgement: modelData.judgement
-                        judgementColour: modelData.judgementColour
-                    }
-                }
-            }
-        }
+        mix: view.mix
+        shown: view.visible
     }
 
     Item {

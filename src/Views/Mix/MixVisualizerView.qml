@@ -80,17 +80,18 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 18
                 Accessible.role: Accessible.StaticText
-                Accessible.name: correlationText.text
+                Accessible.name: correlationText.text + (view.mix.correlationEstimated ? " estimado" : "")
 
                 CorrelationBarChart {
                     id: correlationChart
                     anchors.fill: parent
                     correlation: view.mix.correlation
+                    estimated: view.mix.correlationEstimated
                 }
                 VornText {
                     id: correlationText
                     anchors.centerIn: parent
-                    text: correlationChart.text
+                    text: view.mix.correlationText
                     design: VornFonts.Monospaced
                     size: 10
                     weight: Font.Bold
@@ -124,7 +125,16 @@ ColumnLayout {
                     size: 9
                     color: VornTheme.inkMuted
                 }
-                Item { Layout.fillWidth: true }
+                // The microphone has no stereo image: its figure is an estimate.
+                VornText {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: view.mix.correlationEstimated ? "estimado" : ""
+                    design: VornFonts.Monospaced
+                    size: 9
+                    color: VornTheme.inkMuted
+                    Accessible.ignored: true
+                }
                 VornText {
                     text: "En Fase  +1.0"
                     design: VornFonts.Monospaced

@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VornStudio.Theme
+import VornStudio.Screens
+
+// The loudness card: the delivery target and the reset, the user's own
+// target when chosen, the momentary, integrated and true-peak tiles, one
+// compact row of short-term, range and maxima, and the short-term history
+// of the last minute over the target's line.
+LiquidGlass {
+    id: card
+
+    required property MixAssistantModel mix
+    // The history repaints only while the card is on screen.
+    property bool shown: true
+
+    cornerRadius: 20
+
+    // A level typed into a dark well, kept when it reads as a level in range.
+    component LevelField: TextField {
+        id: field
+        required property string shownText
+        property var apply
+        Layout.fillWidth: true
+        text: shownText
+        padding: 8
+        font: VornTheme.font(VornFonts.Monospaced, Font.Normal, 14)
+        color: VornTheme.ink
+        selectByMouse: true
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        background: VornPanel {
+            radius: 10
+            fillColor: Qt.rgba(0, 0, 0, 0.4)
+        }
+        onEditingFinished: if (!apply(text)) text = shownText
+        VornFocusRing { cornerRadius: 10 }
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+        VornText {
+            text: "📊 Medición EBU R128 • LUFS"
+            size: 13
+            weight: Font.Bold
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            ComboBox {
+                id: targetPicker
+                objectName: "targetPicker"
+                Layout.fillWidth: true
+                model: card.mix.targetOptions.map(option => option.label)
+                currentIndex: card.mix.targetOptions.findIndex(option => option.value === card.mix.target)
+                onActivated: index => card.mix.target = card.mix.targetOptions[index].value
+                padding: 6
+                font: VornTheme.font(VornFonts.Default, Font.Normal, 14)
+                Accessible.name: "Objetivo: " + displayText
+                background: VornPanel {
+                    radius: 10
+                    fillColor: Qt.rgba(0, 0, 0, 0.3)
+                }
+                VornFocusRing { cornerRadius: 10 }
+                contentItem: VornText {
+                    leftPadding: 4
+                    text: targetPicker.displayText
+                    size: 14
+                    color: VornTheme.accent
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+                indicator: VornSymbol {
+                    x: targetPicker.width - width - 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.up.chevron.down"
+                    size: 12
+                    color: VornTheme.accent
+                }
+            }
+            VornPlainButton {
+                objectName: "resetButton"
+                title: "REINICIAR"
+                icon: "gobackward.circle.fill"
+                size: 12
+                verticalPadding: 9
+                radius: 10
+                textColour: VornTheme.ink
+                fillStart: Qt.rgba(1, 1, 1, 0.08)
+                borderColour: Qt.rgba(1, 1, 1, 0.12)
+                onTapped: card.mix.resetLoudness()
+            }
+        }
+        RowLayout {
+            objectName: "customTarget"
+            Layout.fillWidth: true
+            visible: card.mix.isCustomTarget
+            spacing: 8
+            VornText {
+                text: "LUFS-I"
+                design: VornFonts.Monospaced
+                size: 10
+                color: VornTheme.inkMuted
+                Accessible.ignored: true
+            }
+            LevelField {
+                objectName: "customIntegrated"
+                shownText: card.mix.customIntegrated
+                apply: value => card.mix.setCustomIntegrated(value)
+                Accessible.name: "Integrado objetivo (LUFS): " + text
+            }
+            VornText {
+                text: "dBTP"
+                design: VornFonts.Monospaced
+                size: 10
+                color: VornTheme.inkMuted
+                Accessible.ignored: true
+            }
+            LevelField {
+                objectName: "customCeiling"
+                shownText: card.mix.customCeiling
+                apply: value => card.mix.setCustomCeiling(value)
+                Accessible.name: "Techo True Peak (dBTP): " + text
+            }
+        }
+        RowLayout {
+            objectName: "loudnessReadouts"
+            Layout.fillWidth: true
+            spacing: 10
+            Repeater {
+                model: card.mix.readouts
+                delegate: LufsReadout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    reading: modelData
+                }
+            }
+        }
+        RowLayout {
+            objectName: "compactReadouts"
+            Layout.fillWidth: true
+            spacing: 6
+            Repeater {
+                model: card.mix.compactReadouts
+                delegate: LufsReadout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    reading: modelData
+                    compact: true
+                }
+            }
+        }
+        LoudnessHistoryChart {
+            objectName: "loudnessHistory"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 90
+            visible: card.shown
+            loudness: card.mix.audio.loudness
+            target: card.mix.targetIntegrated
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "Historial de corto plazo, 60 s"
+        }
+    }
+}
