@@ -34,7 +34,7 @@ protected:
     void sweep()
     {
         service->runSweepCapture([] {});
-        scheduler.advance(SineSweep::measurementDuration + 1);
+        scheduler.advance(SineSweep::measurementDuration + 2); // the sweep and its tail
         ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
         now = now.addSecs(60);
     }

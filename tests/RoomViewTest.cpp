@@ -71,7 +71,7 @@ TEST_F(RoomViewTest, EachSweepIsListedShownComparedAndReadAsASummary)
     EXPECT_FALSE(find("measurementActions")->isVisible()) << "nothing to export or send yet";
     for (int sweep = 0; sweep < 2; ++sweep) {
         tap(find("sweepButton"));
-        QmlHarness::advance(9);
+        QmlHarness::advance(10);
     }
     RoomMeasurements& measurements = *shell->roomMeasurements();
     ASSERT_EQ(measurements.history().size(), 2);
