@@ -5,6 +5,7 @@
 
 #include "AudioSignals.h"
 #include "ScreenShotFixture.h"
+#include "SyntheticRoom.h"
 #include "Views/Components/VornTheme.h"
 
 #include <QFile>
@@ -160,6 +161,34 @@ TEST_F(RoomShotTest, TheRoomTabKeepsComparesAndExportsMeasurements)
     const QQuickItem* card = find("responseCard");
     EXPECT_EQ(png.size(), QSize(qRound(card->width() * 2), qRound(card->height() * 2)));
     EXPECT_EQ(measurements.exportMessage(), "Exportada a «respuesta.png».");
+}
+
+TEST_F(RoomShotTest, TheReverberationTimeOfARoomPerOctave)
+{
+    launch({"-vornTab", "1"});
+    tap(find("sweepButton"));
+    // A room of 0.5 s behind its direct sound, as the microphone records the sweep through it.
+    std::vector<float> room = SyntheticRoom::decayingNoise(0.5, 1.5, 3);
+    room[0] += 0.1f;
+    const std::vector<float> recording = SyntheticRoom::recordThrough(room);
+    for (std::size_t at = 0; at + 4096 <= recording.size(); at += 4096) {
+        doubles.audioEngine.deliver({recording.data() + at, 4096, 48000});
+        QmlHarness::advance(4096.0 / 48000);
+    }
+    QmlHarness::advance(1.0);
+    // The analysis runs on a thread of its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return audio().hasImpulseResponse(); }, 10000))
+        << audio().impulseResponseError().toStdString();
+    QmlHarness::scheduler().runPending();
+
+    QQuickItem* chart = find("reverberationBars");
+    const QStringList spoken = chart->property("spokenBands").toStringList();
+    ASSERT_EQ(spoken.size(), 7);
+    EXPECT_TRUE(spoken[2].startsWith("500 Hz: 0.")) << spoken[2].toStdString();
+    scrollTo("reverberationCard");
+    const QImage shot = shoot("room-reverberation");
+    expectEveryPartDrawn(shot, {"reverberationBars"});
+    EXPECT_GT(colourShare(shot, region(shot, "reverberationBars"), VornTheme::accent(), 40), 0.02) << "the bars";
 }
 
 TEST_F(RoomShotTest, TheRoomTabShowsTheAudioError)

@@ -148,6 +148,12 @@ VornScreen {
         }
     }
 
+    ReverberationTimeCard {
+        objectName: "reverberationCard"
+        Layout.fillWidth: true
+        audio: view.audio
+    }
+
     MeasurementActions {
         Layout.fillWidth: true
         measurements: view.measurements

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import VornStudio.Theme
+import VornStudio.Screens
+
+// The room's reverberation time per octave from the last sweep's impulse
+// response, or why the recording gave none. Each band is read on its own
+// ("500 Hz: 0.42 s", "500 Hz: sin datos"), the chart as a whole by its summary.
+LiquidGlass {
+    id: card
+
+    required property AudioEngineService audio
+
+    visible: audio.hasImpulseResponse || audio.impulseResponseError !== ""
+    cornerRadius: 16
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 8
+
+        VornText {
+            text: "⏱️ Tiempo de reverberación"
+            size: 12
+            weight: Font.Bold
+        }
+        RoomNotice {
+            objectName: "impulseResponseError"
+            text: card.audio.impulseResponseError
+        }
+        ReverberationTimeBarsChart {
+            id: chart
+            objectName: "reverberationBars"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            visible: card.audio.hasImpulseResponse
+            bands: card.audio.reverberationBands
+            Accessible.role: Accessible.Graphic
+            Accessible.name: summary
+
+            // One element per band over its bar, for a screen reader to step through.
+            Row {
+                anchors.fill: parent
+                Repeater {
+                    model: chart.spokenBands
+                    delegate: Item {
+                        required property string modelData
+                        width: chart.width / Math.max(1, chart.spokenBands.length)
+                        height: chart.height
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: modelData
+                    }
+                }
+            }
+        }
+    }
+}
