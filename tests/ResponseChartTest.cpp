@@ -51,6 +51,21 @@ TEST(ResponseChartTest, FrequenciesBeyondTheEdgesTakeTheEndBands)
     EXPECT_EQ(ResponseChartAxes::bandHolding(std::nan("")), 63);
 }
 
+// The fine curve lines up with the bars: a band's centre frequency at its
+// bar's centre, and an octave always the same width in between.
+TEST(ResponseChartTest, TheFineCurveSharesTheBarsFrequencyScale)
+{
+    for (const int band : {0, 14, BandLayout::referenceBand, 63})
+        EXPECT_NEAR(ResponseChartAxes::xForFrequency(BandLayout::centre(band)), ResponseChartAxes::barCentre(band),
+                    1e-3)
+            << band;
+    const double octave = ResponseChartAxes::xForFrequency(2000) - ResponseChartAxes::xForFrequency(1000);
+    EXPECT_NEAR(ResponseChartAxes::xForFrequency(100) - ResponseChartAxes::xForFrequency(50), octave, 1e-9);
+    EXPECT_NEAR(octave, 7 * 64 * std::log10(2.0) / 3, 1e-9) << "64 bands of 7 points over three decades";
+    EXPECT_GT(ResponseChartAxes::xForFrequency(20), -2.0) << "20 Hz at the row's left edge";
+    EXPECT_LT(ResponseChartAxes::xForFrequency(20000), ResponseChartAxes::rowWidth(64) + 2) << "20 kHz at its right";
+}
+
 TEST(ResponseChartTest, TheDbScaleFollowsTheBars)
 {
     const std::vector<ResponseChartAxes::DbTick> expected = {
@@ -88,6 +103,14 @@ TEST(ResponseChartTest, TheSummaryReadsTheCurve)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResponseSummary::measured(c.curve).toStdString(), c.text) << c.name;
+}
+
+TEST(ResponseChartTest, TheFineSummarySaysItsSmoothing)
+{
+    EXPECT_EQ(ResponseSummary::fine({}, 6).toStdString(), "Respuesta fina: sin datos");
+    EXPECT_EQ(ResponseSummary::fine({{50, -2.5f}, {1000, 0}, {4000, 1.25f}}, 12).toStdString(),
+              "Respuesta fina, suavizado 1/12 de octava: de −2.5 a +1.3 dB; mayor pico +1.3 dB a 4 kHz; "
+              "mayor caída −2.5 dB a 50 Hz");
 }
 
 TEST(ResponseChartTest, TheComparisonReadsTheDifferenceBandByBand)

@@ -109,6 +109,18 @@ TEST(RoomLogicTest, MicrophoneAndSoundLevelCards)
     for (const QVariant& option : AcousticSweepView::weightingOptions())
         weightings << option.toMap().value("value").toString();
     EXPECT_EQ(weightings, (QStringList{"A", "C", "Z"}));
+
+    // The response card's charts and the fine curve's smoothings, as the toggles show them.
+    const auto labelsAndValues = [](const QVariantList& options) {
+        QStringList pairs;
+        for (const QVariant& option : options)
+            pairs << option.toMap().value("label").toString() + "=" + option.toMap().value("value").toString();
+        return pairs;
+    };
+    EXPECT_EQ(labelsAndValues(AcousticSweepView::responseChartOptions()),
+              (QStringList{"64 bandas=bars", "Curva fina=fine"}));
+    EXPECT_EQ(labelsAndValues(AcousticSweepView::fineSmoothingOptions()),
+              (QStringList{"1/3 oct=3", "1/6 oct=6", "1/12 oct=12"}));
 }
 
 } // namespace

@@ -146,6 +146,8 @@ TEST(RoomMeasurementFileTest, FileNamesComeFromTheLabel)
     };
     for (const auto& [label, format, name] : cases)
         EXPECT_EQ(MeasurementExport::suggestedFileName(sampleMeasurement(label), format), name);
+    EXPECT_EQ(MeasurementExport::suggestedImpulseResponseName(sampleMeasurement("17/12/2026 09:30:05")),
+              "17-12-2026 09-30-05 IR.wav");
     EXPECT_EQ(MeasurementExport::formatFor("/tmp/x.CSV"), MeasurementExport::Format::Csv);
     EXPECT_EQ(MeasurementExport::formatFor("/tmp/x.txt"), MeasurementExport::Format::Text);
 }

@@ -3,6 +3,7 @@
 
 #include "AudioServiceFixture.h"
 #include "RoomMeasurementSamples.h"
+#include "SyntheticRoom.h"
 
 #include "Platform/TestDoubles/InlineTasks.h"
 #include "Platform/TestDoubles/MemoryDataFolder.h"
@@ -36,6 +37,19 @@ protected:
         service->runSweepCapture([] {});
         scheduler.advance(SineSweep::measurementDuration + 2); // the sweep and its tail
         ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+        now = now.addSecs(60);
+    }
+
+    // A completed sweep recorded in a room of 0.5 s.
+    void sweepThroughARoom()
+    {
+        service->runSweepCapture([] {});
+        scheduler.runPending();
+        const std::vector<float> recording = SyntheticRoom::recordedRoom();
+        for (std::size_t at = 0; at + 4096 <= recording.size(); at += 4096)
+            ASSERT_TRUE(engine.deliver({recording.data() + at, 4096, 48000}));
+        scheduler.advance(SineSweep::measurementDuration + 2);
+        ASSERT_TRUE(service->hasImpulseResponse()) << service->impulseResponseError().toStdString();
         now = now.addSecs(60);
     }
 
@@ -197,6 +211,56 @@ TEST_F(RoomMeasurementsTest, ExportsNeverReplaceAFileUnlessAsked)
     EXPECT_FALSE(measurements->exportMeasurement("", QDir(exports.path()).filePath("sala/medicion.csv/x.csv"), true));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot export"), std::string::npos);
     EXPECT_EQ(measurements->exportMessage(), "No se pudo exportar a «x.csv».");
+}
+
+// The impulse response belongs to the latest sweep: it is offered while that
+// sweep is shown, and written with its decay figures, neither replaced unasked.
+TEST_F(RoomMeasurementsTest, TheLatestSweepsImpulseResponseIsExportedWithItsDecayFigures)
+{
+    folder.files.insert("antes.json", RoomMeasurementFile::toJson(sampleMeasurement("Antes", now.addDays(-1))));
+    makeMeasurements();
+    sweepThroughARoom();
+    ASSERT_TRUE(measurements->showsLatestSweep());
+    EXPECT_EQ(measurements->impulseResponseFileName(),
+              MeasurementExport::suggestedImpulseResponseName(*measurements->shown()));
+
+    QTemporaryDir exports;
+    const QString wav = exports.filePath("sala IR.wav");
+    const QString csv = exports.filePath("sala IR.csv");
+    EXPECT_TRUE(measurements->exportImpulseResponse(QUrl::fromLocalFile(wav).toString(), false));
+    EXPECT_EQ(measurements->exportMessage(), "Exportada a «sala IR.wav» y «sala IR.csv».");
+    EXPECT_GT(QFileInfo(wav).size(), 48000 * 4);
+    EXPECT_TRUE(QFileInfo(csv).size() > 0);
+
+    // Either file already there counts as a replacement.
+    ASSERT_TRUE(QFile::remove(wav));
+    EXPECT_TRUE(measurements->exportWouldReplace(wav));
+    EXPECT_FALSE(measurements->exportImpulseResponse(wav, false));
+    EXPECT_EQ(measurements->exportMessage(), "Ya existe «sala IR.csv»; no se ha reemplazado.");
+    EXPECT_FALSE(QFile::exists(wav));
+    EXPECT_TRUE(measurements->exportImpulseResponse(wav, true));
+    EXPECT_TRUE(QFile::exists(wav));
+
+    EXPECT_TRUE(measurements->exportImpulseResponse(exports.filePath("sin sufijo"), false));
+    EXPECT_TRUE(QFile::exists(exports.filePath("sin sufijo.wav")));
+    EXPECT_TRUE(QFile::exists(exports.filePath("sin sufijo.csv")));
+
+    EXPECT_FALSE(measurements->exportImpulseResponse(exports.filePath("no existe/sala IR.wav"), false));
+    EXPECT_TRUE(measurements->exportMessage().startsWith("No se puede guardar"))
+        << measurements->exportMessage().toStdString();
+
+    // An older measurement has no impulse response here; the latest one still does.
+    const QString latest = measurements->shownId();
+    measurements->show("antes.json");
+    EXPECT_FALSE(measurements->showsLatestSweep());
+    EXPECT_EQ(measurements->impulseResponseFileName(), QString());
+    measurements->show(latest);
+    EXPECT_TRUE(measurements->showsLatestSweep());
+
+    // A sweep that heard nothing leaves nothing to export.
+    sweep();
+    EXPECT_FALSE(measurements->exportImpulseResponse(exports.filePath("silencio IR.wav"), false));
+    EXPECT_EQ(measurements->exportMessage(), "No hay respuesta al impulso que exportar: mide la sala primero.");
 }
 
 TEST_F(RoomMeasurementsTest, SendingNeedsALinkAndAShownMeasurementAndGoesOnceAtATime)

@@ -3,9 +3,10 @@
 // states must show in their colours. The pictures are kept in the folder
 // VORN_SCREEN_SHOTS names.
 
+#include "AccessibilityTree.h"
 #include "AudioSignals.h"
+#include "RecordedRoomSweep.h"
 #include "ScreenShotFixture.h"
-#include "SyntheticRoom.h"
 #include "Views/Components/VornTheme.h"
 
 #include <QFile>
@@ -163,23 +164,13 @@ TEST_F(RoomShotTest, TheRoomTabKeepsComparesAndExportsMeasurements)
     EXPECT_EQ(measurements.exportMessage(), "Exportada a «respuesta.png».");
 }
 
-TEST_F(RoomShotTest, TheReverberationTimeOfARoomPerOctave)
+// The reverberation card with its export, then the fine curve in place of the bars.
+TEST_F(RoomShotTest, TheReverberationTimeOfARoomPerOctaveAndItsFineResponse)
 {
     launch({"-vornTab", "1"});
     tap(find("sweepButton"));
-    // A room of 0.5 s behind its direct sound, as the microphone records the sweep through it.
-    std::vector<float> room = SyntheticRoom::decayingNoise(0.5, 1.5, 3);
-    room[0] += 0.1f;
-    const std::vector<float> recording = SyntheticRoom::recordThrough(room);
-    for (std::size_t at = 0; at + 4096 <= recording.size(); at += 4096) {
-        doubles.audioEngine.deliver({recording.data() + at, 4096, 48000});
-        QmlHarness::advance(4096.0 / 48000);
-    }
-    QmlHarness::advance(1.0);
-    // The analysis runs on a thread of its own.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return audio().hasImpulseResponse(); }, 10000))
+    ASSERT_TRUE(hearRecordedRoom(doubles.audioEngine, [&] { return audio().hasImpulseResponse(); }))
         << audio().impulseResponseError().toStdString();
-    QmlHarness::scheduler().runPending();
 
     QQuickItem* chart = find("reverberationBars");
     const QStringList spoken = chart->property("spokenBands").toStringList();
@@ -189,6 +180,14 @@ TEST_F(RoomShotTest, TheReverberationTimeOfARoomPerOctave)
     const QImage shot = shoot("room-reverberation");
     expectEveryPartDrawn(shot, {"reverberationBars"});
     EXPECT_GT(colourShare(shot, region(shot, "reverberationBars"), VornTheme::accent(), 40), 0.02) << "the bars";
+    expectEveryPartDrawn(shot, {"exportImpulseResponseButton"});
+
+    ASSERT_TRUE(pressAccessible(&harness->view(), "Curva fina"));
+    QmlHarness::advance(0.5); // the toggle's spring
+    scrollTo("responseCard", 12);
+    const QImage fine = shoot("room-fine-response");
+    expectEveryPartDrawn(fine, {"fineResponse", "fineSmoothingToggle"});
+    EXPECT_GT(colourShare(fine, region(fine, "fineResponse"), VornTheme::accent(), 40), 0.01) << "the curve";
 }
 
 TEST_F(RoomShotTest, TheRoomTabShowsTheAudioError)

@@ -2,8 +2,13 @@
 // taps through the window on the virtual clock.
 
 #include "AccessibilityTree.h"
+#include "RecordedRoomSweep.h"
 #include "RootViewFixture.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <QQuickItem>
 
@@ -100,6 +105,61 @@ TEST_F(RoomViewTest, EachSweepIsListedShownComparedAndReadAsASummary)
     // Tapping the older entry shows it.
     tap(olderEntry->findChild<QQuickItem*>("showMeasurement"));
     EXPECT_EQ(measurements.shownId(), older);
+}
+
+// The latest sweep's impulse response: its fine curve in place of the bars,
+// at the smoothing chosen, and its WAV through the save dialog. Another
+// measurement shown has neither.
+TEST_F(RoomViewTest, TheLatestSweepOffersItsFineCurveAndItsImpulseResponse)
+{
+    QTemporaryDir home;
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
+    launch({"-vornTab", "1"});
+    tap(find("sweepButton"));
+    QmlHarness::advance(10); // a sweep that heard nothing: bands, but no impulse response
+    ASSERT_FALSE(find("responseChartToggle")->isVisible());
+    EXPECT_FALSE(find("reverberationCard")->isVisible() && find("exportImpulseResponseButton")->isVisible());
+    tap(find("sweepButton"));
+    ASSERT_TRUE(hearRecordedRoom(doubles.audioEngine, [&] { return audio().hasImpulseResponse(); }))
+        << audio().impulseResponseError().toStdString();
+    ASSERT_TRUE(find("responseChartToggle")->isVisible());
+    EXPECT_TRUE(find("responseBars")->isVisible());
+    EXPECT_FALSE(find("fineSmoothingToggle")->isVisible());
+
+    QWindow* window = &harness->view();
+    ASSERT_TRUE(pressAccessible(window, "Curva fina"));
+    QQuickItem* fine = find("fineResponse");
+    EXPECT_TRUE(fine->isVisible());
+    EXPECT_FALSE(find("responseBars")->isVisible());
+    EXPECT_GT(fine->property("curve").toList().size(), 400);
+    const auto spoken = [&] { return QAccessible::queryAccessibleInterface(fine)->text(QAccessible::Name); };
+    EXPECT_TRUE(spoken().startsWith("Respuesta fina, suavizado 1/6 de octava: de ")) << spoken().toStdString();
+    ASSERT_TRUE(find("fineSmoothingToggle")->isVisible());
+    ASSERT_TRUE(pressAccessible(window, "1/12 oct"));
+    EXPECT_EQ(audio().fineResponseSmoothing(), 12);
+    EXPECT_TRUE(spoken().startsWith("Respuesta fina, suavizado 1/12 de octava: de ")) << spoken().toStdString();
+
+    // "EXPORTAR IR": the save dialog proposes the measurement's name in the export folder.
+    RoomMeasurements& measurements = *shell->roomMeasurements();
+    tap(find("exportImpulseResponseButton"));
+    QObject* dialog = screen()->findChild<QObject*>("exportDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), "Exportar respuesta al impulso");
+    const QString proposed = dialog->property("selectedFile").toUrl().toLocalFile();
+    EXPECT_EQ(proposed, QDir(measurements.exportFolder()).filePath(measurements.impulseResponseFileName()));
+    ASSERT_TRUE(QMetaObject::invokeMethod(screen()->findChild<QObject*>("measurementExporter"), "write",
+                                          Q_ARG(QVariant, false)));
+    EXPECT_TRUE(QFileInfo::exists(proposed));
+    EXPECT_TRUE(measurements.exportMessage().startsWith("Exportada a «")) << measurements.exportMessage().toStdString();
+
+    // The silent sweep shown again: the bars alone, and no reverberation card.
+    measurements.show(measurements.history().at(1).toMap().value("id").toString());
+    EXPECT_FALSE(find("responseChartToggle")->isVisible());
+    EXPECT_FALSE(fine->isVisible());
+    EXPECT_TRUE(find("responseBars")->isVisible());
+    EXPECT_FALSE(find("reverberationCard")->isVisible());
 }
 
 TEST_F(RoomViewTest, TheMicrophoneChoiceIsKeptAcrossVisitsAndLaunches)

@@ -162,10 +162,8 @@ QString AudioEngineService::exportImpulseResponse(const QString& wavPath) const
         return QStringLiteral("No hay respuesta al impulso que exportar: mide la sala primero.");
     if (const std::optional<QString> error = ImpulseResponseFile::writeWav(wavPath, *roomImpulse_.response))
         return *error;
-    QString csvPath = wavPath;
-    if (csvPath.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
-        csvPath.chop(4);
-    return ImpulseResponseFile::writeDecayCsv(csvPath + QStringLiteral(".csv"), roomImpulse_.bands).value_or(QString());
+    return ImpulseResponseFile::writeDecayCsv(ImpulseResponseFile::decayCsvPathFor(wavPath), roomImpulse_.bands)
+        .value_or(QString());
 }
 
 void AudioEngineService::setRecording(bool recording)

@@ -54,6 +54,14 @@ std::optional<QString> writeDecayCsv(const QString& path, const std::vector<Reve
     return std::nullopt;
 }
 
+QString decayCsvPathFor(const QString& wavPath)
+{
+    QString path = wavPath;
+    if (path.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
+        path.chop(4);
+    return path + QStringLiteral(".csv");
+}
+
 QString decayCsv(const std::vector<ReverberationTime::BandDecay>& bands)
 {
     QString text = QStringLiteral("banda_hz,edt_s,edt_r,t20_s,t20_r,t30_s,t30_r,rango_db\n");

@@ -18,6 +18,9 @@ namespace ImpulseResponseFile {
 std::optional<QString> writeWav(const QString& path, const ImpulseResponse& response);
 std::optional<QString> writeDecayCsv(const QString& path, const std::vector<ReverberationTime::BandDecay>& bands);
 
+// The decay figures' file beside the WAV: "Sala IR.wav" → "Sala IR.csv".
+QString decayCsvPathFor(const QString& wavPath);
+
 // One line per band: its centre, EDT, T20 and T30 with their correlations
 // ("sin datos" where the decay range is too short), and the decay range.
 QString decayCsv(const std::vector<ReverberationTime::BandDecay>& bands);

@@ -38,6 +38,19 @@ QByteArray rows(const RoomMeasurement& measurement, char separator)
     return text;
 }
 
+// The label without characters file systems refuse, nor leading dots.
+QString fileStem(const QString& label)
+{
+    QString name;
+    for (const QChar c : label)
+        name += QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control ? QChar(u'-') : c;
+    name = name.trimmed();
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("Medición") : name;
+}
+
+
 } // namespace
 
 QByteArray toCsv(const RoomMeasurement& measurement)
@@ -62,15 +75,12 @@ Format formatFor(const QString& fileName)
 
 QString suggestedFileName(const RoomMeasurement& measurement, Format format)
 {
-    QString name;
-    for (const QChar c : measurement.label)
-        name += QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control ? QChar(u'-') : c;
-    name = name.trimmed();
-    while (name.startsWith(u'.'))
-        name.remove(0, 1);
-    if (name.isEmpty())
-        name = QStringLiteral("Medición");
-    return name + (format == Format::Csv ? QStringLiteral(".csv") : QStringLiteral(".txt"));
+    return fileStem(measurement.label) + (format == Format::Csv ? QStringLiteral(".csv") : QStringLiteral(".txt"));
+}
+
+QString suggestedImpulseResponseName(const RoomMeasurement& measurement)
+{
+    return fileStem(measurement.label) + QStringLiteral(" IR.wav");
 }
 
 QJsonObject studioProfile(const RoomMeasurement& measurement)

@@ -22,6 +22,8 @@ QByteArray encode(const RoomMeasurement& measurement, Format format);
 Format formatFor(const QString& fileName);
 // A file name from the label, without characters file systems refuse: "Antes del panel.csv".
 QString suggestedFileName(const RoomMeasurement& measurement, Format format);
+// The same for the impulse response of its sweep: "Antes del panel IR.wav".
+QString suggestedImpulseResponseName(const RoomMeasurement& measurement);
 
 // What the studio server keeps: {"kind": "roomResponse", "version": 1, "measuredAt", "micProfile",
 // "inputDevice", "sampleRate", "bands": [{"freq", "db"}, …]}.

@@ -4,6 +4,7 @@
 #include "Platform/DiskDataFolder.h"
 #include "Platform/ObservableValue.h"
 #include "Services/AudioEngineService.h"
+#include "Services/ImpulseResponseFile.h"
 #include "Services/MeasurementExport.h"
 #include "Services/NetworkSyncService.h"
 
@@ -29,6 +30,23 @@ QString localPath(const QString& pathOrUrl)
 {
     const QUrl url(pathOrUrl);
     return url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
+}
+
+// What an export to `path` writes: an impulse response's WAV brings its decay figures.
+QStringList exportFiles(const QString& path)
+{
+    if (path.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
+        return {path, ImpulseResponseFile::decayCsvPathFor(path)};
+    return {path};
+}
+
+// The first of them already on disk.
+std::optional<QString> existingExportFile(const QString& path)
+{
+    for (const QString& file : exportFiles(path))
+        if (QFileInfo::exists(file))
+            return QFileInfo(file).fileName();
+    return std::nullopt;
 }
 
 } // namespace
@@ -95,6 +113,8 @@ void RoomMeasurements::keepSweep()
     const RoomMeasurementStore::Saved saved = store_.save(measurement);
     shown_ = std::move(measurement);
     shownId_ = saved.id;
+    latestSweepId_ = saved.id;
+    shownIsLatestSweep_ = true;
     setStorageMessage(saved.error.value_or(QString()));
     emit shownChanged();
     emit sendStateChanged();
@@ -135,6 +155,7 @@ void RoomMeasurements::show(const QString& id)
         return;
     shown_ = entry->measurement;
     shownId_ = id;
+    shownIsLatestSweep_ = id == latestSweepId_;
     emit shownChanged();
     emit sendStateChanged();
 }
@@ -182,9 +203,14 @@ QUrl RoomMeasurements::exportFolderUrl() const
     return QUrl::fromLocalFile(folder);
 }
 
+QString RoomMeasurements::impulseResponseFileName() const
+{
+    return showsLatestSweep() ? MeasurementExport::suggestedImpulseResponseName(*shown_) : QString();
+}
+
 bool RoomMeasurements::exportWouldReplace(const QString& pathOrUrl) const
 {
-    return QFileInfo::exists(localPath(pathOrUrl));
+    return existingExportFile(localPath(pathOrUrl)).has_value();
 }
 
 bool RoomMeasurements::exportMeasurement(const QString& id, const QString& pathOrUrl, bool replace)
@@ -209,18 +235,44 @@ bool RoomMeasurements::exportImage(const QImage& image, const QString& pathOrUrl
     return writeExport(pathOrUrl, bytes, replace);
 }
 
+bool RoomMeasurements::exportImpulseResponse(const QString& pathOrUrl, bool replace)
+{
+    QString path = localPath(pathOrUrl);
+    // A name typed without its suffix still makes a file players recognise.
+    if (!QFileInfo(path).fileName().isEmpty() && !path.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
+        path += QStringLiteral(".wav");
+    const std::optional<QString> name = exportTarget(path, replace);
+    if (!name)
+        return false;
+    if (const QString failure = audio_.exportImpulseResponse(path); !failure.isEmpty()) {
+        setExportMessage(failure);
+        return false;
+    }
+    setExportMessage(QStringLiteral("Exportada a «%1» y «%2».")
+                         .arg(*name, QFileInfo(ImpulseResponseFile::decayCsvPathFor(path)).fileName()));
+    return true;
+}
+
+std::optional<QString> RoomMeasurements::exportTarget(const QString& path, bool replace)
+{
+    const QFileInfo target(path);
+    if (target.fileName().isEmpty() || target.isDir()) {
+        setExportMessage(QStringLiteral("Elige un nombre para el archivo."));
+        return std::nullopt;
+    }
+    if (const std::optional<QString> existing = existingExportFile(path); existing && !replace) {
+        setExportMessage(QStringLiteral("Ya existe «%1»; no se ha reemplazado.").arg(*existing));
+        return std::nullopt;
+    }
+    return target.fileName();
+}
+
 bool RoomMeasurements::writeExport(const QString& pathOrUrl, const QByteArray& bytes, bool replace)
 {
     const QFileInfo target(localPath(pathOrUrl));
-    if (target.fileName().isEmpty() || target.isDir()) {
-        setExportMessage(QStringLiteral("Elige un nombre para el archivo."));
+    if (!exportTarget(target.filePath(), replace))
         return false;
-    }
     DiskDataFolder folder(target.absolutePath());
-    if (!replace && folder.exists(target.fileName())) {
-        setExportMessage(QStringLiteral("Ya existe «%1»; no se ha reemplazado.").arg(target.fileName()));
-        return false;
-    }
     if (const auto failure = folder.write(target.fileName(), bytes)) {
         printConsoleLine(
             QStringLiteral("VORN measurements: cannot export to %1 (%2)").arg(target.absoluteFilePath(), *failure));

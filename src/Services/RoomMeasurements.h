@@ -32,6 +32,9 @@ class RoomMeasurements : public QObject {
     Q_PROPERTY(QString shownId READ shownId NOTIFY shownChanged)
     Q_PROPERTY(QString shownLabel READ shownLabel NOTIFY shownChanged)
     Q_PROPERTY(QVariantList shownCurve READ shownCurve NOTIFY shownChanged)
+    // Whether the shown measurement is this run's latest sweep, the one whose
+    // impulse response the audio service holds.
+    Q_PROPERTY(bool showsLatestSweep READ showsLatestSweep NOTIFY shownChanged)
     // The kept measurement drawn behind the shown one; empty for none.
     Q_PROPERTY(QString comparisonId READ comparisonId WRITE setComparison NOTIFY comparisonChanged)
     Q_PROPERTY(QString comparisonLabel READ comparisonLabel NOTIFY comparisonChanged)
@@ -65,6 +68,7 @@ public:
     QString shownId() const { return shownId_; }
     QString shownLabel() const { return shown_ ? shown_->label : QString(); }
     QVariantList shownCurve() const;
+    bool showsLatestSweep() const { return shown_ && shownIsLatestSweep_; }
     QString comparisonId() const { return comparisonId_; }
     QString comparisonLabel() const;
     QVariantList comparisonCurve() const;
@@ -87,8 +91,11 @@ public:
     // The file name a save dialog proposes for a kept measurement, or the
     // shown one for an empty id: its label, ".csv" or ".txt".
     Q_INVOKABLE QString exportFileName(const QString& id, bool csv) const;
-    // Whether an export to this path or file URL would replace a file; the
-    // screen asks before it does.
+    // The file name a save dialog proposes for the latest sweep's impulse
+    // response: its label and " IR.wav"; empty while no sweep is shown.
+    Q_INVOKABLE QString impulseResponseFileName() const;
+    // Whether an export to this path or file URL would replace a file (for a
+    // ".wav", the decay figures' CSV beside it too); the screen asks before it does.
     Q_INVOKABLE bool exportWouldReplace(const QString& pathOrUrl) const;
     // Writes a kept measurement, or the shown one for an empty id, as CSV
     // (".csv") or text (anything else). An existing file is replaced only
@@ -96,6 +103,9 @@ public:
     Q_INVOKABLE bool exportMeasurement(const QString& id, const QString& pathOrUrl, bool replace);
     // Writes a picture of the response (the screen grabs it) as a PNG, on the same terms.
     Q_INVOKABLE bool exportImage(const QImage& image, const QString& pathOrUrl, bool replace);
+    // Writes the latest sweep's impulse response as a WAV, with its decay
+    // figures as CSV beside it, on the same terms.
+    Q_INVOKABLE bool exportImpulseResponse(const QString& pathOrUrl, bool replace);
     // Uploads the shown measurement when canSend.
     Q_INVOKABLE void sendShown();
 
@@ -117,6 +127,8 @@ private:
     void setStorageMessage(const QString& message);
     void setExportMessage(const QString& message);
     bool writeExport(const QString& pathOrUrl, const QByteArray& bytes, bool replace);
+    // The target's file name, or none after saying why it cannot be written.
+    std::optional<QString> exportTarget(const QString& path, bool replace);
     void finishSend(const QString& message);
 
     AudioEngineService& audio_;
@@ -125,6 +137,8 @@ private:
     RoomMeasurementStore store_;
     std::optional<RoomMeasurement> shown_;
     QString shownId_;
+    QString latestSweepId_; // empty when it could not be kept
+    bool shownIsLatestSweep_ = false;
     QString comparisonId_;
     QString storageMessage_;
     QString exportMessage_;

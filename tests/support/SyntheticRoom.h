@@ -67,6 +67,14 @@ inline std::vector<float> recordThrough(const std::vector<float>& system)
     return convolve(played, system, played.size() + static_cast<std::size_t>(tailSeconds * rate));
 }
 
+// The sweep as a microphone records it in a room of `t60` behind its direct sound.
+inline std::vector<float> recordedRoom(double t60 = 0.5)
+{
+    std::vector<float> room = decayingNoise(t60, 1.5, 3);
+    room[0] += 0.1f;
+    return recordThrough(room);
+}
+
 // Adds noise `belowPeakDb` under the recording's peak.
 inline void addNoise(std::vector<float>& recording, double belowPeakDb, unsigned seed)
 {

@@ -70,6 +70,23 @@ QVariantList weightingOptions()
     return options;
 }
 
+QVariantList responseChartOptions()
+{
+    return {QVariantMap{{QStringLiteral("value"), QStringLiteral("bars")},
+                        {QStringLiteral("label"), QStringLiteral("64 bandas")}},
+            QVariantMap{{QStringLiteral("value"), QStringLiteral("fine")},
+                        {QStringLiteral("label"), QStringLiteral("Curva fina")}}};
+}
+
+QVariantList fineSmoothingOptions()
+{
+    QVariantList options;
+    for (const int fraction : {3, 6, 12})
+        options.append(QVariantMap{{QStringLiteral("value"), fraction},
+                                   {QStringLiteral("label"), QStringLiteral("1/%1 oct").arg(fraction)}});
+    return options;
+}
+
 QString soundLevelFigure(bool hasReading, const QString& reading) { return hasReading ? reading : QStringLiteral("—"); }
 
 QString leqFigure(bool hasReading, const QString& reading)

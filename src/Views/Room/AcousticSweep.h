@@ -41,6 +41,10 @@ bool canRemoveProfile(const QString& profile);
 
 // The weightings of the sound level, {value, label} each: A, C, Z.
 QVariantList weightingOptions();
+// What the response card draws, {value, label} each: "bars" the 64 bands, "fine" the fine curve.
+QVariantList responseChartOptions();
+// The fine curve's smoothings, {value, label} each: 3, 6 and 12 for "1/3 oct" … "1/12 oct".
+QVariantList fineSmoothingOptions();
 // The reading's text, or "—" before the first reading.
 QString soundLevelFigure(bool hasReading, const QString& reading);
 // "Leq 70.1 dB SPL (A)", or "Leq —".

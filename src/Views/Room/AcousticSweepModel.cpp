@@ -46,6 +46,10 @@ bool AcousticSweepModel::canRemoveProfile() const
 
 QVariantList AcousticSweepModel::weightingOptions() { return AcousticSweepView::weightingOptions(); }
 
+QVariantList AcousticSweepModel::responseChartOptions() { return AcousticSweepView::responseChartOptions(); }
+
+QVariantList AcousticSweepModel::fineSmoothingOptions() { return AcousticSweepView::fineSmoothingOptions(); }
+
 QString AcousticSweepModel::soundLevelFigure() const
 {
     return AcousticSweepView::soundLevelFigure(services_.audio.hasSoundLevel(), services_.audio.soundLevelFastText());

@@ -26,6 +26,8 @@ class AcousticSweepModel : public QObject {
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     Q_PROPERTY(bool canRemoveProfile READ canRemoveProfile NOTIFY profileChanged)
     Q_PROPERTY(QVariantList weightingOptions READ weightingOptions CONSTANT)
+    Q_PROPERTY(QVariantList responseChartOptions READ responseChartOptions CONSTANT)
+    Q_PROPERTY(QVariantList fineSmoothingOptions READ fineSmoothingOptions CONSTANT)
     Q_PROPERTY(QString soundLevelFigure READ soundLevelFigure NOTIFY soundLevelChanged)
     Q_PROPERTY(QString leqFigure READ leqFigure NOTIFY soundLevelChanged)
     Q_PROPERTY(bool canCalibrateSoundLevel READ canCalibrateSoundLevel NOTIFY soundLevelChanged)
@@ -48,6 +50,8 @@ public:
     QString progressText() const;
     bool canRemoveProfile() const;
     static QVariantList weightingOptions();
+    static QVariantList responseChartOptions();
+    static QVariantList fineSmoothingOptions();
     QString soundLevelFigure() const;
     QString leqFigure() const;
     bool canCalibrateSoundLevel() const;

@@ -113,6 +113,9 @@ VornScreen {
     LiquidGlass {
         id: responseCard
         objectName: "responseCard"
+        // The fine curve comes from the impulse response of this run's latest sweep.
+        readonly property bool fineAvailable: view.audio.hasImpulseResponse && view.measurements.showsLatestSweep
+        readonly property bool showsFine: fineAvailable && chartChoice.selection === "fine"
         Layout.fillWidth: true
         visible: view.measurements.hasShown
         cornerRadius: 16
@@ -125,10 +128,33 @@ VornScreen {
                 size: 12
                 weight: Font.Bold
             }
+            VornSegmentedToggle {
+                id: chartChoice
+                objectName: "responseChartToggle"
+                Layout.fillWidth: true
+                visible: responseCard.fineAvailable
+                options: view.room.responseChartOptions
+                selection: "bars"
+                accessibilityLabel: "Gráfica de la respuesta"
+            }
+            VornSegmentedToggle {
+                id: smoothingChoice
+                objectName: "fineSmoothingToggle"
+                Layout.fillWidth: true
+                visible: responseCard.showsFine
+                options: view.room.fineSmoothingOptions
+                accessibilityLabel: "Suavizado"
+                onChange: value => view.audio.fineResponseSmoothing = value
+                Binding {
+                    target: smoothingChoice
+                    property: "selection"
+                    value: view.audio.fineResponseSmoothing
+                }
+            }
             Flickable {
                 Layout.fillWidth: true
                 Layout.preferredHeight: response.implicitHeight
-                contentWidth: response.implicitWidth
+                contentWidth: responseCard.showsFine ? fine.implicitWidth : response.implicitWidth
                 contentHeight: response.implicitHeight
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
@@ -141,6 +167,18 @@ VornScreen {
                     curve: view.measurements.shownCurve
                     comparisonCurve: view.measurements.comparisonCurve
                     comparisonLabel: view.measurements.comparisonLabel
+                    visible: !responseCard.showsFine
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: summary
+                }
+                FineResponseChart {
+                    id: fine
+                    objectName: "fineResponse"
+                    width: implicitWidth
+                    height: implicitHeight
+                    visible: responseCard.showsFine
+                    curve: visible ? view.audio.fineResponseCurve : []
+                    smoothing: view.audio.fineResponseSmoothing
                     Accessible.role: Accessible.Graphic
                     Accessible.name: summary
                 }
@@ -152,6 +190,8 @@ VornScreen {
         objectName: "reverberationCard"
         Layout.fillWidth: true
         audio: view.audio
+        measurements: view.measurements
+        exporter: exporter
     }
 
     MeasurementActions {

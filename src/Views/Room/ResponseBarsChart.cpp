@@ -1,8 +1,8 @@
 #include "Views/Room/ResponseBarsChart.h"
 
-#include "Views/Components/VornFonts.h"
 #include "Views/Components/VornTheme.h"
 #include "Views/Room/AcousticSweep.h"
+#include "Views/Room/ResponseChartScales.h"
 #include "Views/Room/ResponseSummary.h"
 
 #include <QPainter>
@@ -11,16 +11,6 @@
 namespace {
 
 double dbOf(const QVariant& point) { return point.toMap().value(QStringLiteral("db")).toDouble(); }
-
-ResponseSummary::Curve curveOf(const QVariantList& points)
-{
-    ResponseSummary::Curve curve;
-    for (const QVariant& point : points) {
-        const QVariantMap map = point.toMap();
-        curve.push_back({map.value(QStringLiteral("freq")).toFloat(), map.value(QStringLiteral("db")).toFloat()});
-    }
-    return curve;
-}
 
 // The bar of `db` in the bar row, `x` its left edge.
 QRectF barAt(double x, double db)
@@ -49,36 +39,18 @@ void ResponseBarsChart::setComparisonLabel(const QString& label) { assign(compar
 
 QString ResponseBarsChart::summary() const
 {
-    const ResponseSummary::Curve current = curveOf(curve_);
+    const ResponseSummary::Curve current = ResponseSummary::curveFromView(curve_);
     QString text = ResponseSummary::measured(current);
     if (!comparisonCurve_.isEmpty() && !current.empty())
-        text += QStringLiteral(". ") +
-                ResponseSummary::comparison(current, curveOf(comparisonCurve_), comparisonLabel_);
+        text +=
+            QStringLiteral(". ") +
+            ResponseSummary::comparison(current, ResponseSummary::curveFromView(comparisonCurve_), comparisonLabel_);
     return text;
-}
-
-void ResponseBarsChart::paintScales(QPainter* painter) const
-{
-    const double rowLeft = ResponseChartAxes::scaleWidth;
-    const double rowRight = rowLeft + ResponseChartAxes::rowWidth(std::max(curve_.size(), comparisonCurve_.size()));
-    painter->setFont(VornTheme::font(static_cast<int>(VornFonts::Design::Monospaced), QFont::Normal, 9));
-    for (const ResponseChartAxes::DbTick& tick : ResponseChartAxes::dbTicks()) {
-        const bool reference = tick.db == 0;
-        painter->setPen(QPen(VornTheme::withOpacity(VornTheme::ink(), reference ? 0.45 : 0.12), reference ? 1 : 0.5));
-        painter->drawLine(QPointF(rowLeft, tick.y), QPointF(rowRight, tick.y));
-        painter->setPen(VornTheme::inkMuted());
-        painter->drawText(QRectF(0, tick.y - 7, rowLeft - 4, 14), Qt::AlignRight | Qt::AlignVCenter, tick.text);
-    }
-    const double labelTop = ResponseChartAxes::yForDb(-24) + 4;
-    for (const ResponseChartAxes::FrequencyLabel& label : ResponseChartAxes::frequencyLabels()) {
-        const double centre = rowLeft + label.x;
-        painter->drawText(QRectF(centre - 15, labelTop, 30, 14), Qt::AlignHCenter | Qt::AlignTop, label.text);
-    }
 }
 
 void ResponseBarsChart::paint(QPainter* painter)
 {
-    paintScales(painter);
+    ResponseChartScales::paint(painter, ResponseChartAxes::rowWidth(std::max(curve_.size(), comparisonCurve_.size())));
     const double step = barWidth + spacing;
     // The comparison first, outlined a point wider on each side, so that it
     // shows around the current bars.

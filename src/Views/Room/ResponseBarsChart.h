@@ -36,8 +36,6 @@ public:
     void paint(QPainter* painter) override;
 
 private:
-    void paintScales(QPainter* painter) const;
-
     QVariantList curve_;
     QVariantList comparisonCurve_;
     QString comparisonLabel_;

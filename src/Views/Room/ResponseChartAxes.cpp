@@ -3,6 +3,8 @@
 #include "Services/BandLayout.h"
 #include "Views/Room/AcousticSweep.h"
 
+#include <cmath>
+
 namespace ResponseChartAxes {
 
 double rowWidth(qsizetype bars)
@@ -25,6 +27,14 @@ int bandHolding(double frequency)
 }
 
 double barCentre(int band) { return band * (barWidth + barSpacing) + barWidth / 2; }
+
+double xForFrequency(double frequency)
+{
+    // Bands are equal steps of log frequency: band k spans k … k + 1 from the first band's low edge.
+    const double bandPosition = std::log10(frequency / BandLayout::lowEdge(0)) * BandLayout::bandCount /
+                                std::log10(1000.0);
+    return (bandPosition - 0.5) * (barWidth + barSpacing) + barWidth / 2;
+}
 
 std::vector<FrequencyLabel> frequencyLabels()
 {

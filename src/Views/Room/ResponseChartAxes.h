@@ -43,6 +43,9 @@ double chartHeight();
 // The band whose edges hold `frequency`; the first or last band beyond them.
 int bandHolding(double frequency);
 double barCentre(int band);
+// Where a frequency lies along the bar row, continuously: a band's centre
+// frequency at its bar's centre, so that a fine curve lines up with the bars.
+double xForFrequency(double frequency);
 
 // 20, 50, 100, 200, 500, 1k, 2k, 5k, 10k, 20k.
 std::vector<FrequencyLabel> frequencyLabels();

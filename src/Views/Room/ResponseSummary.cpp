@@ -1,5 +1,7 @@
 #include "Views/Room/ResponseSummary.h"
 
+#include <QVariantMap>
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,16 @@ QString rangeText(const Curve& curve, const char* up, const char* down)
 }
 
 } // namespace
+
+Curve curveFromView(const QVariantList& points)
+{
+    Curve curve;
+    for (const QVariant& point : points) {
+        const QVariantMap map = point.toMap();
+        curve.push_back({map.value(QStringLiteral("freq")).toFloat(), map.value(QStringLiteral("db")).toFloat()});
+    }
+    return curve;
+}
 
 QString decibels(double db)
 {
@@ -66,6 +78,14 @@ QString measured(const Curve& curve)
     if (curve.empty())
         return QStringLiteral("Respuesta medida: todavía no hay ningún barrido");
     return QStringLiteral("Respuesta medida: ") + rangeText(curve, "pico", "caída");
+}
+
+QString fine(const Curve& curve, int smoothingFraction)
+{
+    if (curve.empty())
+        return QStringLiteral("Respuesta fina: sin datos");
+    return QStringLiteral("Respuesta fina, suavizado 1/%1 de octava: ").arg(smoothingFraction) +
+           rangeText(curve, "pico", "caída");
 }
 
 QString comparison(const Curve& current, const Curve& comparison, const QString& comparisonLabel)

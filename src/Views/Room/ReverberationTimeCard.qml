@@ -10,8 +10,12 @@ LiquidGlass {
     id: card
 
     required property AudioEngineService audio
+    required property RoomMeasurements measurements
+    required property MeasurementExporter exporter
+    // The figures belong to this run's latest sweep: another measurement shown hides them.
+    readonly property bool hasFigures: audio.hasImpulseResponse && measurements.showsLatestSweep
 
-    visible: audio.hasImpulseResponse || audio.impulseResponseError !== ""
+    visible: hasFigures || (audio.impulseResponseError !== "" && measurements.showsLatestSweep)
     cornerRadius: 16
 
     ColumnLayout {
@@ -32,7 +36,7 @@ LiquidGlass {
             objectName: "reverberationBars"
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
-            visible: card.audio.hasImpulseResponse
+            visible: card.hasFigures
             bands: card.audio.reverberationBands
             Accessible.role: Accessible.Graphic
             Accessible.name: summary
@@ -51,6 +55,16 @@ LiquidGlass {
                     }
                 }
             }
+        }
+        VornActionButton {
+            objectName: "exportImpulseResponseButton"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+            visible: card.hasFigures
+            title: "EXPORTAR IR"
+            icon: "arrow.up.right"
+            kind: VornButtonKind.Secondary
+            onAction: card.exporter.startImpulseResponse()
         }
     }
 }
