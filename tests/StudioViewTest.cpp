@@ -46,6 +46,24 @@ TEST_F(StudioViewTest, TheFieldsShowTheServerEachTimeTheScreenAppears)
     }
 }
 
+// Launched straight onto the tab with a host: the shell connects after the
+// screen showed, and the untouched fields follow; once edited, they keep
+// what the user typed.
+TEST_F(StudioViewTest, UntouchedFieldsFollowTheServerTheLaunchConnectsTo)
+{
+    launch({"-vornTab", "3", "-vornHost", "127.0.0.1"});
+    QmlHarness::scheduler().runPending();
+    ASSERT_EQ(network().serverHost(), "127.0.0.1");
+    EXPECT_EQ(field("hostField"), "127.0.0.1");
+    EXPECT_EQ(field("portField"), "") << "8080";
+
+    type("hostField", "x");
+    network().connect(QStringLiteral("10.0.0.9"), 9000);
+    QmlHarness::scheduler().runPending();
+    EXPECT_EQ(field("hostField"), "127.0.0.1x");
+    EXPECT_EQ(field("portField"), "");
+}
+
 TEST_F(StudioViewTest, TypedAddressAndPortGoToConnectAndForgetClearsBoth)
 {
     launch({"-vornTab", "3"});

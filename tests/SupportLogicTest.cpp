@@ -30,6 +30,7 @@ TEST(SupportLogicTest, TheLinkComesFromTheSettingsTheEnvironmentWinsAndDefaultsW
     store.setValue(Settings::makerCreditKey, "Hecho por Ana");
     EXPECT_EQ(paymentLink(Settings::load(store, environment)).toString(), "https://pay.example/vorn");
     EXPECT_EQ(creditLine(Settings::load(store, environment).makerCredit), "Hecho por Ana • VORN Studio Pro");
+    EXPECT_EQ(creditLine(Settings::load(store, environment).makerCredit, true), "Hecho por Ana\nVORN Studio Pro");
 
     variables[Settings::accountVariable] = "prueba";
     EXPECT_EQ(paymentLink(Settings::load(store, environment)).toString(), "https://pay.example/prueba");

@@ -18,8 +18,10 @@ Item {
     Accessible.role: Accessible.PageTabList
     Accessible.name: "Navegación principal"
 
-    // The material with the black veil over it, as one fill.
-    readonly property color fill: VornTheme.composite(Qt.rgba(0, 0, 0, 0.5), VornTheme.ultraThinMaterial)
+    // The material with a black veil over it, as one fill. Without a blur of
+    // what scrolls under the bar, the veil must hide it: at 0.85 the content
+    // is a faint shade and the labels stand alone.
+    readonly property color fill: VornTheme.composite(Qt.rgba(0, 0, 0, 0.85), VornTheme.ultraThinMaterial)
 
     // Black at 0.6, as translucent as the background that casts it.
     VornShadow {

@@ -41,5 +41,9 @@ void CorrelationBarChart::paint(QPainter* painter)
                       VornTheme::withOpacity(Qt::white, 0.08));
     painter->drawImage(boundingRect(), ShapePainting::shadowImage(size(), bar, VornTheme::withOpacity(colour, 0.5), 6));
     painter->fillPath(bar, colour);
-    painter->fillRect(QRectF(w / 2, middle - 9, 1.5, 18), VornTheme::withOpacity(Qt::white, 0.3));
+    // The centre mark stops short of the figure centred over it, so that it
+    // does not run through the digits.
+    const QColor mark = VornTheme::withOpacity(Qt::white, 0.3);
+    painter->fillRect(QRectF(w / 2, middle - 9, 1.5, 9 - figureHalfHeight), mark);
+    painter->fillRect(QRectF(w / 2, middle + figureHalfHeight, 1.5, 9 - figureHalfHeight), mark);
 }

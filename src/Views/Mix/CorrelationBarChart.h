@@ -23,6 +23,9 @@ class CorrelationBarChart : public VornPaintedItem {
     Q_PROPERTY(QRectF valueBar READ valueBar NOTIFY valueBarChanged)
 
 public:
+    // Half the height of the figure's digits (size 10), and a point to spare.
+    static constexpr double figureHalfHeight = 5;
+
     explicit CorrelationBarChart(QQuickItem* parent = nullptr);
 
     double correlation() const { return correlation_; }

@@ -48,37 +48,16 @@ LiquidGlass {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            ComboBox {
+            VornPicker {
                 id: targetPicker
                 objectName: "targetPicker"
                 Layout.fillWidth: true
-                model: card.mix.targetOptions.map(option => option.label)
+                caption: "Objetivo: " + displayText
+                model: card.mix.targetOptions
+                textRole: "label"
+                valueRole: "value"
                 currentIndex: card.mix.targetOptions.findIndex(option => option.value === card.mix.target)
-                onActivated: index => card.mix.target = card.mix.targetOptions[index].value
-                padding: 6
-                font: VornTheme.font(VornFonts.Default, Font.Normal, 14)
-                Accessible.name: "Objetivo: " + displayText
-                background: VornPanel {
-                    radius: 10
-                    fillColor: Qt.rgba(0, 0, 0, 0.3)
-                }
-                VornFocusRing { cornerRadius: 10 }
-                contentItem: VornText {
-                    leftPadding: 4
-                    text: targetPicker.displayText
-                    size: 14
-                    color: VornTheme.accent
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
-                }
-                indicator: VornSymbol {
-                    x: targetPicker.width - width - 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "chevron.up.chevron.down"
-                    size: 12
-                    color: VornTheme.accent
-                }
+                onActivated: index => card.mix.target = valueAt(index)
             }
             VornPlainButton {
                 objectName: "resetButton"

@@ -11,6 +11,8 @@ Item {
     // {label, value, unit, colour, judgement, judgementColour, spoken}
     property var reading: ({})
     property bool compact: false
+    // Silence: "−∞".
+    readonly property bool endless: (reading.value || "").endsWith("\u221E")
 
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight + (compact ? 10 : 16)
@@ -41,14 +43,50 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             color: readout.reading.colour || VornTheme.accent
             radius: readout.compact ? 0 : 6
-            VornText {
-                objectName: "figure"
-                text: readout.reading.value || ""
-                design: VornFonts.Monospaced
-                size: readout.compact ? 13 : 22
-                weight: Font.Black
-                color: readout.reading.colour || VornTheme.accent
-                Accessible.ignored: true
+            Row {
+                VornText {
+                    id: figure
+                    objectName: "figure"
+                    text: readout.endless ? readout.reading.value.slice(0, -1) : (readout.reading.value || "")
+                    design: VornFonts.Monospaced
+                    size: readout.compact ? 13 : 22
+                    weight: Font.Black
+                    color: readout.reading.colour || VornTheme.accent
+                    Accessible.ignored: true
+                }
+                // The monospaced face draws ∞ at half a digit's height: it
+                // gets a larger size of its own, centred on the minus sign,
+                // and takes no more height than the digits.
+                Item {
+                    visible: readout.endless
+                    width: infinity.implicitWidth
+                    height: figure.height
+                    VornText {
+                        id: infinity
+                        objectName: "infinity"
+                        y: figure.baselineOffset - baselineOffset + middleOf(minus) - middleOf(infinityShape)
+                        text: "\u221E"
+                        design: VornFonts.Monospaced
+                        size: figure.size * 1.5
+                        weight: Font.Black
+                        color: figure.color
+                        Accessible.ignored: true
+                        // Where a glyph's middle lies above its baseline (negative).
+                        function middleOf(metrics) {
+                            return metrics.tightBoundingRect.y + metrics.tightBoundingRect.height / 2
+                        }
+                        TextMetrics {
+                            id: minus
+                            font: figure.font
+                            text: "\u2212"
+                        }
+                        TextMetrics {
+                            id: infinityShape
+                            font: infinity.font
+                            text: "\u221E"
+                        }
+                    }
+                }
             }
         }
         VornText {

@@ -14,23 +14,37 @@ MacSyncModel::MacSyncModel(NetworkSyncService& network, DesktopPrograms& program
                          &NetworkSyncService::discoveredServiceChanged, &NetworkSyncService::serverHostChanged,
                          &NetworkSyncService::serverPortChanged})
         connect(&network_, changed, this, &MacSyncModel::statusChanged);
+    // The server may be set after the screen showed (a launch's host option
+    // connects once the shell is up): untouched fields follow it.
+    for (auto changed : {&NetworkSyncService::serverHostChanged, &NetworkSyncService::serverPortChanged})
+        connect(&network_, changed, this, [this] {
+            if (!inputEdited_)
+                showServer();
+        });
 }
 
 void MacSyncModel::setInputHost(const QString& host)
 {
-    if (inputHost_ == host)
-        return;
-    inputHost_ = host;
-    emit inputChanged();
+    inputEdited_ = true;
+    setInput(host, inputPort_);
 }
 
 void MacSyncModel::setInputPort(const QString& port)
 {
-    if (inputPort_ == port)
+    inputEdited_ = true;
+    setInput(inputHost_, port);
+}
+
+void MacSyncModel::setInput(const QString& host, const QString& port)
+{
+    if (inputHost_ == host && inputPort_ == port)
         return;
+    inputHost_ = host;
     inputPort_ = port;
     emit inputChanged();
 }
+
+void MacSyncModel::showServer() { setInput(network_.serverHost(), MacSyncView::portFieldText(network_.serverPort())); }
 
 QString MacSyncModel::statusTitle() const
 {
@@ -80,16 +94,16 @@ QString MacSyncModel::usingText() const
 
 void MacSyncModel::appear()
 {
-    setInputHost(network_.serverHost());
-    setInputPort(MacSyncView::portFieldText(network_.serverPort()));
+    inputEdited_ = false;
+    showServer();
 }
 
 void MacSyncModel::connectNow() { network_.connect(inputHost_, MacSyncView::parsePort(inputPort_)); }
 
 void MacSyncModel::forget()
 {
-    setInputHost(QString());
-    setInputPort(QString());
+    inputEdited_ = false;
+    setInput(QString(), QString());
     network_.forgetSavedHost();
 }
 

@@ -54,7 +54,8 @@ public:
     QString usingText() const;
     QString settingsStatus() const { return settingsStatus_; }
 
-    // Shown: the fields take the service's server, the port left empty for 8080.
+    // Shown: the fields take the service's server, the port left empty for
+    // 8080, and follow it until the user edits them.
     Q_INVOKABLE void appear();
     // The address exactly as typed and the parsed port; the outcome shows
     // through the service.
@@ -69,9 +70,13 @@ signals:
     void settingsStatusChanged();
 
 private:
+    void setInput(const QString& host, const QString& port);
+    void showServer();
+
     NetworkSyncService& network_;
     DesktopPrograms& programs_;
     QString settingsStatus_;
     QString inputHost_;
     QString inputPort_;
+    bool inputEdited_ = false;
 };

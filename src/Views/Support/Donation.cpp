@@ -49,6 +49,10 @@ QString donateLine(double amount, const QUrl& link)
     return QStringLiteral("$") + figure + QStringLiteral(" • ") + target;
 }
 
-QString creditLine(const QString& makerCredit) { return makerCredit + QStringLiteral(" • VORN Studio Pro"); }
+QString creditLine(const QString& makerCredit, bool onTwoLines)
+{
+    return makerCredit + (onTwoLines ? QStringLiteral("\n") : QStringLiteral(" • ")) +
+           QStringLiteral("VORN Studio Pro");
+}
 
 } // namespace DonationView

@@ -49,6 +49,9 @@ double roundedToHalf(double amount);
 // integer part to show (not finite, or beyond 64 bits), and a note instead
 // of the link when there is none.
 QString donateLine(double amount, const QUrl& link);
-QString creditLine(const QString& makerCredit);
+// "<maker credit> • VORN Studio Pro"; on two lines, the product's name on
+// the second in place of the bullet, for a card too narrow for one line,
+// rather than a word left alone under it.
+QString creditLine(const QString& makerCredit, bool onTwoLines = false);
 
 } // namespace DonationView

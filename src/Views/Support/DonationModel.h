@@ -28,6 +28,7 @@ class DonationModel : public QObject {
     Q_PROPERTY(bool hasLink READ hasLink CONSTANT)
     Q_PROPERTY(bool showCopiedToast READ showCopiedToast NOTIFY copiedChanged)
     Q_PROPERTY(QString creditLine READ creditLine CONSTANT)
+    Q_PROPERTY(QString creditOnTwoLines READ creditOnTwoLines CONSTANT)
 
 public:
     struct Services {
@@ -48,6 +49,7 @@ public:
     bool hasLink() const { return link_.isValid(); }
     bool showCopiedToast() const { return showCopiedToast_; }
     QString creditLine() const { return DonationView::creditLine(services_.settings.makerCredit); }
+    QString creditOnTwoLines() const { return DonationView::creditLine(services_.settings.makerCredit, true); }
 
     // What the user typed, read in the current locale; text that is not a
     // number leaves the amount as it was.

@@ -242,6 +242,9 @@ VornScreen {
                     design: VornFonts.Monospaced
                     size: 10
                     color: "black"
+                    // The whole link, the account's name included, on a second line when it needs one.
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     Accessible.ignored: true
                 }
@@ -285,6 +288,7 @@ VornScreen {
             width: parent.width
             spacing: 8
             Row {
+                Layout.topMargin: 16
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 6
                 VornSymbol {
@@ -302,13 +306,21 @@ VornScreen {
                 }
             }
             VornText {
+                id: credit
+                objectName: "creditLine"
                 Layout.fillWidth: true
-                text: view.donation.creditLine
+                Layout.bottomMargin: 16
+                text: oneLine.advanceWidth <= width ? view.donation.creditLine : view.donation.creditOnTwoLines
                 design: VornFonts.Monospaced
                 size: 11
                 color: VornTheme.inkMuted
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
+                TextMetrics {
+                    id: oneLine
+                    font: credit.font
+                    text: view.donation.creditLine
+                }
             }
         }
     }
