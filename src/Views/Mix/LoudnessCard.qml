@@ -40,10 +40,10 @@ LiquidGlass {
     ColumnLayout {
         width: parent.width
         spacing: 12
-        VornText {
-            text: "📊 Medición EBU R128 • LUFS"
+        VornCardTitle {
+            emoji: "📊"
+            text: "Medición EBU R128 • LUFS"
             size: 13
-            weight: Font.Bold
         }
         RowLayout {
             Layout.fillWidth: true

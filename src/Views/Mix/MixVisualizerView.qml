@@ -37,11 +37,11 @@ ColumnLayout {
 
             RowLayout {
                 Layout.fillWidth: true
-                VornText {
+                VornCardTitle {
                     Layout.fillWidth: true
-                    text: "🔮 Vectorscopio • Goniometro Lissajous"
+                    emoji: "🔮"
+                    text: "Vectorscopio • Goniometro Lissajous"
                     size: 13
-                    weight: Font.Bold
                     elide: Text.ElideRight
                 }
                 Item {
@@ -165,11 +165,11 @@ ColumnLayout {
             width: parent.width
             spacing: 12
 
-            VornText {
+            VornCardTitle {
                 Layout.fillWidth: true
-                text: "⚡️ Análisis de Enmascaramiento de Frecuencias"
+                emoji: "⚡️"
+                text: "Análisis de Enmascaramiento de Frecuencias"
                 size: 13
-                weight: Font.Bold
                 wrapMode: Text.WordWrap
             }
             Item {

@@ -123,10 +123,10 @@ VornScreen {
         ColumnLayout {
             width: parent.width
             spacing: 6
-            VornText {
-                text: "📈 Respuesta Medida (normalizada a 1kHz)"
+            VornCardTitle {
+                emoji: "📈"
+                text: "Respuesta Medida (normalizada a 1kHz)"
                 size: 12
-                weight: Font.Bold
             }
             VornSegmentedToggle {
                 id: chartChoice

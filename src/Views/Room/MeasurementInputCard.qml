@@ -24,10 +24,10 @@ LiquidGlass {
         width: parent.width
         spacing: 8
 
-        VornText {
-            text: "🎙️ Configuración de Micrófono"
+        VornCardTitle {
+            emoji: "🎙️"
+            text: "Configuración de Micrófono"
             size: 13
-            weight: Font.Bold
         }
 
         RoomCaption { text: "Entrada" }

@@ -22,10 +22,10 @@ LiquidGlass {
         width: parent.width
         spacing: 8
 
-        VornText {
-            text: "⏱️ Tiempo de reverberación"
+        VornCardTitle {
+            emoji: "⏱️"
+            text: "Tiempo de reverberación"
             size: 12
-            weight: Font.Bold
         }
         RoomNotice {
             objectName: "impulseResponseError"

@@ -18,10 +18,10 @@ LiquidGlass {
         width: parent.width
         spacing: 8
 
-        VornText {
-            text: "🔊 Nivel de Presión Sonora"
+        VornCardTitle {
+            emoji: "🔊"
+            text: "Nivel de Presión Sonora"
             size: 13
-            weight: Font.Bold
         }
         VornText {
             objectName: "soundLevelFigure"

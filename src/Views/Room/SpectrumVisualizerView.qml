@@ -26,10 +26,10 @@ LiquidGlass {
         width: parent.width
         spacing: 14
 
-        VornText {
-            text: "📊 Espectro de Entrada en Tiempo Real"
+        VornCardTitle {
+            emoji: "📊"
+            text: "Espectro de Entrada en Tiempo Real"
             size: 13
-            weight: Font.Bold
         }
         VornPanel {
             id: well

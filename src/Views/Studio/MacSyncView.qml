@@ -245,10 +245,10 @@ VornScreen {
             width: parent.width
             spacing: 14
 
-            VornText {
-                text: "⚙️ Dirección del Mac (IP o nombre .local)"
+            VornCardTitle {
+                emoji: "⚙️"
+                text: "Dirección del Mac (IP o nombre .local)"
                 size: 13
-                weight: Font.Bold
             }
             RowLayout {
                 Layout.fillWidth: true
