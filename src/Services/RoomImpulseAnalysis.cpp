@@ -6,11 +6,18 @@
 
 namespace RoomImpulseAnalysis {
 
-Result analyse(std::span<const float> recording, double sampleRate)
+Analyser::Analyser() = default;
+Analyser::~Analyser() = default;
+
+Result Analyser::analyse(std::span<const float> recording, double sampleRate)
 {
+    std::lock_guard guard(lock_);
+    if (!deconvolver_ || sampleRate_ != sampleRate) {
+        deconvolver_ = std::make_unique<SweepDeconvolver>(sampleRate);
+        sampleRate_ = sampleRate;
+    }
     Result result;
-    SweepDeconvolver deconvolver(sampleRate);
-    ImpulseResponseOutcome outcome = deconvolver.deconvolve(recording);
+    ImpulseResponseOutcome outcome = deconvolver_->deconvolve(recording);
     if (const auto* error = std::get_if<MeasurementError>(&outcome)) {
         result.error = QString::fromStdString(error->message);
         return result;
