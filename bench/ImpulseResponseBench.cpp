@@ -1,21 +1,35 @@
 // Cost of reading a room's impulse response from an 8 s sweep recorded with
-// its 1.5 s tail at 48 kHz: the deconvolution (its inverse filter made
-// once per recording length, timed on its own), against numpy's deconvolution
-// of the same recording run in the same process ("vs_numpy", in processor
-// time on both sides, which other work on the machine does not inflate, with the
-// difference between the two peaks' delays and levels); the octave bands'
-// reverberation times; the fine response; and all of it together, the
-// figure to hold under 150 ms on one core.
+// its 1.5 s tail at 48 kHz, against numpy's deconvolution of the same
+// recording run in the same process (tests/reference/sweep_deconvolution.py:
+// a 2^19-point rfft of the recording, the product with the inverse filter's
+// spectrum made beforehand, the irfft and the peak; its repeats averaged).
+// Ratios are in processor time on both sides, which other work on the
+// machine does not inflate.
+// - BM_FirstDeconvolution: a measurement's first deconvolution, which makes
+//   the sweep's inverse filter: what the app pays for its first measurement,
+//   or the first after the input's rate or the tail's length changes.
+// - BM_SweepDeconvolution: every later one, the inverse filter kept, like
+//   for like with numpy's ("vs_numpy", with the difference between the two
+//   peaks' delays and levels).
+// - BM_OctaveDecays, BM_FineResponse: the reverberation time of the seven
+//   octave bands; the fine response at one smoothing.
+// - BM_WholeAnalysis: all the app does with a recording, its filter kept:
+//   the deconvolution, the octave decays and the fine response at its three
+//   smoothings; the figure to hold under 150 ms on one core, with its ratio
+//   to numpy's deconvolution alone ("vs_numpy").
 
 #include "ReferenceScript.h"
 #include "Services/FineResponse.h"
 #include "Services/ReverberationTime.h"
+#include "Services/RoomImpulseAnalysis.h"
 #include "Services/SweepDeconvolution.h"
 #include "SyntheticRoom.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -37,39 +51,56 @@ ImpulseResponse response()
     return std::get<ImpulseResponse>(deconvolver.deconvolve(recording()));
 }
 
+// numpy's deconvolution of the recording: its peak's delay (samples) and
+// level, and the processor seconds it takes; run once for every benchmark.
+const std::optional<std::vector<double>>& numpy()
+{
+    static const std::optional<std::vector<double>> figures = [] {
+        std::optional<std::vector<double>> printed =
+            ReferenceScript(VORN_DECONVOLUTION_SCRIPT, recording()).run(SyntheticRoom::rate, 10);
+        return printed && printed->size() == 3 ? printed : std::nullopt;
+    }();
+    return figures;
+}
+
+// Runs `work` for each of the state's iterations and sets its processor
+// time, relative to numpy's deconvolution, as "vs_numpy".
+template <typename Work>
+void timeAgainstNumpy(benchmark::State& state, Work work)
+{
+    std::clock_t spent = 0;
+    for (auto _ : state) {
+        const std::clock_t start = std::clock();
+        work();
+        spent += std::clock() - start;
+    }
+    const double seconds = static_cast<double>(spent) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
+    state.counters["vs_numpy"] = seconds / (*numpy())[2];
+    state.counters["numpy_ms"] = (*numpy())[2] * 1000;
+}
+
 } // namespace
 
-static void BM_InverseFilterDesign(benchmark::State& state)
+static void BM_FirstDeconvolution(benchmark::State& state)
 {
     for (auto _ : state) {
         SweepDeconvolver deconvolver(SyntheticRoom::rate);
         benchmark::DoNotOptimize(deconvolver.deconvolve(recording()));
     }
 }
-BENCHMARK(BM_InverseFilterDesign)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstDeconvolution)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_SweepDeconvolution(benchmark::State& state)
 {
     SweepDeconvolver deconvolver(SyntheticRoom::rate);
     const ImpulseResponse ours = std::get<ImpulseResponse>(deconvolver.deconvolve(recording()));
-    // delay (samples), peak, seconds per deconvolution
-    const std::optional<std::vector<double>> numpy =
-        ReferenceScript(VORN_DECONVOLUTION_SCRIPT, recording()).run(SyntheticRoom::rate, 10);
-    if (!numpy || numpy->size() != 3) {
+    if (!numpy()) {
         state.SkipWithError("reference script failed");
         return;
     }
-    std::clock_t spent = 0;
-    for (auto _ : state) {
-        const std::clock_t start = std::clock();
-        benchmark::DoNotOptimize(deconvolver.deconvolve(recording()));
-        spent += std::clock() - start;
-    }
-    const double seconds = static_cast<double>(spent) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
-    state.counters["vs_numpy"] = seconds / (*numpy)[2];
-    state.counters["numpy_ms"] = (*numpy)[2] * 1000;
-    state.counters["delay_diff"] = ours.latencySeconds * SyntheticRoom::rate - (*numpy)[0];
-    state.counters["peak_diff_db"] = 20 * std::log10(std::abs(ours.samples[ours.peakIndex] / (*numpy)[1]));
+    timeAgainstNumpy(state, [&] { benchmark::DoNotOptimize(deconvolver.deconvolve(recording())); });
+    state.counters["delay_diff"] = ours.latencySeconds * SyntheticRoom::rate - (*numpy())[0];
+    state.counters["peak_diff_db"] = 20 * std::log10(std::abs(ours.samples[ours.peakIndex] / (*numpy())[1]));
 }
 BENCHMARK(BM_SweepDeconvolution)->Unit(benchmark::kMillisecond);
 
@@ -89,16 +120,15 @@ static void BM_FineResponse(benchmark::State& state)
 }
 BENCHMARK(BM_FineResponse)->Unit(benchmark::kMillisecond);
 
-// What a measurement costs once the inverse filter is made.
 static void BM_WholeAnalysis(benchmark::State& state)
 {
-    SweepDeconvolver deconvolver(SyntheticRoom::rate);
-    deconvolver.deconvolve(recording());
-    for (auto _ : state) {
-        const ImpulseResponse measured = std::get<ImpulseResponse>(deconvolver.deconvolve(recording()));
-        benchmark::DoNotOptimize(ReverberationTime::analyse(measured));
-        benchmark::DoNotOptimize(FineResponse::compute(measured));
+    RoomImpulseAnalysis::Analyser analyser;
+    analyser.analyse(recording(), SyntheticRoom::rate);
+    if (!numpy()) {
+        state.SkipWithError("reference script failed");
+        return;
     }
+    timeAgainstNumpy(state, [&] { benchmark::DoNotOptimize(analyser.analyse(recording(), SyntheticRoom::rate)); });
 }
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
 
