@@ -175,7 +175,7 @@ TEST(ImpulseResponseTest, BadRecordingsGiveAnErrorToShow)
 
 // The analyser keeps the inverse filter it made: a recording of another
 // length or rate must get a filter of its own, and reads as it would in a new
-// analyser.
+// analyser; its fine responses are those of each smoothing alone.
 TEST(ImpulseResponseTest, AnalyserKeepsItsFilterOnlyForItsRateAndLength)
 {
     struct Step {
@@ -199,6 +199,15 @@ TEST(ImpulseResponseTest, AnalyserKeepsItsFilterOnlyForItsRateAndLength)
         ASSERT_TRUE(fresh.response);
         EXPECT_EQ(result.response->samples, fresh.response->samples)
             << step.rate << " Hz, " << step.tailSeconds << " s";
+        // Each smoothing's curve in its place, from the one spectrum.
+        for (std::size_t i = 0; i < RoomImpulseAnalysis::smoothings.size(); ++i) {
+            const std::vector<FineResponse::Point> alone =
+                FineResponse::compute(*result.response, RoomImpulseAnalysis::smoothings[i]);
+            const std::vector<FineResponse::Point>& kept = result.fineResponses[i];
+            ASSERT_EQ(kept.size(), alone.size());
+            const auto same = [](const FineResponse::Point& a, const FineResponse::Point& b) { return a.db == b.db; };
+            EXPECT_TRUE(std::equal(kept.begin(), kept.end(), alone.begin(), same)) << "smoothing " << i;
+        }
     }
 }
 

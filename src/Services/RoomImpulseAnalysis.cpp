@@ -24,8 +24,9 @@ Result Analyser::analyse(std::span<const float> recording, double sampleRate)
     }
     result.response = std::move(std::get<ImpulseResponse>(outcome));
     result.bands = ReverberationTime::analyse(*result.response);
+    const FineResponse::Spectrum spectrum(*result.response);
     for (std::size_t i = 0; i < smoothings.size(); ++i)
-        result.fineResponses[i] = FineResponse::compute(*result.response, smoothings[i]);
+        result.fineResponses[i] = spectrum.smoothed(smoothings[i]);
     return result;
 }
 
