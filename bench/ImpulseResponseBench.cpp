@@ -2,9 +2,10 @@
 // its 1.5 s tail at 48 kHz, against numpy's deconvolution of the same
 // recording run in the same process (tests/reference/sweep_deconvolution.py:
 // a 2^19-point rfft of the recording, the product with the inverse filter's
-// spectrum made beforehand, the irfft and the peak; its repeats averaged).
-// Ratios are in processor time on both sides, which other work on the
-// machine does not inflate.
+// spectrum made beforehand, the irfft and the peak). Ratios are in processor
+// time on both sides, which other work on the machine does not inflate:
+// "vs_numpy" of the mean runs, "vs_numpy_best" of the fastest runs, which such
+// work disturbs least.
 // - BM_FirstDeconvolution: a measurement's first deconvolution, which makes
 //   the sweep's inverse filter: what the app pays for its first measurement,
 //   or the first after the input's rate or the tail's length changes.
@@ -27,8 +28,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -52,30 +55,36 @@ ImpulseResponse response()
 }
 
 // numpy's deconvolution of the recording: its peak's delay (samples) and
-// level, and the processor seconds it takes; run once for every benchmark.
+// level, and the processor seconds it takes, mean and fastest; run once for
+// every benchmark.
 const std::optional<std::vector<double>>& numpy()
 {
     static const std::optional<std::vector<double>> figures = [] {
         std::optional<std::vector<double>> printed =
             ReferenceScript(VORN_DECONVOLUTION_SCRIPT, recording()).run(SyntheticRoom::rate, 10);
-        return printed && printed->size() == 3 ? printed : std::nullopt;
+        return printed && printed->size() == 4 ? printed : std::nullopt;
     }();
     return figures;
 }
 
 // Runs `work` for each of the state's iterations and sets its processor
-// time, relative to numpy's deconvolution, as "vs_numpy".
+// time, mean and fastest, relative to numpy's deconvolution.
 template <typename Work>
 void timeAgainstNumpy(benchmark::State& state, Work work)
 {
     std::clock_t spent = 0;
+    std::clock_t fastest = std::numeric_limits<std::clock_t>::max();
     for (auto _ : state) {
         const std::clock_t start = std::clock();
         work();
-        spent += std::clock() - start;
+        const std::clock_t run = std::clock() - start;
+        spent += run;
+        fastest = std::min(fastest, run);
     }
-    const double seconds = static_cast<double>(spent) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
-    state.counters["vs_numpy"] = seconds / (*numpy())[2];
+    const auto seconds = [](double clocks) { return clocks / CLOCKS_PER_SEC; };
+    state.counters["vs_numpy"] = seconds(static_cast<double>(spent) / static_cast<double>(state.iterations())) /
+                                 (*numpy())[2];
+    state.counters["vs_numpy_best"] = seconds(static_cast<double>(fastest)) / (*numpy())[3];
     state.counters["numpy_ms"] = (*numpy())[2] * 1000;
 }
 
