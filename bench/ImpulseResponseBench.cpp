@@ -2,10 +2,10 @@
 // its 1.5 s tail at 48 kHz, against numpy's deconvolution of the same
 // recording run in the same process (tests/reference/sweep_deconvolution.py:
 // a 2^19-point rfft of the recording, the product with the inverse filter's
-// spectrum made beforehand, the irfft and the peak). Ratios are in processor
-// time on both sides, which other work on the machine does not inflate:
-// "vs_numpy" of the mean runs, "vs_numpy_best" of the fastest runs, which such
-// work disturbs least.
+// spectrum made beforehand, the irfft and the peak), run just before and just
+// after each timed benchmark. Ratios are in processor time on both sides,
+// which other work on the machine does not inflate: "vs_numpy" of the mean
+// runs, "vs_numpy_best" of the fastest runs, which such work disturbs least.
 // - BM_FirstDeconvolution: a measurement's first deconvolution, which makes
 //   the sweep's inverse filter: what the app pays for its first measurement,
 //   or the first after the input's rate or the tail's length changes.
@@ -54,24 +54,34 @@ ImpulseResponse response()
     return std::get<ImpulseResponse>(deconvolver.deconvolve(recording()));
 }
 
-// numpy's deconvolution of the recording: its peak's delay (samples) and
-// level, and the processor seconds it takes, mean and fastest; run once for
-// every benchmark.
-const std::optional<std::vector<double>>& numpy()
+// numpy's deconvolution of the recording, as its script prints it.
+struct NumpyRun {
+    double delay = 0; // samples
+    double peak = 0;
+    double meanSeconds = 0; // processor time of one deconvolution
+    double bestSeconds = 0;
+};
+
+std::optional<NumpyRun> runNumpy()
 {
-    static const std::optional<std::vector<double>> figures = [] {
-        std::optional<std::vector<double>> printed =
-            ReferenceScript(VORN_DECONVOLUTION_SCRIPT, recording()).run(SyntheticRoom::rate, 10);
-        return printed && printed->size() == 4 ? printed : std::nullopt;
-    }();
-    return figures;
+    const std::optional<std::vector<double>> printed =
+        ReferenceScript(VORN_DECONVOLUTION_SCRIPT, recording()).run(SyntheticRoom::rate, 10);
+    if (!printed || printed->size() != 4)
+        return std::nullopt;
+    return NumpyRun{(*printed)[0], (*printed)[1], (*printed)[2], (*printed)[3]};
 }
 
 // Runs `work` for each of the state's iterations and sets its processor
-// time, mean and fastest, relative to numpy's deconvolution.
+// time, mean and fastest, relative to numpy's deconvolution, which runs just
+// before and just after: the load on a shared machine drifts in between.
 template <typename Work>
-void timeAgainstNumpy(benchmark::State& state, Work work)
+std::optional<NumpyRun> timeAgainstNumpy(benchmark::State& state, Work work)
 {
+    const std::optional<NumpyRun> before = runNumpy();
+    if (!before) {
+        state.SkipWithError("reference script failed");
+        return std::nullopt;
+    }
     std::clock_t spent = 0;
     std::clock_t fastest = std::numeric_limits<std::clock_t>::max();
     for (auto _ : state) {
@@ -81,11 +91,15 @@ void timeAgainstNumpy(benchmark::State& state, Work work)
         spent += run;
         fastest = std::min(fastest, run);
     }
+    const NumpyRun after = runNumpy().value_or(*before);
+    const double numpyMean = (before->meanSeconds + after.meanSeconds) / 2;
+    const double numpyBest = std::min(before->bestSeconds, after.bestSeconds);
     const auto seconds = [](double clocks) { return clocks / CLOCKS_PER_SEC; };
     state.counters["vs_numpy"] = seconds(static_cast<double>(spent) / static_cast<double>(state.iterations())) /
-                                 (*numpy())[2];
-    state.counters["vs_numpy_best"] = seconds(static_cast<double>(fastest)) / (*numpy())[3];
-    state.counters["numpy_ms"] = (*numpy())[2] * 1000;
+                                 numpyMean;
+    state.counters["vs_numpy_best"] = seconds(static_cast<double>(fastest)) / numpyBest;
+    state.counters["numpy_ms"] = numpyMean * 1000;
+    return before;
 }
 
 } // namespace
@@ -103,13 +117,13 @@ static void BM_SweepDeconvolution(benchmark::State& state)
 {
     SweepDeconvolver deconvolver(SyntheticRoom::rate);
     const ImpulseResponse ours = std::get<ImpulseResponse>(deconvolver.deconvolve(recording()));
-    if (!numpy()) {
-        state.SkipWithError("reference script failed");
+    const std::optional<NumpyRun> numpy = timeAgainstNumpy(state, [&] {
+        benchmark::DoNotOptimize(deconvolver.deconvolve(recording()));
+    });
+    if (!numpy)
         return;
-    }
-    timeAgainstNumpy(state, [&] { benchmark::DoNotOptimize(deconvolver.deconvolve(recording())); });
-    state.counters["delay_diff"] = ours.latencySeconds * SyntheticRoom::rate - (*numpy())[0];
-    state.counters["peak_diff_db"] = 20 * std::log10(std::abs(ours.samples[ours.peakIndex] / (*numpy())[1]));
+    state.counters["delay_diff"] = ours.latencySeconds * SyntheticRoom::rate - numpy->delay;
+    state.counters["peak_diff_db"] = 20 * std::log10(std::abs(ours.samples[ours.peakIndex] / numpy->peak));
 }
 BENCHMARK(BM_SweepDeconvolution)->Unit(benchmark::kMillisecond);
 
@@ -133,10 +147,6 @@ static void BM_WholeAnalysis(benchmark::State& state)
 {
     RoomImpulseAnalysis::Analyser analyser;
     analyser.analyse(recording(), SyntheticRoom::rate);
-    if (!numpy()) {
-        state.SkipWithError("reference script failed");
-        return;
-    }
     timeAgainstNumpy(state, [&] { benchmark::DoNotOptimize(analyser.analyse(recording(), SyntheticRoom::rate)); });
 }
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
