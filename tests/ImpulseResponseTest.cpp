@@ -1,5 +1,6 @@
 #include "Biquad.h"
 #include "Services/FineResponse.h"
+#include "Services/RoomImpulseAnalysis.h"
 #include "Services/SweepDeconvolution.h"
 #include "SyntheticRoom.h"
 
@@ -170,6 +171,44 @@ TEST(ImpulseResponseTest, BadRecordingsGiveAnErrorToShow)
         EXPECT_FALSE(error->message.empty()) << c.name;
     }
     EXPECT_TRUE(std::holds_alternative<ImpulseResponse>(deconvolver.deconvolve(good)));
+}
+
+// The analyser keeps the inverse filter it made: a recording of another
+// length or rate must get a filter of its own, and reads as it would in a new
+// analyser; its fine responses are those of each smoothing alone.
+TEST(ImpulseResponseTest, AnalyserKeepsItsFilterOnlyForItsRateAndLength)
+{
+    struct Step {
+        double rate;
+        double tailSeconds;
+        std::size_t delayFrames;
+    };
+    const Step steps[] = {{48000, 1.5, 96}, {48000, 2.5, 240}, {44100, 1.5, 441}, {48000, 1.5, 48}};
+    RoomImpulseAnalysis::Analyser analyser;
+    for (const Step& step : steps) {
+        const std::vector<float> played = SineSweep::generate(SineSweep::measurementDuration, step.rate)->samples;
+        std::vector<float> recording(step.delayFrames, 0.0f);
+        for (const float sample : played)
+            recording.push_back(0.5f * sample);
+        recording.resize(played.size() + static_cast<std::size_t>(step.tailSeconds * step.rate));
+        const RoomImpulseAnalysis::Result result = analyser.analyse(recording, step.rate);
+        ASSERT_TRUE(result.response) << step.rate << " Hz: " << result.error.toStdString();
+        EXPECT_NEAR(result.response->latencySeconds, static_cast<double>(step.delayFrames) / step.rate, 0.5 / step.rate)
+            << step.rate << " Hz";
+        const RoomImpulseAnalysis::Result fresh = RoomImpulseAnalysis::Analyser().analyse(recording, step.rate);
+        ASSERT_TRUE(fresh.response);
+        EXPECT_EQ(result.response->samples, fresh.response->samples)
+            << step.rate << " Hz, " << step.tailSeconds << " s";
+        // Each smoothing's curve in its place, from the one spectrum.
+        for (std::size_t i = 0; i < RoomImpulseAnalysis::smoothings.size(); ++i) {
+            const std::vector<FineResponse::Point> alone =
+                FineResponse::compute(*result.response, RoomImpulseAnalysis::smoothings[i]);
+            const std::vector<FineResponse::Point>& kept = result.fineResponses[i];
+            ASSERT_EQ(kept.size(), alone.size());
+            const auto same = [](const FineResponse::Point& a, const FineResponse::Point& b) { return a.db == b.db; };
+            EXPECT_TRUE(std::equal(kept.begin(), kept.end(), alone.begin(), same)) << "smoothing " << i;
+        }
+    }
 }
 
 } // namespace

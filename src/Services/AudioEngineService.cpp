@@ -898,7 +898,7 @@ void AudioEngineService::analyseRecording(const SweepRun& run)
 {
     tasks_.run([this, id = run.id, rate = run.inputRate,
                 samples = run.recording ? run.recording->take() : std::vector<float>()] {
-        RoomImpulseAnalysis::Result result = RoomImpulseAnalysis::analyse(samples, rate);
+        RoomImpulseAnalysis::Result result = roomAnalyser_.analyse(samples, rate);
         scheduler_.post(this, [this, id, result = std::move(result)] {
             if (activeSweepID_ == id)
                 setRoomImpulse(result);

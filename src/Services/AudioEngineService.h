@@ -349,6 +349,7 @@ private:
     bool isSweeping_ = false;
     double sweepSampleRate_ = 0;
     RoomImpulseAnalysis::Result roomImpulse_;
+    RoomImpulseAnalysis::Analyser roomAnalyser_; // used by background jobs; keeps the sweep's inverse filter
     FineResponse::Smoothing fineSmoothing_ = FineResponse::Smoothing::SixthOctave;
     float peakDb_ = resetLevel;
     float rmsDb_ = resetLevel;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -17,6 +16,7 @@ constexpr double fitRangeDb = 20.0;     // ...and span this much decay
 constexpr double intervalsPer10Db = 5.0;
 constexpr int iterations = 5;
 constexpr double evaluationMarginDb = 10.0; // between a range's bottom and the noise
+constexpr double deepestFitDb = -35.0;      // T30's bottom: no fit reads the curve below it
 
 double decibels(double ratio) { return 10.0 * std::log10(std::max(ratio, 1e-30)); }
 
@@ -49,18 +49,34 @@ std::optional<Line> fitLine(std::size_t count, Point point)
     return Line{(sl - slope * st) / n, slope, vl > 0 ? -cov / std::sqrt(vt * vl) : 0.0};
 }
 
+// The squared response from its start, with the sums of its tails, from which
+// the energy of any span takes two reads, whatever its length.
+struct Energy {
+    std::vector<double> samples;
+    std::vector<double> tails; // tails[n]: the sum of samples[n...]; one more than the samples
+
+    explicit Energy(std::vector<double> squared)
+        : samples(std::move(squared))
+        , tails(samples.size() + 1, 0.0)
+    {
+        for (std::size_t n = samples.size(); n-- > 0;)
+            tails[n] = tails[n + 1] + samples[n];
+    }
+    std::size_t size() const { return samples.size(); }
+    double sum(std::size_t from, std::size_t to) const { return tails[from] - tails[to]; }
+};
+
 // Mean energy over consecutive intervals, in dB relative to `reference`.
 struct Envelope {
     std::vector<double> levels;
     double interval = 0; // s
 
-    Envelope(const std::vector<double>& energy, std::size_t frames, double sampleRate, double reference)
+    Envelope(const Energy& energy, std::size_t frames, double sampleRate, double reference)
         : interval(static_cast<double>(frames) / sampleRate)
     {
+        levels.reserve(energy.size() / frames);
         for (std::size_t at = 0; at + frames <= energy.size(); at += frames)
-            levels.push_back(decibels(std::accumulate(energy.begin() + static_cast<std::ptrdiff_t>(at),
-                                                      energy.begin() + static_cast<std::ptrdiff_t>(at + frames), 0.0) /
-                                      static_cast<double>(frames) / reference));
+            levels.push_back(decibels(energy.sum(at, at + frames) / static_cast<double>(frames) / reference));
     }
     double timeOf(std::size_t i) const { return (static_cast<double>(i) + 0.5) * interval; }
 
@@ -78,11 +94,10 @@ struct Envelope {
     }
 };
 
-double meanFrom(const std::vector<double>& energy, std::size_t from)
+double meanFrom(const Energy& energy, std::size_t from)
 {
     from = std::min(from, energy.size() - 1);
-    return std::accumulate(energy.begin() + static_cast<std::ptrdiff_t>(from), energy.end(), 0.0) /
-           static_cast<double>(energy.size() - from);
+    return energy.sum(from, energy.size()) / static_cast<double>(energy.size() - from);
 }
 
 // Lundeby's iteration: the decay's line and the level of the noise it meets.
@@ -92,7 +107,7 @@ struct NoiseCrossing {
     double crossing = 0; // s
 };
 
-std::optional<NoiseCrossing> findNoiseCrossing(const std::vector<double>& energy, double sampleRate, double reference)
+std::optional<NoiseCrossing> findNoiseCrossing(const Energy& energy, double sampleRate, double reference)
 {
     const auto frames = [&](double seconds) {
         return static_cast<std::size_t>(std::clamp(seconds * sampleRate, 1.0, static_cast<double>(energy.size())));
@@ -123,8 +138,9 @@ std::optional<NoiseCrossing> findNoiseCrossing(const std::vector<double>& energy
 }
 
 // The Schroeder curve in dB up to the crossing, with the energy the decay
-// would have had beyond it, from its line, added.
-std::vector<double> schroederCurve(const std::vector<double>& energy, double sampleRate, double reference,
+// would have had beyond it, from its line, added; it ends at its first level
+// under the deepest fit's bottom, below which no fit reads it.
+std::vector<double> schroederCurve(const Energy& energy, double sampleRate, double reference,
                                    const NoiseCrossing& noise)
 {
     const auto end = std::min(energy.size(), static_cast<std::size_t>(noise.crossing * sampleRate));
@@ -133,10 +149,15 @@ std::vector<double> schroederCurve(const std::vector<double>& energy, double sam
                        sampleRate / decayRate;
     std::vector<double> curve(end);
     for (std::size_t n = end; n-- > 0;)
-        curve[n] = remaining += energy[n];
+        curve[n] = remaining += energy.samples[n];
     const double total = curve.empty() ? 1.0 : curve.front();
-    for (double& value : curve)
-        value = decibels(value / total);
+    for (std::size_t n = 0; n < curve.size(); ++n) {
+        curve[n] = decibels(curve[n] / total);
+        if (curve[n] <= deepestFitDb) {
+            curve.resize(n + 1);
+            break;
+        }
+    }
     return curve;
 }
 
@@ -161,15 +182,19 @@ DecayTime fitDecay(const std::vector<double>& curve, double sampleRate, double d
 
 Decay analyse(std::span<const float> response, double sampleRate)
 {
-    std::vector<double> energy(response.size());
-    std::transform(response.begin(), response.end(), energy.begin(),
-                   [](float sample) { return static_cast<double>(sample) * sample; });
-    const auto strongest = std::max_element(energy.begin(), energy.end());
-    if (strongest == energy.end() || !(*strongest > 0) || !(sampleRate > 0))
+    std::vector<double> squared(response.size());
+    double strongest = 0;
+    for (std::size_t n = 0; n < response.size(); ++n) {
+        squared[n] = static_cast<double>(response[n]) * response[n];
+        strongest = std::max(strongest, squared[n]);
+    }
+    if (!(strongest > 0) || !(sampleRate > 0))
         return {};
-    energy.erase(energy.begin(), std::find_if(energy.begin(), strongest + 1, [&](double value) {
-                     return value >= *strongest / 100.0;
-                 }));
+    // The strongest sample is itself within 20 dB of the strongest.
+    squared.erase(squared.begin(), std::find_if(squared.begin(), squared.end(), [&](double value) {
+                      return value >= strongest / 100.0;
+                  }));
+    const Energy energy(std::move(squared));
 
     // The strongest 10 ms of the response is its 0 dB.
     const Envelope start(energy, std::min(energy.size(), static_cast<std::size_t>(firstInterval * sampleRate) + 1),
@@ -185,7 +210,7 @@ Decay analyse(std::span<const float> response, double sampleRate)
     const std::vector<double> curve = schroederCurve(energy, sampleRate, reference, *noise);
     decay.edt = fitDecay(curve, sampleRate, decay.decayRangeDb, 0.0, -10.0);
     decay.t20 = fitDecay(curve, sampleRate, decay.decayRangeDb, -5.0, -25.0);
-    decay.t30 = fitDecay(curve, sampleRate, decay.decayRangeDb, -5.0, -35.0);
+    decay.t30 = fitDecay(curve, sampleRate, decay.decayRangeDb, -5.0, deepestFitDb);
     return decay;
 }
 

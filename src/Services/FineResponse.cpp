@@ -33,10 +33,10 @@ std::vector<float> windowed(const ImpulseResponse& response)
 
 } // namespace
 
-std::vector<Point> compute(const ImpulseResponse& response, Smoothing smoothing)
+Spectrum::Spectrum(const ImpulseResponse& response)
 {
     if (response.samples.empty() || response.peakIndex >= response.samples.size() || !(response.sampleRate > 0))
-        return {};
+        return;
     std::vector<float> samples = windowed(response);
     // At least a second long, for bins no wider than 1 Hz.
     const int length =
@@ -47,31 +47,43 @@ std::vector<Point> compute(const ImpulseResponse& response, Smoothing smoothing)
     kiss_fftr(config, samples.data(), bins.data());
     kiss_fftr_free(config);
 
-    // Running sums of the bins' powers: the mean over any span in two reads.
-    std::vector<double> sums(bins.size() + 1, 0.0);
+    sums_.assign(bins.size() + 1, 0.0);
     for (std::size_t k = 0; k < bins.size(); ++k)
-        sums[k + 1] = sums[k] + static_cast<double>(bins[k].r) * bins[k].r + static_cast<double>(bins[k].i) * bins[k].i;
-    const double binWidth = response.sampleRate / length;
+        sums_[k + 1] = sums_[k] + static_cast<double>(bins[k].r) * bins[k].r +
+                       static_cast<double>(bins[k].i) * bins[k].i;
+    binWidth_ = response.sampleRate / length;
+    top_ = std::min(20000.0, response.sampleRate / 2);
+}
+
+std::vector<Point> Spectrum::smoothed(Smoothing smoothing) const
+{
+    if (sums_.empty())
+        return {};
+    const std::size_t binCount = sums_.size() - 1;
     const double halfWidth = std::exp2(0.5 / static_cast<int>(smoothing));
     const auto levelAt = [&](double frequency) {
-        const auto lowest = static_cast<std::size_t>(std::ceil(frequency / halfWidth / binWidth));
-        const auto highest = std::min(bins.size() - 1, static_cast<std::size_t>(frequency * halfWidth / binWidth));
-        const std::size_t from = highest < lowest ? static_cast<std::size_t>(std::lround(frequency / binWidth))
+        const auto lowest = static_cast<std::size_t>(std::ceil(frequency / halfWidth / binWidth_));
+        const auto highest = std::min(binCount - 1, static_cast<std::size_t>(frequency * halfWidth / binWidth_));
+        const std::size_t from = highest < lowest ? static_cast<std::size_t>(std::lround(frequency / binWidth_))
                                                   : lowest;
         const std::size_t to = std::max(from, highest) + 1;
-        return 10.0 * std::log10(std::max((sums[to] - sums[from]) / static_cast<double>(to - from), 1e-30));
+        return 10.0 * std::log10(std::max((sums_[to] - sums_[from]) / static_cast<double>(to - from), 1e-30));
     };
 
     const double reference = levelAt(1000.0);
-    const double top = std::min(20000.0, response.sampleRate / 2);
     std::vector<Point> points;
     for (int k = static_cast<int>(std::ceil(pointsPerOctave * std::log2(20.0 / 1000.0)));; ++k) {
         const double frequency = 1000.0 * std::exp2(static_cast<double>(k) / pointsPerOctave);
-        if (frequency > top)
+        if (frequency > top_)
             break;
         points.push_back({frequency, levelAt(frequency) - reference});
     }
     return points;
+}
+
+std::vector<Point> compute(const ImpulseResponse& response, Smoothing smoothing)
+{
+    return Spectrum(response).smoothed(smoothing);
 }
 
 } // namespace FineResponse

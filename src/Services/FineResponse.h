@@ -21,7 +21,22 @@ struct Point {
     double db = 0;        // relative to 1 kHz
 };
 
-// Points at 1 kHz × 2^(k/48) from 20 Hz to 20 kHz; none for an empty response.
+// The windowed response's power spectrum, transformed once and read at any
+// smoothing.
+class Spectrum {
+public:
+    explicit Spectrum(const ImpulseResponse& response);
+
+    // Points at 1 kHz × 2^(k/48) from 20 Hz to 20 kHz; none for an empty response.
+    std::vector<Point> smoothed(Smoothing smoothing) const;
+
+private:
+    std::vector<double> sums_; // running sums of the bins' powers: the mean over any span in two reads
+    double binWidth_ = 0;      // Hz
+    double top_ = 0;           // Hz
+};
+
+// One smoothing's points, as Spectrum(response).smoothed(smoothing).
 std::vector<Point> compute(const ImpulseResponse& response, Smoothing smoothing = Smoothing::SixthOctave);
 
 } // namespace FineResponse

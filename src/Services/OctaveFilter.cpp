@@ -47,16 +47,25 @@ OctaveFilter::OctaveFilter(double midBandHz, double sampleRate)
     }
 }
 
+// The sections run side by side, each sample through all three in turn: one
+// pass over the signal, whose three recursions the processor overlaps.
 std::vector<float> OctaveFilter::apply(std::span<const float> input) const
 {
-    std::vector<double> signal(input.begin(), input.end());
-    for (const Section& s : sections_) {
+    struct State {
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (double& sample : signal) {
-            const double y = s.gain * (sample - x2) - s.a1 * y1 - s.a2 * y2;
-            x2 = x1, x1 = sample, y2 = y1, y1 = y;
+    };
+    std::array<State, 3> states;
+    std::vector<float> output(input.size());
+    for (std::size_t n = 0; n < input.size(); ++n) {
+        double sample = input[n];
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            const Section& s = sections_[i];
+            State& state = states[i];
+            const double y = s.gain * (sample - state.x2) - s.a1 * state.y1 - s.a2 * state.y2;
+            state.x2 = state.x1, state.x1 = sample, state.y2 = state.y1, state.y1 = y;
             sample = y;
         }
+        output[n] = static_cast<float>(sample);
     }
-    return {signal.begin(), signal.end()};
+    return output;
 }

@@ -6,19 +6,27 @@
 
 namespace RoomImpulseAnalysis {
 
-Result analyse(std::span<const float> recording, double sampleRate)
+Analyser::Analyser() = default;
+Analyser::~Analyser() = default;
+
+Result Analyser::analyse(std::span<const float> recording, double sampleRate)
 {
+    std::lock_guard guard(lock_);
+    if (!deconvolver_ || sampleRate_ != sampleRate) {
+        deconvolver_ = std::make_unique<SweepDeconvolver>(sampleRate);
+        sampleRate_ = sampleRate;
+    }
     Result result;
-    SweepDeconvolver deconvolver(sampleRate);
-    ImpulseResponseOutcome outcome = deconvolver.deconvolve(recording);
+    ImpulseResponseOutcome outcome = deconvolver_->deconvolve(recording);
     if (const auto* error = std::get_if<MeasurementError>(&outcome)) {
         result.error = QString::fromStdString(error->message);
         return result;
     }
     result.response = std::move(std::get<ImpulseResponse>(outcome));
     result.bands = ReverberationTime::analyse(*result.response);
+    const FineResponse::Spectrum spectrum(*result.response);
     for (std::size_t i = 0; i < smoothings.size(); ++i)
-        result.fineResponses[i] = FineResponse::compute(*result.response, smoothings[i]);
+        result.fineResponses[i] = spectrum.smoothed(smoothings[i]);
     return result;
 }
 

@@ -5,7 +5,6 @@
 #include <kiss_fftr.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <complex>
 
@@ -118,10 +117,11 @@ std::vector<float> SweepDeconvolver::inverseFilter() const
 SweepDeconvolver::Filter& SweepDeconvolver::filterFor(std::size_t recordingFrames)
 {
     // A circular convolution this long leaves the output from cleanAhead
-    // before no delay to the recording's end as the linear one has it; a
-    // power of two is the transform's fastest length.
-    const int length =
-        static_cast<int>(std::bit_ceil(recordingFrames + static_cast<std::size_t>(cleanAheadSeconds * sampleRate_)));
+    // before no delay to the recording's end as the linear one has it. The
+    // next length of factors 2, 3 and 5 only is a third faster than the next
+    // power of two (506250 against 524288 for 9.5 s at 48 kHz).
+    const int length = kiss_fftr_next_fast_size_real(
+        static_cast<int>(recordingFrames + static_cast<std::size_t>(cleanAheadSeconds * sampleRate_)));
     if (filter_ && filter_->length == length)
         return *filter_;
     filter_.reset();

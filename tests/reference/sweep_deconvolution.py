@@ -6,8 +6,9 @@ SAMPLES_FILE holds the mono recording as little-endian float32: the 8-second
 20 Hz - 20 kHz measurement sweep (amplitude 0.85, 5 % linear fades) and its
 tail. Prints the peak's delay in samples and its amplitude, one per line;
 with REPEAT, also the processor seconds one deconvolution of the recording
-takes (the inverse filter made beforehand), averaged over REPEAT runs:
-processor time, so that other work on a shared machine does not count.
+takes (the inverse filter made beforehand), averaged over REPEAT runs, then
+the fastest of them: processor time, so that other work on a shared machine
+does not count, and the fastest run, which such work disturbs least.
 """
 import sys
 import time
@@ -62,11 +63,13 @@ def main():
     print(peak - (len(played) - 1))
     print(value)
     if len(sys.argv) > 3:
-        repeat = int(sys.argv[3])
-        start = time.process_time()
-        for _ in range(repeat):
+        runs = []
+        for _ in range(int(sys.argv[3])):
+            start = time.process_time()
             deconvolve(recording, spectrum, length, first)
-        print((time.process_time() - start) / repeat)
+            runs.append(time.process_time() - start)
+        print(sum(runs) / len(runs))
+        print(min(runs))
 
 
 if __name__ == "__main__":
