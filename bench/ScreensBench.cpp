@@ -6,8 +6,9 @@
 // block every 85 ms, metered on the main thread here), with its loudness
 // history shown and hidden; and the room, mix, studio and support tabs at rest,
 // where the glass sweep (and on the support tab the pulsing heart) is the
-// only motion. The real root view over a shell on
-// test doubles and the real clock.
+// only motion. Each run also counts the frames the window shows, with the
+// process's CPU time per frame. The real root view over a shell on test
+// doubles and the real clock.
 //
 // Started without a display, the program re-runs itself under xvfb-run.
 
@@ -102,8 +103,12 @@ void BM_Tab(benchmark::State& state, const char* tab, Load load)
         if (auto* history = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("loudnessHistory")))
             history->setVisible(false);
 
+    int frames = 0;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+
     for (auto _ : state) {
         updates = 0;
+        frames = 0;
         const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         QElapsedTimer wall;
@@ -111,7 +116,10 @@ void BM_Tab(benchmark::State& state, const char* tab, Load load)
         runEventLoop(measureSeconds);
         const double elapsed = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
         state.SetIterationTime(elapsed);
-        state.counters["cpu_pct_of_core"] = 100 * (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / elapsed;
+        const double processSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        state.counters["cpu_pct_of_core"] = 100 * processSeconds / elapsed;
+        state.counters["frames_per_s"] = frames / elapsed;
+        state.counters["ms_per_frame"] = frames > 0 ? 1000 * processSeconds / frames : 0;
         if (demoSpectrum || live) {
             state.counters["updates_per_s"] = updates / elapsed;
             state.counters["main_ms_per_update"] =
