@@ -4,9 +4,10 @@
 // update (bindings, painting the charts and, with the basic render loop,
 // rendering the frame); the mix tab analysing a live tone (a 4096-frame
 // block every 85 ms, metered on the main thread here), with its loudness
-// history shown and hidden; and the room, mix, studio and support tabs at rest,
-// where the glass sweep (and on the support tab the pulsing heart) is the
-// only motion. Each run also counts the frames the window shows, with the
+// history shown and hidden; the room tab monitoring the same tone; and the
+// room, mix, studio and support tabs at rest, where the glass sweep (and on
+// the support tab the pulsing heart) is the only motion. VORN_REDUCE_MOTION
+// has its meaning here. Each run also counts the frames the window shows, with the
 // process's CPU time per frame. The real root view over a shell on test
 // doubles and the real clock.
 //
@@ -15,7 +16,9 @@
 #include "Platform/EventLoopScheduler.h"
 #include "Platform/SilentHaptics.h"
 #include "ShellDoubles.h"
+#include "Views/Components/MotionPreference.h"
 #include "Views/Components/VornComponents.h"
+#include "Views/Components/VornMotionPreference.h"
 #include "Views/Components/VornTheme.h"
 #include "Views/ContentViewModel.h"
 #include "Views/QmlModules.h"
@@ -50,12 +53,13 @@ EventLoopScheduler& scheduler()
 }
 
 // What drives the tab while it is measured.
-enum class Load { AtRest, DemoSpectrum, LiveTone, LiveToneWithoutHistory };
+enum class Load { AtRest, DemoSpectrum, LiveTone, LiveToneWithoutHistory, LiveToneMonitoring };
 
 void BM_Tab(benchmark::State& state, const char* tab, Load load)
 {
     const bool demoSpectrum = load == Load::DemoSpectrum;
-    const bool live = load == Load::LiveTone || load == Load::LiveToneWithoutHistory;
+    const bool monitoring = load == Load::LiveToneMonitoring;
+    const bool live = load == Load::LiveTone || load == Load::LiveToneWithoutHistory || monitoring;
     ShellDoubles doubles;
     SilentHaptics haptics;
     ContentViewModel shell(doubles.platform(scheduler(), haptics,
@@ -76,7 +80,7 @@ void BM_Tab(benchmark::State& state, const char* tab, Load load)
     if (demoSpectrum)
         audio.startDemoSpectrum();
     int updates = 0;
-    if (live) // a new point of the loudness history for each block
+    if (live && !monitoring) // a new point of the loudness history for each block
         QObject::connect(audio.loudness(), &LiveLoudness::historyChanged, [&updates] { ++updates; });
     else
         QObject::connect(&audio, &AudioEngineService::liveFftMagnitudesChanged, [&updates] { ++updates; });
@@ -94,10 +98,12 @@ void BM_Tab(benchmark::State& state, const char* tab, Load load)
         std::transform(tone.begin(), tone.end(), block.begin(), [gain](float sample) { return gain * sample; });
         doubles.audioEngine.deliver({block.data(), block.size(), 48000});
     });
-    if (live) {
+    if (monitoring)
+        audio.startLiveSpectrumMonitoring();
+    else if (live)
         audio.startMixAnalysis();
+    if (live)
         blocks.start(85);
-    }
     runEventLoop(settleSeconds);
     if (load == Load::LiveToneWithoutHistory)
         if (auto* history = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("loudnessHistory")))
@@ -138,6 +144,7 @@ void registerTabs()
         {"BM_Tab/mix_on_demo_spectrum", "2", Load::DemoSpectrum},
         {"BM_Tab/mix_on_live_tone", "2", Load::LiveTone},
         {"BM_Tab/mix_on_live_tone_without_history", "2", Load::LiveToneWithoutHistory},
+        {"BM_Tab/room_on_live_tone", "1", Load::LiveToneMonitoring},
         {"BM_Tab/room_at_rest", "1", Load::AtRest},
         {"BM_Tab/mix_at_rest", "2", Load::AtRest},
         {"BM_Tab/studio_at_rest", "3", Load::AtRest},
@@ -159,7 +166,8 @@ int main(int argc, char** argv)
         return 2;
     QGuiApplication app(argc, argv);
     SilentHaptics haptics;
-    registerVornComponents(haptics, scheduler(), false);
+    MotionPreference motion({}, qEnvironmentVariable(VornMotionPreference::environmentVariable));
+    registerVornComponents(haptics, scheduler(), motion);
     registerTabs();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

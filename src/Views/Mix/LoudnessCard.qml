@@ -129,14 +129,15 @@ LiquidGlass {
             objectName: "loudnessReadouts"
             Layout.fillWidth: true
             spacing: 10
+            // One tile per figure, kept while the figures change.
             Repeater {
-                model: card.mix.readouts
+                model: card.mix.readouts.length
                 delegate: LufsReadout {
-                    required property var modelData
+                    required property int index
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
-                    reading: modelData
+                    reading: card.mix.readouts[index]
                 }
             }
         }
@@ -144,14 +145,15 @@ LiquidGlass {
             objectName: "compactReadouts"
             Layout.fillWidth: true
             spacing: 6
+            // One tile per figure, kept while the figures change.
             Repeater {
-                model: card.mix.compactReadouts
+                model: card.mix.compactReadouts.length
                 delegate: LufsReadout {
-                    required property var modelData
+                    required property int index
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
-                    reading: modelData
+                    reading: card.mix.compactReadouts[index]
                     compact: true
                 }
             }
