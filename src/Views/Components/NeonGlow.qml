@@ -13,7 +13,10 @@ Item {
     property real radius: 10
     default property alias content: holder.data
 
-    readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
+    // Without a radius there is no halo to draw: the effects' cached layers
+    // would only cost a render of their own at each change of the content.
+    readonly property bool shaderEffects: radius > 0
+                                          && GraphicsInfo.api !== GraphicsInfo.Software
                                           && GraphicsInfo.api !== GraphicsInfo.Unknown
 
     implicitWidth: holder.childrenRect.width
