@@ -482,9 +482,11 @@ TEST_F(GlobalLiquidGlassStateTest, ACpuRasteriserStepsTheBandLessOftenOnTheSameC
     scheduler.advance(1.0);
     EXPECT_NEAR(steps, 15, 1);
 
+    EXPECT_FALSE(state.isCpuRasterised());
     state.setRasteriser(DecorationPace::Rasteriser::Software);
     state.setRasteriser(DecorationPace::Rasteriser::Software);
     EXPECT_EQ(paces.count(), 1);
+    EXPECT_TRUE(state.isCpuRasterised()) << "the halo leaves the live figures";
     const double softwareRate = DecorationPace::rates(DecorationPace::Rasteriser::Software).glassFramesPerSecond;
     EXPECT_DOUBLE_EQ(state.sweepFrameInterval(), 1 / softwareRate);
     steps = 0;

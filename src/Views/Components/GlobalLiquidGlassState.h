@@ -55,6 +55,9 @@ class GlobalLiquidGlassState : public QObject {
     Q_PROPERTY(double shimmerPhase READ shimmerPhase NOTIFY shimmerPhaseChanged)
     Q_PROPERTY(bool isSweeping READ isSweeping NOTIFY sweepStarted)
     Q_PROPERTY(double restPhase READ restPhaseValue CONSTANT)
+    // Whether a CPU draws the decorated windows (DecorationPace): there
+    // still decoration that changes with the content is left out too.
+    Q_PROPERTY(bool cpuRasterised READ isCpuRasterised NOTIFY paceChanged)
     // Lets views spell the instance the way the rest of the code does.
     Q_PROPERTY(GlobalLiquidGlassState* shared READ shared CONSTANT)
 
@@ -87,6 +90,7 @@ public:
 
     // Seconds between two frames of the band at the present pace.
     double sweepFrameInterval() const { return 1 / rates_.glassFramesPerSecond; }
+    bool isCpuRasterised() const { return rasteriser_ == DecorationPace::Rasteriser::Software; }
     double now() const;
     // Paces the decoration for `rasteriser`; sweep and pulse keep their course.
     void setRasteriser(DecorationPace::Rasteriser rasteriser);
