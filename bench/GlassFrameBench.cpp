@@ -8,7 +8,9 @@
 
 #include "Platform/EventLoopScheduler.h"
 #include "Platform/SilentHaptics.h"
+#include "Views/Components/MotionPreference.h"
 #include "Views/Components/VornComponents.h"
+#include "Views/Components/VornMotionPreference.h"
 #include "Views/QmlModules.h"
 #include "XvfbBench.h"
 
@@ -81,7 +83,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     EventLoopScheduler scheduler;
     SilentHaptics haptics;
-    registerVornComponents(haptics, scheduler, false);
+    MotionPreference motion({}, qEnvironmentVariable(VornMotionPreference::environmentVariable));
+    registerVornComponents(haptics, scheduler, motion);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -4,17 +4,21 @@
 // update (bindings, painting the charts and, with the basic render loop,
 // rendering the frame); the mix tab analysing a live tone (a 4096-frame
 // block every 85 ms, metered on the main thread here), with its loudness
-// history shown and hidden; and the room, mix, studio and support tabs at rest,
-// where the glass sweep (and on the support tab the pulsing heart) is the
-// only motion. The real root view over a shell on
-// test doubles and the real clock.
+// history shown and hidden; the room tab monitoring the same tone; and the
+// room, mix, studio and support tabs at rest, where the glass sweep (and on
+// the support tab the pulsing heart) is the only motion. VORN_REDUCE_MOTION
+// has its meaning here. Each run also counts the frames the window shows, with the
+// process's CPU time per frame. The real root view over a shell on test
+// doubles and the real clock.
 //
 // Started without a display, the program re-runs itself under xvfb-run.
 
 #include "Platform/EventLoopScheduler.h"
 #include "Platform/SilentHaptics.h"
 #include "ShellDoubles.h"
+#include "Views/Components/MotionPreference.h"
 #include "Views/Components/VornComponents.h"
+#include "Views/Components/VornMotionPreference.h"
 #include "Views/Components/VornTheme.h"
 #include "Views/ContentViewModel.h"
 #include "Views/QmlModules.h"
@@ -49,12 +53,13 @@ EventLoopScheduler& scheduler()
 }
 
 // What drives the tab while it is measured.
-enum class Load { AtRest, DemoSpectrum, LiveTone, LiveToneWithoutHistory };
+enum class Load { AtRest, DemoSpectrum, LiveTone, LiveToneWithoutHistory, LiveToneMonitoring };
 
 void BM_Tab(benchmark::State& state, const char* tab, Load load)
 {
     const bool demoSpectrum = load == Load::DemoSpectrum;
-    const bool live = load == Load::LiveTone || load == Load::LiveToneWithoutHistory;
+    const bool monitoring = load == Load::LiveToneMonitoring;
+    const bool live = load == Load::LiveTone || load == Load::LiveToneWithoutHistory || monitoring;
     ShellDoubles doubles;
     SilentHaptics haptics;
     ContentViewModel shell(doubles.platform(scheduler(), haptics,
@@ -75,7 +80,7 @@ void BM_Tab(benchmark::State& state, const char* tab, Load load)
     if (demoSpectrum)
         audio.startDemoSpectrum();
     int updates = 0;
-    if (live) // a new point of the loudness history for each block
+    if (live && !monitoring) // a new point of the loudness history for each block
         QObject::connect(audio.loudness(), &LiveLoudness::historyChanged, [&updates] { ++updates; });
     else
         QObject::connect(&audio, &AudioEngineService::liveFftMagnitudesChanged, [&updates] { ++updates; });
@@ -93,17 +98,23 @@ void BM_Tab(benchmark::State& state, const char* tab, Load load)
         std::transform(tone.begin(), tone.end(), block.begin(), [gain](float sample) { return gain * sample; });
         doubles.audioEngine.deliver({block.data(), block.size(), 48000});
     });
-    if (live) {
+    if (monitoring)
+        audio.startLiveSpectrumMonitoring();
+    else if (live)
         audio.startMixAnalysis();
+    if (live)
         blocks.start(85);
-    }
     runEventLoop(settleSeconds);
     if (load == Load::LiveToneWithoutHistory)
         if (auto* history = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("loudnessHistory")))
             history->setVisible(false);
 
+    int frames = 0;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+
     for (auto _ : state) {
         updates = 0;
+        frames = 0;
         const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         QElapsedTimer wall;
@@ -111,7 +122,10 @@ void BM_Tab(benchmark::State& state, const char* tab, Load load)
         runEventLoop(measureSeconds);
         const double elapsed = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
         state.SetIterationTime(elapsed);
-        state.counters["cpu_pct_of_core"] = 100 * (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / elapsed;
+        const double processSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        state.counters["cpu_pct_of_core"] = 100 * processSeconds / elapsed;
+        state.counters["frames_per_s"] = frames / elapsed;
+        state.counters["ms_per_frame"] = frames > 0 ? 1000 * processSeconds / frames : 0;
         if (demoSpectrum || live) {
             state.counters["updates_per_s"] = updates / elapsed;
             state.counters["main_ms_per_update"] =
@@ -130,6 +144,7 @@ void registerTabs()
         {"BM_Tab/mix_on_demo_spectrum", "2", Load::DemoSpectrum},
         {"BM_Tab/mix_on_live_tone", "2", Load::LiveTone},
         {"BM_Tab/mix_on_live_tone_without_history", "2", Load::LiveToneWithoutHistory},
+        {"BM_Tab/room_on_live_tone", "1", Load::LiveToneMonitoring},
         {"BM_Tab/room_at_rest", "1", Load::AtRest},
         {"BM_Tab/mix_at_rest", "2", Load::AtRest},
         {"BM_Tab/studio_at_rest", "3", Load::AtRest},
@@ -151,7 +166,8 @@ int main(int argc, char** argv)
         return 2;
     QGuiApplication app(argc, argv);
     SilentHaptics haptics;
-    registerVornComponents(haptics, scheduler(), false);
+    MotionPreference motion({}, qEnvironmentVariable(VornMotionPreference::environmentVariable));
+    registerVornComponents(haptics, scheduler(), motion);
     registerTabs();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -26,6 +26,8 @@ app_packages=(
   libavahi-client-dev libkissfft-dev libebur128-dev libpulse-dev
   # WAV files of impulse responses
   libsndfile1-dev
+  # the desktop's reduced-motion switch, read from the settings portal over D-Bus
+  libqt6dbus6
   # the sandbox: a loopback-only namespace, and Xvfb when there is no display
   iproute2 util-linux xvfb xauth
   # the reference studio server

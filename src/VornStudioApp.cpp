@@ -10,6 +10,7 @@
 #include "Platform/IioAccelerometer.h"
 #include "Platform/JsonSettingsStore.h"
 #include "Platform/MotionSourceChoice.h"
+#include "Platform/PortalDesktopMotionSetting.h"
 #include "Platform/QtAudioEngine.h"
 #include "Platform/QtAudioSession.h"
 #include "Platform/QuickWindowCapture.h"
@@ -20,6 +21,7 @@
 #include "Platform/ThreadPoolTasks.h"
 #include "Views/CommandLine.h"
 #include "Views/Components/AppIcon.h"
+#include "Views/Components/MotionPreference.h"
 #include "Views/Components/VornComponents.h"
 #include "Views/Components/VornMotionPreference.h"
 #include "Views/Components/VornTheme.h"
@@ -94,10 +96,11 @@ int main(int argc, char* argv[])
     ClipboardPasteboard pasteboard;
     SystemDesktopPrograms desktopPrograms;
 
-    registerVornComponents(
-        haptics, scheduler,
-        VornMotionPreference::reduceMotion(settings.value(QString::fromLatin1(VornMotionPreference::settingsKey)),
-                                           qEnvironmentVariable(VornMotionPreference::environmentVariable)));
+    PortalDesktopMotionSetting desktopMotion;
+    MotionPreference motion(settings.value(QString::fromLatin1(VornMotionPreference::settingsKey)),
+                            qEnvironmentVariable(VornMotionPreference::environmentVariable));
+    motion.follow(desktopMotion);
+    registerVornComponents(haptics, scheduler, motion);
     ContentViewModel shell(
         {scheduler,
          haptics,

@@ -6,6 +6,7 @@
 #include "Platform/TestDoubles/VirtualScheduler.h"
 #include "QmlHarness.h"
 #include "ShellDoubles.h"
+#include "Views/Components/DecorationPace.h"
 #include "Views/Components/GlobalLiquidGlassState.h"
 #include "Views/Components/LiquidGlassSweep.h"
 #include "Views/Components/VornTheme.h"
@@ -210,8 +211,12 @@ TEST_F(ControlsTest, GlassBandFollowsTheSharedClockOnlyWhileTheCardIsShown)
     QmlHarness::advance(3.5 + 1.75);
     // The band moves frame by frame: at most one frame behind the clock.
     const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase) /
-                            GlobalLiquidGlassState::period * GlobalLiquidGlassState::frameInterval;
+                            GlobalLiquidGlassState::period * clock->sweepFrameInterval();
     EXPECT_NEAR(sweep->phase(), clock->presentedPhase(), perFrame);
+    // The window tells the clock what draws it: a CPU here (Qt Quick's
+    // software adaptation, or Mesa's llvmpipe under Xvfb).
+    EXPECT_EQ(clock->sweepFrameInterval(),
+              1 / DecorationPace::rates(DecorationPace::Rasteriser::Software).glassFramesPerSecond);
     EXPECT_GT(sweep->phase(), -1.0);
     EXPECT_LT(sweep->phase(), 1.3);
 

@@ -1,17 +1,24 @@
+#include "Platform/TestDoubles/FixedDesktopMotionSetting.h"
 #include "Platform/TestDoubles/RecordingHaptics.h"
 #include "Platform/TestDoubles/VirtualScheduler.h"
 #include "Views/Components/AppIcon.h"
+#include "Views/Components/DecorationPace.h"
 #include "Views/Components/GlobalLiquidGlassState.h"
 #include "Views/Components/LiquidGlassSweep.h"
+#include "Views/Components/MotionPreference.h"
 #include "Views/Components/VornButtonKind.h"
+#include "Views/Components/VornComponents.h"
 #include "Views/Components/VornFonts.h"
 #include "Views/Components/VornMotionPreference.h"
 #include "Views/Components/VornSymbols.h"
 #include "Views/Components/VornTheme.h"
+#include "Views/QmlModules.h"
 
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTextLayout>
 
@@ -272,32 +279,105 @@ TEST(VornThemeTest, AnUnknownSymbolIsReportedOnce)
     EXPECT_TRUE(warnings.front().contains(QStringLiteral("no.such.symbol")));
 }
 
-TEST(VornMotionPreferenceTest, TheEnvironmentOverridesTheSetting)
+TEST(VornMotionPreferenceTest, TheEnvironmentOverridesTheSettingWhichOverridesTheDesktop)
 {
+    constexpr std::optional<bool> unpublished;
     struct Case {
+        std::optional<bool> desktopAnimations;
         QVariant stored;
         const char* environment;
         bool reduce;
     };
     const Case cases[] = {
-        {QVariant(), "", false},
-        {true, "", true},
-        {false, "", false},
-        {QStringLiteral("yes"), "", true}, // written by hand
-        {QStringLiteral("maybe"), "", false},
-        {false, "1", true},
-        {true, "0", false},
-        {true, " Off ", false},
-        {false, "TRUE", true},
-        {true, "sometimes", true}, // not a switch: the setting holds
+        {unpublished, QVariant(), "", false},
+        {unpublished, true, "", true},
+        {unpublished, false, "", false},
+        {unpublished, QStringLiteral("yes"), "", true}, // written by hand
+        {unpublished, QStringLiteral("maybe"), "", false},
+        {unpublished, false, "1", true},
+        {unpublished, true, "0", false},
+        {unpublished, true, " Off ", false},
+        {unpublished, false, "TRUE", true},
+        {unpublished, true, "sometimes", true}, // not a switch: the setting holds
+        // The desktop decides only where neither the app nor the environment does.
+        {false, QVariant(), "", true},
+        {true, QVariant(), "", false},
+        {false, QStringLiteral("maybe"), "", true},
+        {false, QStringLiteral("maybe"), "sometimes", true},
+        {false, false, "", false},
+        {true, true, "", true},
+        {false, QVariant(), "0", false},
+        {true, QVariant(), "yes", true},
+        {false, true, "off", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(VornMotionPreference::reduceMotion(c.stored, QString::fromLatin1(c.environment)), c.reduce)
+        EXPECT_EQ(VornMotionPreference::reduceMotion(c.stored, QString::fromLatin1(c.environment), c.desktopAnimations),
+                  c.reduce)
+            << (c.desktopAnimations ? (*c.desktopAnimations ? "animating" : "still") : "unpublished") << " / "
             << c.stored.toString().toStdString() << " / " << c.environment;
+}
+
+TEST(MotionPreferenceTest, FollowsTheDesktopUnlessTheAppOrTheEnvironmentDecides)
+{
+    struct Case {
+        QVariant stored;
+        const char* environment;
+        bool reduceWhileStill;
+        bool reduceWhileAnimating;
+    };
+    const Case cases[] = {
+        {QVariant(), "", true, false},
+        {false, "", false, false},
+        {QVariant(), "1", true, true},
+        {true, "no", false, false},
+    };
+    for (const Case& c : cases) {
+        FixedDesktopMotionSetting desktop(false);
+        MotionPreference motion(c.stored, QString::fromLatin1(c.environment));
+        motion.follow(desktop);
+        EXPECT_EQ(motion.reduceMotion(), c.reduceWhileStill) << c.environment;
+        QSignalSpy changes(&motion, &MotionPreference::reduceMotionChanged);
+        desktop.set(true);
+        EXPECT_EQ(motion.reduceMotion(), c.reduceWhileAnimating) << c.environment;
+        desktop.set(true);
+        EXPECT_EQ(changes.count(), c.reduceWhileStill != c.reduceWhileAnimating ? 1 : 0)
+            << "a signal for each real change only";
+    }
+}
+
+TEST(MotionPreferenceTest, TheThemeOfEveryViewFollowsThePreference)
+{
+    // Registered for the whole process: what it refers to lives as long.
+    static FixedDesktopMotionSetting desktop(true);
+    static MotionPreference motion({}, {});
+    static RecordingHaptics haptics;
+    static VirtualScheduler scheduler;
+    motion.follow(desktop);
+    registerVornComponents(haptics, scheduler, motion);
+    QQmlEngine engine;
+    addVornQmlModules(engine);
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport VornStudio.Theme\nQtObject { property bool reduce: VornTheme.reduceMotion }", QUrl());
+    std::unique_ptr<QObject> view(component.create());
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    EXPECT_FALSE(view->property("reduce").toBool());
+    desktop.set(false);
+    EXPECT_TRUE(view->property("reduce").toBool());
 }
 
 class GlobalLiquidGlassStateTest : public testing::Test {
 protected:
+    // Shows `card` on `state` into the middle of the first sweep, then counts
+    // its steps in `steps`.
+    void showIntoTheSweep(GlobalLiquidGlassState& state, LiquidGlassSweep& card, int& steps)
+    {
+        card.setGlowState(&state);
+        card.setActive(true);
+        scheduler.advance(3.5 + 0.5);
+        QObject::connect(&card, &LiquidGlassSweep::phaseChanged, [&steps] { ++steps; });
+    }
+
     VirtualScheduler scheduler;
 };
 
@@ -390,6 +470,105 @@ TEST_F(GlobalLiquidGlassStateTest, ACardDestroyedWhileShownStopsTheFrames)
     EXPECT_EQ(state.followerCount(), 0);
     EXPECT_FALSE(state.isRunningFrames());
     scheduler.advance(1.0);
+}
+
+TEST_F(GlobalLiquidGlassStateTest, ACpuRasteriserStepsTheBandLessOftenOnTheSameCourse)
+{
+    GlobalLiquidGlassState state(scheduler);
+    QSignalSpy paces(&state, &GlobalLiquidGlassState::paceChanged);
+    LiquidGlassSweep card;
+    int steps = 0;
+    showIntoTheSweep(state, card, steps);
+    scheduler.advance(1.0);
+    EXPECT_NEAR(steps, 15, 1);
+
+    EXPECT_FALSE(state.isCpuRasterised());
+    state.setRasteriser(DecorationPace::Rasteriser::Software);
+    state.setRasteriser(DecorationPace::Rasteriser::Software);
+    EXPECT_EQ(paces.count(), 1);
+    EXPECT_TRUE(state.isCpuRasterised()) << "the halo leaves the live figures";
+    const double softwareRate = DecorationPace::rates(DecorationPace::Rasteriser::Software).glassFramesPerSecond;
+    EXPECT_DOUBLE_EQ(state.sweepFrameInterval(), 1 / softwareRate);
+    steps = 0;
+    scheduler.advance(1.0);
+    EXPECT_NEAR(steps, softwareRate, 1);
+    const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase) /
+                            GlobalLiquidGlassState::period * state.sweepFrameInterval();
+    EXPECT_NEAR(card.phase(), state.presentedPhase(), perFrame) << "the sweep keeps its course";
+    EXPECT_EQ(scheduler.activeRepeatingTimers(), 2) << "the 3.5 s clock and one frame timer";
+}
+
+TEST_F(GlobalLiquidGlassStateTest, OnACpuTheBandWaitsWhileTheContentRedrawsTheWindow)
+{
+    for (const auto rasteriser : {DecorationPace::Rasteriser::Hardware, DecorationPace::Rasteriser::Software}) {
+        GlobalLiquidGlassState state(scheduler);
+        state.setRasteriser(rasteriser);
+        LiquidGlassSweep card;
+        int steps = 0;
+        showIntoTheSweep(state, card, steps);
+        // A live chart redraws the window every 85 ms for a second.
+        for (int update = 0; update < 12; ++update) {
+            scheduler.advance(0.085);
+            state.frameShown();
+        }
+        const bool cpu = rasteriser == DecorationPace::Rasteriser::Software;
+        if (cpu)
+            EXPECT_LE(steps, 1) << "at most the step before the content's frames were seen";
+        else
+            EXPECT_NEAR(steps, 15, 1) << "a GPU steps on";
+
+        steps = 0;
+        scheduler.advance(1.0); // the content rests
+        EXPECT_NEAR(steps, 1 / state.sweepFrameInterval(), 2);
+        EXPECT_NEAR(card.phase(), state.presentedPhase(), 0.14) << "back on the sweep's course";
+    }
+}
+
+TEST(DecorationPaceTest, AStepWaitsOnACpuOnlyWhileContentFramesCome)
+{
+    using DecorationPace::Rasteriser;
+    const struct {
+        Rasteriser rasteriser;
+        double sinceContentFrame;
+        bool steps;
+    } cases[] = {
+        {Rasteriser::Hardware, 0.0, true},  {Rasteriser::Hardware, 1e9, true},  {Rasteriser::Software, 0.05, false},
+        {Rasteriser::Software, 0.2, false}, {Rasteriser::Software, 0.21, true}, {Rasteriser::Software, 1e9, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecorationPace::stepsNow(c.rasteriser, c.sinceContentFrame, 0.2), c.steps)
+            << int(c.rasteriser) << " " << c.sinceContentFrame;
+}
+
+TEST(DecorationPaceTest, OnlyACpuRasteriserSlowsTheDecoration)
+{
+    using DecorationPace::Rasteriser;
+    const struct {
+        QSGRendererInterface::GraphicsApi api;
+        const char* glRenderer;
+        Rasteriser rasteriser;
+    } cases[] = {
+        {QSGRendererInterface::Software, "", Rasteriser::Software},
+        {QSGRendererInterface::OpenGL, "llvmpipe (LLVM 15.0.6, 256 bits)", Rasteriser::Software},
+        {QSGRendererInterface::OpenGL, "softpipe", Rasteriser::Software},
+        {QSGRendererInterface::OpenGL, "Software Rasterizer", Rasteriser::Software},
+        {QSGRendererInterface::OpenGL, "GDI Generic", Rasteriser::Software},
+        {QSGRendererInterface::OpenGL, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Rasteriser::Hardware},
+        // Mesa's GPU drivers name LLVM too.
+        {QSGRendererInterface::OpenGL, "AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", Rasteriser::Hardware},
+        {QSGRendererInterface::OpenGL, "", Rasteriser::Hardware}, // not read
+        {QSGRendererInterface::Vulkan, "", Rasteriser::Hardware},
+        {QSGRendererInterface::Unknown, "", Rasteriser::Hardware},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecorationPace::rasteriser(c.api, QString::fromLatin1(c.glRenderer)), c.rasteriser)
+            << int(c.api) << " " << c.glRenderer;
+
+    const DecorationPace::Rates hardware = DecorationPace::rates(Rasteriser::Hardware);
+    EXPECT_EQ(hardware.glassFramesPerSecond, 1 / GlobalLiquidGlassState::frameInterval) << "the band as on a GPU";
+    const DecorationPace::Rates software = DecorationPace::rates(Rasteriser::Software);
+    EXPECT_LT(software.glassFramesPerSecond, hardware.glassFramesPerSecond);
+    EXPECT_LT(software.pulseFramesPerSecond, hardware.pulseFramesPerSecond);
 }
 
 TEST(GlassBandTest, TouchesTheCardOnlyBetweenItsEdges)

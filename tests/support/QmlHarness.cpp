@@ -2,6 +2,7 @@
 
 #include "Platform/TestDoubles/RecordingHaptics.h"
 #include "Platform/TestDoubles/VirtualScheduler.h"
+#include "Views/Components/MotionPreference.h"
 #include "Views/Components/VornComponents.h"
 #include "Views/Components/VornTheme.h"
 #include "Views/QmlModules.h"
@@ -52,7 +53,8 @@ bool QmlHarness::registerComponents()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
-        registerVornComponents(haptics(), scheduler(), false);
+        static MotionPreference motion({}, {});
+        registerVornComponents(haptics(), scheduler(), motion);
         animations().install();
     });
     return true;

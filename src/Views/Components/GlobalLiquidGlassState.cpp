@@ -2,6 +2,9 @@
 
 #include "Platform/ObservableValue.h"
 #include "Platform/Scheduler.h"
+#include "Platform/WindowRenderer.h"
+
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +53,37 @@ bool GlobalLiquidGlassState::bandTouchesCard(double phase, double width, double 
     return first < 1 && last > 0;
 }
 
+void GlobalLiquidGlassState::setRasteriser(DecorationPace::Rasteriser rasteriser)
+{
+    if (rasteriser_ == rasteriser)
+        return;
+    rasteriser_ = rasteriser;
+    rates_ = DecorationPace::rates(rasteriser);
+    updateFrameTimer();
+    emit paceChanged();
+}
+
+void GlobalLiquidGlassState::watch(QQuickWindow* window)
+{
+    if (!window || !watched_.insert(window).second)
+        return;
+    connect(window, &QObject::destroyed, this, [this, window] { watched_.erase(window); });
+    connect(window, &QQuickWindow::frameSwapped, this, &GlobalLiquidGlassState::frameShown);
+    whenRendererKnown(*window, this, [this](const WindowRenderer& renderer) {
+        // Once one window is drawn by a CPU, every decoration keeps its pace.
+        if (DecorationPace::rasteriser(renderer.api, renderer.glRenderer) == DecorationPace::Rasteriser::Software)
+            setRasteriser(DecorationPace::Rasteriser::Software);
+    });
+}
+
+void GlobalLiquidGlassState::frameShown()
+{
+    // The frame a step asks for follows it within a few display frames.
+    constexpr double stepShowsWithin = 0.1;
+    if (scheduler_.now() - lastStep_ > stepShowsWithin)
+        lastContentFrame_ = scheduler_.now();
+}
+
 void GlobalLiquidGlassState::follow(LiquidGlassFollower* sweep)
 {
     if (std::find(followers_.begin(), followers_.end(), sweep) == followers_.end())
@@ -61,6 +95,21 @@ void GlobalLiquidGlassState::follow(LiquidGlassFollower* sweep)
 void GlobalLiquidGlassState::unfollow(LiquidGlassFollower* sweep)
 {
     followers_.erase(std::remove(followers_.begin(), followers_.end(), sweep), followers_.end());
+    updateFrameTimer();
+}
+
+double GlobalLiquidGlassState::now() const { return scheduler_.now(); }
+
+void GlobalLiquidGlassState::startPulse(DecorationPulse* pulse)
+{
+    if (std::find(pulses_.begin(), pulses_.end(), pulse) == pulses_.end())
+        pulses_.push_back(pulse);
+    updateFrameTimer();
+}
+
+void GlobalLiquidGlassState::stopPulse(DecorationPulse* pulse)
+{
+    pulses_.erase(std::remove(pulses_.begin(), pulses_.end(), pulse), pulses_.end());
     updateFrameTimer();
 }
 
@@ -76,21 +125,32 @@ void GlobalLiquidGlassState::tick()
 
 void GlobalLiquidGlassState::frame()
 {
+    const double now = scheduler_.now();
+    if (!DecorationPace::stepsNow(rasteriser_, now - lastContentFrame_, sweepFrameInterval()))
+        return;
+    lastStep_ = now;
     const double phase = presentedPhase();
-    // A follower may stop following from inside its update.
+    // A follower or a pulse may stop from inside its update.
     const std::vector<LiquidGlassFollower*> current = followers_;
     for (LiquidGlassFollower* sweep : current)
         sweep->setPhase(phase);
+    const std::vector<DecorationPulse*> pulsing = pulses_;
+    for (DecorationPulse* pulse : pulsing)
+        pulse->step(now);
 }
 
 void GlobalLiquidGlassState::updateFrameTimer()
 {
-    const bool wanted = isSweeping() && !followers_.empty();
-    if (wanted && !frameTimer_) {
-        frameTimer_ = scheduler_.scheduleRepeating(frameInterval, this, [this] { frame(); });
-    } else if (!wanted && frameTimer_) {
+    const bool wanted = (isSweeping() && !followers_.empty()) || !pulses_.empty();
+    const double interval = 1 / (pulses_.empty() ? rates_.glassFramesPerSecond
+                                                 : std::max(rates_.glassFramesPerSecond, rates_.pulseFramesPerSecond));
+    if (frameTimer_ && (!wanted || interval != frameTimerInterval_)) {
         frameTimer_->invalidate();
         frameTimer_.reset();
+    }
+    if (wanted && !frameTimer_) {
+        frameTimer_ = scheduler_.scheduleRepeating(interval, this, [this] { frame(); });
+        frameTimerInterval_ = interval;
     }
 }
 

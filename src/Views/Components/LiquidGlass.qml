@@ -55,6 +55,7 @@ Item {
         id: sweep
         objectName: "glassSweep"
         glowState: card.glowState
+        window: card.Window.window
         active: card.visible && !VornTheme.reduceMotion
     }
 

@@ -20,6 +20,8 @@ void LiquidGlassSweep::setGlowState(GlobalLiquidGlassState* state)
     if (glowState_ == state)
         return;
     glowState_ = state;
+    if (glowState_)
+        glowState_->watch(window_);
     emit glowStateChanged();
     resubscribe();
 }
@@ -31,6 +33,16 @@ void LiquidGlassSweep::setActive(bool active)
     active_ = active;
     emit activeChanged();
     resubscribe();
+}
+
+void LiquidGlassSweep::setWindow(QQuickWindow* window)
+{
+    if (window_ == window)
+        return;
+    window_ = window;
+    if (glowState_)
+        glowState_->watch(window_);
+    emit windowChanged();
 }
 
 void LiquidGlassSweep::setPhase(double phase)

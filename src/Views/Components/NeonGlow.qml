@@ -1,11 +1,14 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import VornStudio.Theme
 
 // A soft neon halo around the items declared inside (usually a headline):
 // three shadows without offset, each applied to the result of the one
 // before, at opacities 0.45, 0.22 and 0.10 and radii 0.3, 0.7 and 1 times
 // `radius`. Software rendering has no shader effects: the content shows
-// without the halo.
+// without the halo. Neither does it where a CPU rasterises the window: the
+// effects' cached layers have the window drawn twice for each change of the
+// content (a live figure's every update).
 Item {
     id: neon
 
@@ -13,8 +16,12 @@ Item {
     property real radius: 10
     default property alias content: holder.data
 
-    readonly property bool shaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
+    // Without a radius there is no halo to draw: the effects' cached layers
+    // would only cost a render of their own at each change of the content.
+    readonly property bool shaderEffects: radius > 0
+                                          && GraphicsInfo.api !== GraphicsInfo.Software
                                           && GraphicsInfo.api !== GraphicsInfo.Unknown
+                                          && !GlobalLiquidGlassState.cpuRasterised
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height

@@ -20,14 +20,16 @@ std::optional<bool> parseSwitch(const QString& text)
 
 namespace VornMotionPreference {
 
-bool reduceMotion(const QVariant& stored, const QString& environment)
+bool reduceMotion(const QVariant& stored, const QString& environment, std::optional<bool> desktopAnimations)
 {
     if (const std::optional<bool> overridden = parseSwitch(environment))
         return *overridden;
     if (stored.typeId() == QMetaType::Bool)
         return stored.toBool();
     // A setting written by hand as a text or a number.
-    return parseSwitch(stored.toString()).value_or(false);
+    if (const std::optional<bool> chosen = parseSwitch(stored.toString()))
+        return *chosen;
+    return desktopAnimations.has_value() && !*desktopAnimations;
 }
 
 } // namespace VornMotionPreference

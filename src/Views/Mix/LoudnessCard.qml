@@ -37,6 +37,61 @@ LiquidGlass {
         VornFocusRing { cornerRadius: 10 }
     }
 
+    // The figures and the history change with every analysed block: drawn
+    // over the card, not in its cached content, which would otherwise be
+    // rendered anew (and the window drawn twice) for each of them.
+    overlay: ColumnLayout {
+        id: liveRows
+        x: liveSlot.x
+        y: liveSlot.y
+        width: liveSlot.width
+        spacing: 12
+
+        RowLayout {
+            objectName: "loudnessReadouts"
+            Layout.fillWidth: true
+            spacing: 10
+            // One tile per figure, kept while the figures change.
+            Repeater {
+                model: card.mix.readouts.length
+                delegate: LufsReadout {
+                    required property int index
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    reading: card.mix.readouts[index]
+                }
+            }
+        }
+        RowLayout {
+            objectName: "compactReadouts"
+            Layout.fillWidth: true
+            spacing: 6
+            // One tile per figure, kept while the figures change.
+            Repeater {
+                model: card.mix.compactReadouts.length
+                delegate: LufsReadout {
+                    required property int index
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    reading: card.mix.compactReadouts[index]
+                    compact: true
+                }
+            }
+        }
+        LoudnessHistoryChart {
+            objectName: "loudnessHistory"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 90
+            visible: card.shown
+            loudness: card.mix.audio.loudness
+            target: card.mix.targetIntegrated
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "Historial de corto plazo, 60 s"
+        }
+    }
+
     ColumnLayout {
         width: parent.width
         spacing: 12
@@ -104,46 +159,10 @@ LiquidGlass {
                 Accessible.name: "Techo True Peak (dBTP): " + text
             }
         }
-        RowLayout {
-            objectName: "loudnessReadouts"
+        Item {
+            id: liveSlot
             Layout.fillWidth: true
-            spacing: 10
-            Repeater {
-                model: card.mix.readouts
-                delegate: LufsReadout {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.preferredWidth: 1
-                    reading: modelData
-                }
-            }
-        }
-        RowLayout {
-            objectName: "compactReadouts"
-            Layout.fillWidth: true
-            spacing: 6
-            Repeater {
-                model: card.mix.compactReadouts
-                delegate: LufsReadout {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.preferredWidth: 1
-                    reading: modelData
-                    compact: true
-                }
-            }
-        }
-        LoudnessHistoryChart {
-            objectName: "loudnessHistory"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 90
-            visible: card.shown
-            loudness: card.mix.audio.loudness
-            target: card.mix.targetIntegrated
-            Accessible.role: Accessible.Graphic
-            Accessible.name: "Historial de corto plazo, 60 s"
+            implicitHeight: liveRows.implicitHeight
         }
     }
 }

@@ -19,17 +19,63 @@ ColumnLayout {
         cornerRadius: 20
 
         // Redrawn at every update: over the card, not in its cached content.
-        overlay: LissajousChart {
-            objectName: "lissajous"
-            x: scopeSlot.x
-            y: scopeSlot.y
-            width: scopeSlot.width
-            height: scopeSlot.height
-            levels: view.audioService.liveFftMagnitudes
-            isMonoChecking: view.audioService.isMonoChecking
-            usesSamplePairs: view.mix.showsStereoImage
-            samplePairs: view.audioService.vectorscopePoints
-        }
+        overlay: [
+            LissajousChart {
+                objectName: "lissajous"
+                x: scopeSlot.x
+                y: scopeSlot.y
+                width: scopeSlot.width
+                height: scopeSlot.height
+                levels: view.audioService.liveFftMagnitudes
+                isMonoChecking: view.audioService.isMonoChecking
+                usesSamplePairs: view.mix.showsStereoImage
+                samplePairs: view.audioService.vectorscopePoints
+            },
+            Item {
+                objectName: "correlationBar"
+                x: correlationSlot.x
+                y: correlationSlot.y
+                width: correlationSlot.width
+                height: correlationSlot.height
+                Accessible.role: Accessible.StaticText
+                Accessible.name: correlationText.text + (view.mix.correlationEstimated ? " estimado" : "")
+
+                CorrelationBarChart {
+                    id: correlationChart
+                    anchors.fill: parent
+                    correlation: view.mix.correlation
+                    estimated: view.mix.correlationEstimated
+                }
+                VornText {
+                    id: correlationText
+                    anchors.centerIn: parent
+                    text: view.mix.correlationText
+                    design: VornFonts.Monospaced
+                    size: 10
+                    weight: Font.Bold
+                    color: correlationChart.colour
+                    Accessible.ignored: true
+                }
+                // Over the value bar, in the bar's colour, the figure would
+                // vanish: there it is cut out in the ground's colour.
+                Item {
+                    x: correlationChart.valueBar.x
+                    width: correlationChart.valueBar.width
+                    height: parent.height
+                    clip: true
+                    VornText {
+                        x: correlationText.x - parent.x
+                        y: correlationText.y
+                        text: correlationText.text
+                        design: VornFonts.Monospaced
+                        size: 10
+                        weight: Font.Bold
+                        color: VornTheme.bg
+                        Accessible.ignored: true
+                    }
+                }
+            }
+        ]
 
         ColumnLayout {
             width: parent.width
@@ -76,46 +122,9 @@ ColumnLayout {
                 Layout.preferredHeight: 180
             }
             Item {
-                objectName: "correlationBar"
+                id: correlationSlot
                 Layout.fillWidth: true
                 Layout.preferredHeight: 18
-                Accessible.role: Accessible.StaticText
-                Accessible.name: correlationText.text + (view.mix.correlationEstimated ? " estimado" : "")
-
-                CorrelationBarChart {
-                    id: correlationChart
-                    anchors.fill: parent
-                    correlation: view.mix.correlation
-                    estimated: view.mix.correlationEstimated
-                }
-                VornText {
-                    id: correlationText
-                    anchors.centerIn: parent
-                    text: view.mix.correlationText
-                    design: VornFonts.Monospaced
-                    size: 10
-                    weight: Font.Bold
-                    color: correlationChart.colour
-                    Accessible.ignored: true
-                }
-                // Over the value bar, in the bar's colour, the figure would
-                // vanish: there it is cut out in the ground's colour.
-                Item {
-                    x: correlationChart.valueBar.x
-                    width: correlationChart.valueBar.width
-                    height: parent.height
-                    clip: true
-                    VornText {
-                        x: correlationText.x - parent.x
-                        y: correlationText.y
-                        text: correlationText.text
-                        design: VornFonts.Monospaced
-                        size: 10
-                        weight: Font.Bold
-                        color: VornTheme.bg
-                        Accessible.ignored: true
-                    }
-                }
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -14,15 +14,15 @@ LiquidGlass {
 
     cornerRadius: 20
 
-    ColumnLayout {
-        width: parent.width
+    // The figures change with every analysed block: drawn over the card, not
+    // in its cached content, which would otherwise be rendered anew (and the
+    // window drawn twice) for each of them.
+    overlay: Column {
+        id: figures
+        x: figuresSlot.x
+        y: figuresSlot.y
         spacing: 8
 
-        VornCardTitle {
-            emoji: "🔊"
-            text: "Nivel de Presión Sonora"
-            size: 13
-        }
         VornText {
             objectName: "soundLevelFigure"
             text: card.room.soundLevelFigure
@@ -38,6 +38,22 @@ LiquidGlass {
             design: VornFonts.Monospaced
             size: 13
             color: VornTheme.inkMuted
+        }
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 8
+
+        VornCardTitle {
+            emoji: "🔊"
+            text: "Nivel de Presión Sonora"
+            size: 13
+        }
+        Item {
+            id: figuresSlot
+            Layout.fillWidth: true
+            implicitHeight: figures.implicitHeight
         }
         VornText {
             objectName: "soundLevelNote"

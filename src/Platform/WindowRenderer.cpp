@@ -1,0 +1,44 @@
+#include "Platform/WindowRenderer.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRunnable>
+
+namespace {
+
+// On the thread that renders `window`, with its context current.
+WindowRenderer currentRenderer(QQuickWindow& window)
+{
+    WindowRenderer renderer;
+    renderer.api = window.rendererInterface()->graphicsApi();
+    if (QOpenGLContext* context = QOpenGLContext::currentContext())
+        if (const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER)))
+            renderer.glRenderer = QString::fromLatin1(name);
+    return renderer;
+}
+
+} // namespace
+
+void whenRendererKnown(QQuickWindow& window, QObject* context, std::function<void(const WindowRenderer&)> known)
+{
+    // Read where the window renders, handed to the main thread.
+    auto report = [&window, guard = QPointer<QObject>(context), known = std::move(known)] {
+        if (!guard)
+            return;
+        const WindowRenderer renderer = currentRenderer(window);
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, known, renderer] {
+                if (guard)
+                    known(renderer);
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(&window, &QQuickWindow::sceneGraphInitialized, context, report, Qt::DirectConnection);
+    if (window.isSceneGraphInitialized()) {
+        window.scheduleRenderJob(QRunnable::create(report), QQuickWindow::BeforeRenderingStage);
+        window.update();
+    }
+}
