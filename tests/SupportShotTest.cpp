@@ -27,6 +27,16 @@ TEST_F(SupportShotTest, AtRestAndAfterACopy)
               colourShare(rest, region(rest, "chip10"), VornTheme::accentBright(), 60) + 0.2)
         << "the $5 chip lit";
 
+    // The whole payment link, its account's name included, on the button's second line.
+    QQuickItem* link = find("donateLine");
+    EXPECT_FALSE(link->property("truncated").toBool()) << link->property("text").toString().toStdString();
+    EXPECT_EQ(link->property("lineCount").toInt(), 2);
+    expectEveryPartDrawn(rest, {"donateLine"});
+    // The credit too wide for one line: the product's name alone on the second.
+    QQuickItem* credit = find("creditLine");
+    EXPECT_EQ(credit->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(credit->property("text").toString().endsWith("\nVORN Studio Pro"));
+
     tap(find("copyButton"));
     const QImage copied = shoot("support-copied", 0.5);
     EXPECT_EQ(find("copyButton")->property("title").toString(), "¡Enlace copiado!");
