@@ -9,7 +9,9 @@
 // the support tab the pulsing heart) is the only motion. VORN_REDUCE_MOTION
 // has its meaning here. Each run also counts the frames the window shows, with the
 // process's CPU time per frame. The real root view over a shell on test
-// doubles and the real clock.
+// doubles and the real clock, drawn by the renderer the app chooses (on this
+// machine's llvmpipe, Qt Quick's software adaptation); QSG_RHI_BACKEND=opengl
+// measures the same tabs drawn by OpenGL.
 //
 // Started without a display, the program re-runs itself under xvfb-run.
 
@@ -20,6 +22,7 @@
 #include "Views/Components/VornComponents.h"
 #include "Views/Components/VornMotionPreference.h"
 #include "Views/Components/VornTheme.h"
+#include "Views/Components/WindowGraphics.h"
 #include "Views/ContentViewModel.h"
 #include "Views/QmlModules.h"
 #include "XvfbBench.h"
@@ -165,6 +168,7 @@ int main(int argc, char** argv)
     if (!XvfbBench::ensureDisplay(argc, argv, {"QSG_RENDER_LOOP=basic", "QT_QPA_UPDATE_IDLE_TIME=16"}))
         return 2;
     QGuiApplication app(argc, argv);
+    WindowGraphics::choose();
     SilentHaptics haptics;
     MotionPreference motion({}, qEnvironmentVariable(VornMotionPreference::environmentVariable));
     registerVornComponents(haptics, scheduler(), motion);

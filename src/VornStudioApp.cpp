@@ -25,6 +25,7 @@
 #include "Views/Components/VornComponents.h"
 #include "Views/Components/VornMotionPreference.h"
 #include "Views/Components/VornTheme.h"
+#include "Views/Components/WindowGraphics.h"
 #include "Views/ContentViewModel.h"
 #include "Views/QmlModules.h"
 #include "VornIdentity.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[])
         printConsoleWarning(warning);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(VornIdentity::appId));
     QGuiApplication::setWindowIcon(appIcon());
+    WindowGraphics::choose();
 
     EventLoopScheduler scheduler;
     SilentHaptics haptics;

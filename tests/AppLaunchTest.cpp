@@ -27,12 +27,14 @@ QProcessEnvironment environmentIn(const QTemporaryDir& home)
     return environment;
 }
 
-Launch launchAndCapture(const QStringList& options)
+Launch launchAndCapture(const QStringList& options, const QList<std::pair<QString, QString>>& variables = {})
 {
     QTemporaryDir home;
     QProcess app;
     QProcessEnvironment environment = environmentIn(home);
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
     app.setProcessEnvironment(environment);
     app.start(QStringLiteral("bash"),
               QStringList{QStringLiteral(VORN_SANDBOX_SCRIPT), QStringLiteral(VORN_APP_PATH)} + options);
@@ -66,16 +68,35 @@ double shareOf(const QImage& image, QColor colour)
     return static_cast<double>(near) / (static_cast<double>(image.width()) * image.height());
 }
 
+// Xvfb's OpenGL is Mesa's llvmpipe, a CPU rasteriser: the app draws with Qt
+// Quick's software adaptation there, unless the user names a backend. Qt's
+// scene graph log (QSG_INFO) tells which one draws.
 TEST(AppLaunchTest, ShowsTheRootViewAndCapturesItWithTheShotOption)
 {
-    const Launch launch =
-        launchAndCapture({QStringLiteral("-vornShot"), QStringLiteral("-vornTab"), QStringLiteral("3")});
-    EXPECT_TRUE(launch.output.contains(u"[VORN] captura QA: Documents/vorn-shot.png\n")) << launch.output.toStdString();
-    ASSERT_FALSE(launch.shot.isNull()) << "no vorn-shot.png";
-    EXPECT_EQ(launch.shot.size(), QSize(780, 1688)) << "a 390 × 844 point window at scale 2";
-    // Mostly the near-black background, with light text on it.
-    EXPECT_GT(shareOf(launch.shot, QColor(5, 5, 6)), 0.6);
-    EXPECT_GT(shareOf(launch.shot, QColor(0xF2, 0xF0, 0xEA)), 0.001) << "no primary text drawn";
+    const QString software = QStringLiteral("Loading backend software");
+    const QString openGl = QStringLiteral("RENDERER: llvmpipe");
+    const struct {
+        const char* rhiBackend;
+        const QString& drawnBy;
+        const QString& notDrawnBy;
+    } cases[] = {{"", software, openGl}, {"opengl", openGl, software}};
+    for (const auto& c : cases) {
+        QList<std::pair<QString, QString>> variables{{QStringLiteral("QSG_INFO"), QStringLiteral("1")}};
+        if (*c.rhiBackend)
+            variables.append({QStringLiteral("QSG_RHI_BACKEND"), QString::fromLatin1(c.rhiBackend)});
+        const Launch launch =
+            launchAndCapture({QStringLiteral("-vornShot"), QStringLiteral("-vornTab"), QStringLiteral("3")}, variables);
+        SCOPED_TRACE(c.rhiBackend);
+        EXPECT_TRUE(launch.output.contains(u"[VORN] captura QA: Documents/vorn-shot.png\n"))
+            << launch.output.toStdString();
+        EXPECT_TRUE(launch.errors.contains(c.drawnBy)) << launch.errors.toStdString();
+        EXPECT_FALSE(launch.errors.contains(c.notDrawnBy)) << launch.errors.toStdString();
+        ASSERT_FALSE(launch.shot.isNull()) << "no vorn-shot.png";
+        EXPECT_EQ(launch.shot.size(), QSize(780, 1688)) << "a 390 × 844 point window at scale 2";
+        // Mostly the near-black background, with light text on it.
+        EXPECT_GT(shareOf(launch.shot, QColor(5, 5, 6)), 0.6);
+        EXPECT_GT(shareOf(launch.shot, QColor(0xF2, 0xF0, 0xEA)), 0.001) << "no primary text drawn";
+    }
 }
 
 TEST(AppLaunchTest, AnUnknownOptionIsOneWarningLineAndTheAppStartsAnyway)

@@ -213,10 +213,14 @@ TEST_F(ControlsTest, GlassBandFollowsTheSharedClockOnlyWhileTheCardIsShown)
     const double perFrame = (GlobalLiquidGlassState::sweepTarget - GlobalLiquidGlassState::restPhase) /
                             GlobalLiquidGlassState::period * clock->sweepFrameInterval();
     EXPECT_NEAR(sweep->phase(), clock->presentedPhase(), perFrame);
-    // The window tells the clock what draws it: a CPU here (Qt Quick's
-    // software adaptation, or Mesa's llvmpipe under Xvfb).
+    // The window tells the clock what a frame costs: the whole window on a
+    // CPU under Xvfb (Mesa's llvmpipe), little with Qt Quick's software
+    // adaptation, which repaints only what changed.
+    const bool software = harness->view().rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     EXPECT_EQ(clock->sweepFrameInterval(),
-              1 / DecorationPace::rates(DecorationPace::Rasteriser::Software).glassFramesPerSecond);
+              1 / DecorationPace::rates(software ? DecorationPace::FrameCost::Small
+                                                 : DecorationPace::FrameCost::WholeWindowOnCpu)
+                      .glassFramesPerSecond);
     EXPECT_GT(sweep->phase(), -1.0);
     EXPECT_LT(sweep->phase(), 1.3);
 
@@ -226,7 +230,7 @@ TEST_F(ControlsTest, GlassBandFollowsTheSharedClockOnlyWhileTheCardIsShown)
     QObject::connect(&harness->view(), &QQuickWindow::afterRendering, [&frames] { ++frames; });
     QmlHarness::advance(0.5);
     QTest::qWait(50);
-    if (harness->view().rendererInterface()->graphicsApi() != QSGRendererInterface::Software) {
+    if (!software) {
         EXPECT_GT(frames, 0) << "a shown card lit by the band draws it";
     }
 

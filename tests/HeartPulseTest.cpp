@@ -14,7 +14,7 @@
 
 namespace {
 
-using DecorationPace::Rasteriser;
+using DecorationPace::FrameCost;
 
 TEST(HeartPulseTest, GrowsToOnePointTwoAndBackInOnePointThreeSecondsEachWayEased)
 {
@@ -33,12 +33,12 @@ TEST(HeartPulseTest, ItsOutlineMovesUnderAPixelAStepAtEachPace)
     // The 26-point heart's glyph, 31 points across: on a phone's GPU at three
     // pixels a point; drawn by a CPU, on a desktop at one.
     const struct {
-        Rasteriser rasteriser;
+        FrameCost cost;
         double pixelsPerPoint;
-    } cases[] = {{Rasteriser::Hardware, 3}, {Rasteriser::Software, 1}};
+    } cases[] = {{FrameCost::Small, 3}, {FrameCost::WholeWindowOnCpu, 1}};
     for (const auto& c : cases) {
         const double heartPixels = 31 * c.pixelsPerPoint;
-        const double step = 1 / DecorationPace::rates(c.rasteriser).pulseFramesPerSecond;
+        const double step = 1 / DecorationPace::rates(c.cost).pulseFramesPerSecond;
         double largest = 0;
         for (double t = 0; t < 2 * HeartPulse::halfPeriod; t += 0.01)
             largest = std::max(largest, std::abs(HeartPulse::scaleAt(t + step) - HeartPulse::scaleAt(t)));
@@ -61,13 +61,13 @@ TEST_F(HeartPulseFramesTest, StepsOnTheClocksFramesOnlyWhileRunning)
 
     pulse.setRunning(true);
     scheduler.advance(1.0);
-    EXPECT_NEAR(steps.count(), DecorationPace::rates(Rasteriser::Hardware).pulseFramesPerSecond, 1);
+    EXPECT_NEAR(steps.count(), DecorationPace::rates(FrameCost::Small).pulseFramesPerSecond, 1);
     EXPECT_NEAR(pulse.scale(), HeartPulse::scaleAt(1.0), 0.011) << "within a step of its course";
 
-    clock.setRasteriser(Rasteriser::Software);
+    clock.setFrameCost(FrameCost::WholeWindowOnCpu);
     steps.clear();
     scheduler.advance(1.0);
-    EXPECT_NEAR(steps.count(), DecorationPace::rates(Rasteriser::Software).pulseFramesPerSecond, 1);
+    EXPECT_NEAR(steps.count(), DecorationPace::rates(FrameCost::WholeWindowOnCpu).pulseFramesPerSecond, 1);
     EXPECT_NEAR(pulse.scale(), HeartPulse::scaleAt(2.0), 0.07) << "a new pace keeps the course";
 
     pulse.setRunning(false);
@@ -83,7 +83,7 @@ TEST_F(HeartPulseFramesTest, SharesItsFramesWithTheBand)
     card.setActive(true);
     pulse.setClock(&clock);
     pulse.setRunning(true);
-    clock.setRasteriser(Rasteriser::Software);
+    clock.setFrameCost(FrameCost::WholeWindowOnCpu);
     scheduler.advance(3.5 + 0.5);
     int bandSteps = 0;
     int pulseSteps = 0;

@@ -12,6 +12,7 @@
 #include "Views/Components/VornMotionPreference.h"
 #include "Views/Components/VornSymbols.h"
 #include "Views/Components/VornTheme.h"
+#include "Views/Components/WindowGraphics.h"
 #include "Views/QmlModules.h"
 
 #include <QFontInfo>
@@ -482,12 +483,12 @@ TEST_F(GlobalLiquidGlassStateTest, ACpuRasteriserStepsTheBandLessOftenOnTheSameC
     scheduler.advance(1.0);
     EXPECT_NEAR(steps, 15, 1);
 
-    EXPECT_FALSE(state.isCpuRasterised());
-    state.setRasteriser(DecorationPace::Rasteriser::Software);
-    state.setRasteriser(DecorationPace::Rasteriser::Software);
+    EXPECT_FALSE(state.isWholeWindowOnCpu());
+    state.setFrameCost(DecorationPace::FrameCost::WholeWindowOnCpu);
+    state.setFrameCost(DecorationPace::FrameCost::WholeWindowOnCpu);
     EXPECT_EQ(paces.count(), 1);
-    EXPECT_TRUE(state.isCpuRasterised()) << "the halo leaves the live figures";
-    const double softwareRate = DecorationPace::rates(DecorationPace::Rasteriser::Software).glassFramesPerSecond;
+    EXPECT_TRUE(state.isWholeWindowOnCpu()) << "the halo leaves the live figures";
+    const double softwareRate = DecorationPace::rates(DecorationPace::FrameCost::WholeWindowOnCpu).glassFramesPerSecond;
     EXPECT_DOUBLE_EQ(state.sweepFrameInterval(), 1 / softwareRate);
     steps = 0;
     scheduler.advance(1.0);
@@ -500,9 +501,9 @@ TEST_F(GlobalLiquidGlassStateTest, ACpuRasteriserStepsTheBandLessOftenOnTheSameC
 
 TEST_F(GlobalLiquidGlassStateTest, OnACpuTheBandWaitsWhileTheContentRedrawsTheWindow)
 {
-    for (const auto rasteriser : {DecorationPace::Rasteriser::Hardware, DecorationPace::Rasteriser::Software}) {
+    for (const auto cost : {DecorationPace::FrameCost::Small, DecorationPace::FrameCost::WholeWindowOnCpu}) {
         GlobalLiquidGlassState state(scheduler);
-        state.setRasteriser(rasteriser);
+        state.setFrameCost(cost);
         LiquidGlassSweep card;
         int steps = 0;
         showIntoTheSweep(state, card, steps);
@@ -511,7 +512,7 @@ TEST_F(GlobalLiquidGlassStateTest, OnACpuTheBandWaitsWhileTheContentRedrawsTheWi
             scheduler.advance(0.085);
             state.frameShown();
         }
-        const bool cpu = rasteriser == DecorationPace::Rasteriser::Software;
+        const bool cpu = cost == DecorationPace::FrameCost::WholeWindowOnCpu;
         if (cpu)
             EXPECT_LE(steps, 1) << "at most the step before the content's frames were seen";
         else
@@ -526,49 +527,85 @@ TEST_F(GlobalLiquidGlassStateTest, OnACpuTheBandWaitsWhileTheContentRedrawsTheWi
 
 TEST(DecorationPaceTest, AStepWaitsOnACpuOnlyWhileContentFramesCome)
 {
-    using DecorationPace::Rasteriser;
+    using DecorationPace::FrameCost;
     const struct {
-        Rasteriser rasteriser;
+        FrameCost cost;
         double sinceContentFrame;
         bool steps;
     } cases[] = {
-        {Rasteriser::Hardware, 0.0, true},  {Rasteriser::Hardware, 1e9, true},  {Rasteriser::Software, 0.05, false},
-        {Rasteriser::Software, 0.2, false}, {Rasteriser::Software, 0.21, true}, {Rasteriser::Software, 1e9, true},
+        {FrameCost::Small, 0.0, true},
+        {FrameCost::Small, 1e9, true},
+        {FrameCost::WholeWindowOnCpu, 0.05, false},
+        {FrameCost::WholeWindowOnCpu, 0.2, false},
+        {FrameCost::WholeWindowOnCpu, 0.21, true},
+        {FrameCost::WholeWindowOnCpu, 1e9, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecorationPace::stepsNow(c.rasteriser, c.sinceContentFrame, 0.2), c.steps)
-            << int(c.rasteriser) << " " << c.sinceContentFrame;
+        EXPECT_EQ(DecorationPace::stepsNow(c.cost, c.sinceContentFrame, 0.2), c.steps)
+            << int(c.cost) << " " << c.sinceContentFrame;
 }
 
-TEST(DecorationPaceTest, OnlyACpuRasteriserSlowsTheDecoration)
+TEST(DecorationPaceTest, OnlyOpenGlOnACpuRasteriserSlowsTheDecoration)
 {
-    using DecorationPace::Rasteriser;
+    using DecorationPace::FrameCost;
     const struct {
         QSGRendererInterface::GraphicsApi api;
         const char* glRenderer;
-        Rasteriser rasteriser;
+        FrameCost cost;
     } cases[] = {
-        {QSGRendererInterface::Software, "", Rasteriser::Software},
-        {QSGRendererInterface::OpenGL, "llvmpipe (LLVM 15.0.6, 256 bits)", Rasteriser::Software},
-        {QSGRendererInterface::OpenGL, "softpipe", Rasteriser::Software},
-        {QSGRendererInterface::OpenGL, "Software Rasterizer", Rasteriser::Software},
-        {QSGRendererInterface::OpenGL, "GDI Generic", Rasteriser::Software},
-        {QSGRendererInterface::OpenGL, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Rasteriser::Hardware},
+        {QSGRendererInterface::Software, "", FrameCost::Small}, // repaints only what changed
+        {QSGRendererInterface::OpenGL, "llvmpipe (LLVM 15.0.6, 256 bits)", FrameCost::WholeWindowOnCpu},
+        {QSGRendererInterface::OpenGL, "softpipe", FrameCost::WholeWindowOnCpu},
+        {QSGRendererInterface::OpenGL, "Software Rasterizer", FrameCost::WholeWindowOnCpu},
+        {QSGRendererInterface::OpenGL, "GDI Generic", FrameCost::WholeWindowOnCpu},
+        {QSGRendererInterface::OpenGL, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", FrameCost::Small},
         // Mesa's GPU drivers name LLVM too.
-        {QSGRendererInterface::OpenGL, "AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", Rasteriser::Hardware},
-        {QSGRendererInterface::OpenGL, "", Rasteriser::Hardware}, // not read
-        {QSGRendererInterface::Vulkan, "", Rasteriser::Hardware},
-        {QSGRendererInterface::Unknown, "", Rasteriser::Hardware},
+        {QSGRendererInterface::OpenGL, "AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", FrameCost::Small},
+        {QSGRendererInterface::OpenGL, "", FrameCost::Small}, // not read
+        {QSGRendererInterface::Vulkan, "", FrameCost::Small},
+        {QSGRendererInterface::Unknown, "", FrameCost::Small},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecorationPace::rasteriser(c.api, QString::fromLatin1(c.glRenderer)), c.rasteriser)
+        EXPECT_EQ(DecorationPace::frameCost(c.api, QString::fromLatin1(c.glRenderer)), c.cost)
             << int(c.api) << " " << c.glRenderer;
 
-    const DecorationPace::Rates hardware = DecorationPace::rates(Rasteriser::Hardware);
+    const DecorationPace::Rates hardware = DecorationPace::rates(FrameCost::Small);
     EXPECT_EQ(hardware.glassFramesPerSecond, 1 / GlobalLiquidGlassState::frameInterval) << "the band as on a GPU";
-    const DecorationPace::Rates software = DecorationPace::rates(Rasteriser::Software);
+    const DecorationPace::Rates software = DecorationPace::rates(FrameCost::WholeWindowOnCpu);
     EXPECT_LT(software.glassFramesPerSecond, hardware.glassFramesPerSecond);
     EXPECT_LT(software.pulseFramesPerSecond, hardware.pulseFramesPerSecond);
+}
+
+TEST(WindowGraphicsTest, TheSoftwareAdaptationDrawsWhereTheCpuRasterisesOpenGlUnlessTheUserNamedABackend)
+{
+    const struct {
+        const char* quickBackend;
+        const char* rhiBackend;
+        const char* glRenderer;
+        bool software;
+        bool asked;
+    } cases[] = {
+        {"", "", "llvmpipe (LLVM 15.0.6, 256 bits)", true, true},
+        {"", "", "softpipe", true, true},
+        {"", "", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, true},
+        {"", "", "AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false, true},
+        {"", "", "", false, true}, // no OpenGL: Qt's own choice
+        {"", "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
+        {"", "vulkan", "llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
+        {"rhi", "", "llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
+        {"software", "", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, false}, // Qt applies it itself
+    };
+    for (const auto& c : cases) {
+        bool asked = false;
+        const bool software = WindowGraphics::choosesSoftwareAdaptation(
+            QString::fromLatin1(c.quickBackend), QString::fromLatin1(c.rhiBackend), [&asked, &c] {
+                asked = true;
+                return QString::fromLatin1(c.glRenderer);
+            });
+        EXPECT_EQ(software, c.software) << c.quickBackend << "|" << c.rhiBackend << "|" << c.glRenderer;
+        EXPECT_EQ(asked, c.asked) << "a context made at start-up only when the choice needs it: " << c.quickBackend
+                                  << "|" << c.rhiBackend;
+    }
 }
 
 TEST(GlassBandTest, TouchesTheCardOnlyBetweenItsEdges)

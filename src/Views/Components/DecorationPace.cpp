@@ -2,19 +2,17 @@
 
 namespace DecorationPace {
 
-Rasteriser rasteriser(QSGRendererInterface::GraphicsApi api, const QString& glRenderer)
+FrameCost frameCost(QSGRendererInterface::GraphicsApi api, const QString& glRenderer)
 {
-    if (api == QSGRendererInterface::Software)
-        return Rasteriser::Software;
     if (api != QSGRendererInterface::OpenGL)
-        return Rasteriser::Hardware;
+        return FrameCost::Small;
     for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic"})
         if (glRenderer.contains(QLatin1String(cpu), Qt::CaseInsensitive))
-            return Rasteriser::Software;
-    return Rasteriser::Hardware;
+            return FrameCost::WholeWindowOnCpu;
+    return FrameCost::Small;
 }
 
-Rates rates(Rasteriser rasteriser)
+Rates rates(FrameCost cost)
 {
     // The band is a 4 % highlight: its steps go unseen at 15 frames a second
     // (see GlobalLiquidGlassState) and stay faint at 5. The heart grows by a
@@ -22,16 +20,16 @@ Rates rates(Rasteriser rasteriser)
     // step on a phone's screen, at 5 under a pixel at one pixel a point. On a
     // CPU, every frame costs the whole window (about 17 ms at 390 x 844 with
     // llvmpipe), so both step together at 5.
-    switch (rasteriser) {
-    case Rasteriser::Software: return {5, 5};
-    case Rasteriser::Hardware: break;
+    switch (cost) {
+    case FrameCost::WholeWindowOnCpu: return {5, 5};
+    case FrameCost::Small: break;
     }
     return {15, 30};
 }
 
-bool stepsNow(Rasteriser rasteriser, double secondsSinceContentFrame, double interval)
+bool stepsNow(FrameCost cost, double secondsSinceContentFrame, double interval)
 {
-    return rasteriser == Rasteriser::Hardware || secondsSinceContentFrame > interval;
+    return cost == FrameCost::Small || secondsSinceContentFrame > interval;
 }
 
 } // namespace DecorationPace

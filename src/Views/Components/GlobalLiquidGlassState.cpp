@@ -53,12 +53,12 @@ bool GlobalLiquidGlassState::bandTouchesCard(double phase, double width, double 
     return first < 1 && last > 0;
 }
 
-void GlobalLiquidGlassState::setRasteriser(DecorationPace::Rasteriser rasteriser)
+void GlobalLiquidGlassState::setFrameCost(DecorationPace::FrameCost cost)
 {
-    if (rasteriser_ == rasteriser)
+    if (frameCost_ == cost)
         return;
-    rasteriser_ = rasteriser;
-    rates_ = DecorationPace::rates(rasteriser);
+    frameCost_ = cost;
+    rates_ = DecorationPace::rates(cost);
     updateFrameTimer();
     emit paceChanged();
 }
@@ -71,8 +71,8 @@ void GlobalLiquidGlassState::watch(QQuickWindow* window)
     connect(window, &QQuickWindow::frameSwapped, this, &GlobalLiquidGlassState::frameShown);
     whenRendererKnown(*window, this, [this](const WindowRenderer& renderer) {
         // Once one window is drawn by a CPU, every decoration keeps its pace.
-        if (DecorationPace::rasteriser(renderer.api, renderer.glRenderer) == DecorationPace::Rasteriser::Software)
-            setRasteriser(DecorationPace::Rasteriser::Software);
+        if (DecorationPace::frameCost(renderer.api, renderer.glRenderer) == DecorationPace::FrameCost::WholeWindowOnCpu)
+            setFrameCost(DecorationPace::FrameCost::WholeWindowOnCpu);
     });
 }
 
@@ -126,7 +126,7 @@ void GlobalLiquidGlassState::tick()
 void GlobalLiquidGlassState::frame()
 {
     const double now = scheduler_.now();
-    if (!DecorationPace::stepsNow(rasteriser_, now - lastContentFrame_, sweepFrameInterval()))
+    if (!DecorationPace::stepsNow(frameCost_, now - lastContentFrame_, sweepFrameInterval()))
         return;
     lastStep_ = now;
     const double phase = presentedPhase();

@@ -47,17 +47,18 @@ protected:
 //
 // The other endless decoration, a pulse, steps on the same frames, so that
 // the two never ask for frames apart: while one pulses, the frames come at
-// the faster of the two rates. The rasteriser of the windows the decoration
-// is shown in (watch()) picks both rates.
+// the faster of the two rates. What a frame costs in the windows the
+// decoration is shown in (watch()) picks both rates.
 class GlobalLiquidGlassState : public QObject {
     Q_OBJECT
     // The value the phase is heading for: -1.0 before the first tick, 1.3 after.
     Q_PROPERTY(double shimmerPhase READ shimmerPhase NOTIFY shimmerPhaseChanged)
     Q_PROPERTY(bool isSweeping READ isSweeping NOTIFY sweepStarted)
     Q_PROPERTY(double restPhase READ restPhaseValue CONSTANT)
-    // Whether a CPU draws the decorated windows (DecorationPace): there
-    // still decoration that changes with the content is left out too.
-    Q_PROPERTY(bool cpuRasterised READ isCpuRasterised NOTIFY paceChanged)
+    // Whether a CPU draws the decorated windows whole for each frame
+    // (DecorationPace): there still decoration that changes with the
+    // content is left out too.
+    Q_PROPERTY(bool wholeWindowOnCpu READ isWholeWindowOnCpu NOTIFY paceChanged)
     // Lets views spell the instance the way the rest of the code does.
     Q_PROPERTY(GlobalLiquidGlassState* shared READ shared CONSTANT)
 
@@ -90,10 +91,10 @@ public:
 
     // Seconds between two frames of the band at the present pace.
     double sweepFrameInterval() const { return 1 / rates_.glassFramesPerSecond; }
-    bool isCpuRasterised() const { return rasteriser_ == DecorationPace::Rasteriser::Software; }
+    bool isWholeWindowOnCpu() const { return frameCost_ == DecorationPace::FrameCost::WholeWindowOnCpu; }
     double now() const;
-    // Paces the decoration for `rasteriser`; sweep and pulse keep their course.
-    void setRasteriser(DecorationPace::Rasteriser rasteriser);
+    // Paces the decoration for frames of this cost; sweep and pulse keep their course.
+    void setFrameCost(DecorationPace::FrameCost cost);
     // Paces the decoration for what draws `window`, from when its scene graph
     // runs (once a window it decorates is drawn by a CPU, it keeps that pace),
     // and tells its frames from the content's (frameShown()).
@@ -131,8 +132,8 @@ private:
     double frameTimerInterval_ = 0;
     std::vector<LiquidGlassFollower*> followers_;
     std::vector<DecorationPulse*> pulses_;
-    DecorationPace::Rasteriser rasteriser_ = DecorationPace::Rasteriser::Hardware;
-    DecorationPace::Rates rates_ = DecorationPace::rates(rasteriser_);
+    DecorationPace::FrameCost frameCost_ = DecorationPace::FrameCost::Small;
+    DecorationPace::Rates rates_ = DecorationPace::rates(frameCost_);
     double lastStep_ = -1e9;
     double lastContentFrame_ = -1e9;
     std::set<QQuickWindow*> watched_;

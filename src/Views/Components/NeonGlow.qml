@@ -21,7 +21,7 @@ Item {
     readonly property bool shaderEffects: radius > 0
                                           && GraphicsInfo.api !== GraphicsInfo.Software
                                           && GraphicsInfo.api !== GraphicsInfo.Unknown
-                                          && !GlobalLiquidGlassState.cpuRasterised
+                                          && !GlobalLiquidGlassState.wholeWindowOnCpu
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
