@@ -1,6 +1,7 @@
 // The response chart's scales and its spoken summary, by tables.
 
 #include "Services/BandLayout.h"
+#include "Services/ResponseCurveView.h"
 #include "Views/Room/ResponseChartAxes.h"
 #include "Views/Room/ResponseSummary.h"
 
@@ -71,6 +72,16 @@ TEST(ResponseChartTest, TheDbScaleFollowsTheBars)
     const std::vector<ResponseChartAxes::DbTick> expected = {
         {"+12", 12, 24}, {"0", 0, 60}, {QString::fromUtf8("−12"), -12, 96}, {QString::fromUtf8("−24"), -24, 132}};
     EXPECT_EQ(ResponseChartAxes::dbTicks(), expected);
+}
+
+// The services write curves for the screen; the charts read them back.
+TEST(ResponseChartTest, BothCurvesReachTheScreenWhole)
+{
+    const ResponseSummary::Curve bands{{20.0f, -3.5f}, {1000.0f, 0.0f}, {19500.0f, 2.25f}};
+    EXPECT_EQ(ResponseSummary::curveFromView(curveForView(bands)), bands);
+    const std::vector<FineResponse::Point> fine{{21.5, -8.25}, {1000.0, 0.0}, {18000.0, 4.5}};
+    EXPECT_EQ(ResponseSummary::curveFromView(curveForView(fine)),
+              (ResponseSummary::Curve{{21.5f, -8.25f}, {1000.0f, 0.0f}, {18000.0f, 4.5f}}));
 }
 
 TEST(ResponseChartTest, NumbersAsTheSummarySaysThem)

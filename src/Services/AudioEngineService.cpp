@@ -12,6 +12,7 @@
 #include "Services/MeasurementInput.h"
 #include "Services/MicCompensation.h"
 #include "Services/MonoFold.h"
+#include "Services/ResponseCurveView.h"
 #include "Services/SoundLevelCalibration.h"
 #include "Services/SoundLevelText.h"
 #include "Services/SweepAnalysis.h"
@@ -119,13 +120,7 @@ QList<float> AudioEngineService::liveFftMagnitudesForView() const
     return QList<float>(liveFftMagnitudes_.begin(), liveFftMagnitudes_.end());
 }
 
-QVariantList AudioEngineService::measuredSweepCurveForView() const
-{
-    QVariantList points;
-    for (const SineSweep::CurvePoint& point : measuredSweepCurve_)
-        points.append(QVariantMap{{QStringLiteral("freq"), point.freq}, {QStringLiteral("db"), point.db}});
-    return points;
-}
+QVariantList AudioEngineService::measuredSweepCurveForView() const { return curveForView(measuredSweepCurve_); }
 
 QVariantList AudioEngineService::reverberationBandsForView() const
 {
@@ -136,7 +131,7 @@ QVariantList AudioEngineService::fineResponseCurveForView() const
 {
     const auto at = std::find(RoomImpulseAnalysis::smoothings.begin(), RoomImpulseAnalysis::smoothings.end(),
                               fineSmoothing_);
-    return RoomImpulseAnalysis::curveForView(
+    return curveForView(
         roomImpulse_.fineResponses[static_cast<std::size_t>(at - RoomImpulseAnalysis::smoothings.begin())]);
 }
 

@@ -48,12 +48,4 @@ QVariantList bandsForView(const std::vector<ReverberationTime::BandDecay>& bands
     return list;
 }
 
-QVariantList curveForView(const std::vector<FineResponse::Point>& curve)
-{
-    QVariantList points;
-    for (const FineResponse::Point& point : curve)
-        points.append(QVariantMap{{QStringLiteral("freq"), point.frequency}, {QStringLiteral("db"), point.db}});
-    return points;
-}
-
 } // namespace RoomImpulseAnalysis

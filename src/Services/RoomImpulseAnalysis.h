@@ -55,7 +55,5 @@ private:
 // figure ("T30", "T20" or ""), correlation, edt (0 where too short),
 // decayRangeDb}.
 QVariantList bandsForView(const std::vector<ReverberationTime::BandDecay>& bands);
-// Each point as {freq, db}, like the band curve.
-QVariantList curveForView(const std::vector<FineResponse::Point>& curve);
 
 } // namespace RoomImpulseAnalysis

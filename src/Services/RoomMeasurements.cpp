@@ -7,6 +7,7 @@
 #include "Services/ImpulseResponseFile.h"
 #include "Services/MeasurementExport.h"
 #include "Services/NetworkSyncService.h"
+#include "Services/ResponseCurveView.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,14 +18,6 @@
 #include <QVariantMap>
 
 namespace {
-
-QVariantList curveForView(const std::vector<SineSweep::CurvePoint>& points)
-{
-    QVariantList curve;
-    for (const SineSweep::CurvePoint& point : points)
-        curve.append(QVariantMap{{QStringLiteral("freq"), point.freq}, {QStringLiteral("db"), point.db}});
-    return curve;
-}
 
 QString localPath(const QString& pathOrUrl)
 {
