@@ -4,6 +4,15 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+QString currentOpenGLRendererName()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return {};
+    const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+    return name ? QString::fromLatin1(name) : QString();
+}
+
 QString openGLRendererName()
 {
     QOpenGLContext context;
@@ -14,8 +23,7 @@ QString openGLRendererName()
     surface.create();
     if (!context.makeCurrent(&surface))
         return {};
-    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
-    const QString renderer = name ? QString::fromLatin1(name) : QString();
+    const QString renderer = currentOpenGLRendererName();
     context.doneCurrent();
     return renderer;
 }

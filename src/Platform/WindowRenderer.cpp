@@ -1,7 +1,7 @@
 #include "Platform/WindowRenderer.h"
 
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include "Platform/OpenGLRenderer.h"
+
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRunnable>
@@ -11,12 +11,7 @@ namespace {
 // On the thread that renders `window`, with its context current.
 WindowRenderer currentRenderer(QQuickWindow& window)
 {
-    WindowRenderer renderer;
-    renderer.api = window.rendererInterface()->graphicsApi();
-    if (QOpenGLContext* context = QOpenGLContext::currentContext())
-        if (const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER)))
-            renderer.glRenderer = QString::fromLatin1(name);
-    return renderer;
+    return {window.rendererInterface()->graphicsApi(), currentOpenGLRendererName()};
 }
 
 } // namespace

@@ -12,9 +12,8 @@ bool choosesSoftwareAdaptation(const QString& quickBackend, const QString& rhiBa
 {
     if (!quickBackend.isEmpty() || !rhiBackend.isEmpty())
         return false;
-    const QString renderer = glRenderer();
-    return !renderer.isEmpty() && DecorationPace::frameCost(QSGRendererInterface::OpenGL, renderer) ==
-                                      DecorationPace::FrameCost::WholeWindowOnCpu;
+    return DecorationPace::frameCost(QSGRendererInterface::OpenGL, glRenderer()) ==
+           DecorationPace::FrameCost::WholeWindowOnCpu;
 }
 
 void choose()

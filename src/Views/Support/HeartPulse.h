@@ -9,8 +9,8 @@
 // The heart's endless pulse: `scale` grows from 1.0 to 1.2 and shrinks back,
 // 1.3 s each way with an ease-in-out, for as long as it is `running`. It
 // steps on the frames of the decoration clock (`clock`), at the pace the
-// window's frames allow (DecorationPace) and together with the glass band, not at the
-// display's rate; stopped, it rests at 1.0 and asks for nothing.
+// window's frames allow (DecorationPace) and together with the glass band,
+// not at the display's rate; stopped, it rests at 1.0 and asks for nothing.
 class HeartPulse : public QObject, public DecorationPulse {
     Q_OBJECT
     QML_ELEMENT
