@@ -1,8 +1,9 @@
 #include "Platform/DiskDataFolder.h"
 
+#include "Platform/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 DiskDataFolder::DiskDataFolder(QString path)
     : path_(std::move(path))
@@ -37,10 +38,7 @@ std::optional<QString> DiskDataFolder::write(const QString& name, const QByteArr
         return QStringLiteral("no data folder");
     if (!QDir().mkpath(path_))
         return QStringLiteral("the folder cannot be created");
-    QSaveFile file(filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return WholeFile::write(filePath(name), bytes);
 }
 
 std::optional<QString> DiskDataFolder::rename(const QString& from, const QString& to)

@@ -2,7 +2,7 @@
 
 #include "Platform/DataFolder.h"
 
-// A folder on disk; written through QSaveFile.
+// A folder on disk; each file written whole (WholeFile).
 class DiskDataFolder final : public DataFolder {
 public:
     explicit DiskDataFolder(QString path);

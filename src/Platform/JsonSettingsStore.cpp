@@ -1,6 +1,7 @@
 #include "Platform/JsonSettingsStore.h"
 
 #include "Platform/Console.h"
+#include "Platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -19,10 +19,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("folder %1 cannot be created").arg(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
+    return WholeFile::write(path, bytes).value_or(QString());
 }
 
 void report(const QString& line) { printConsoleLine(QStringLiteral("VORN settings: ") + line); }

@@ -1,12 +1,12 @@
 #include "Platform/QuickWindowCapture.h"
 
 #include "Platform/KeyWindow.h"
+#include "Platform/WholeFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 WindowCapture::Outcome QuickWindowCapture::saveKeyWindowToDocuments(const QString& fileName)
@@ -22,8 +22,7 @@ WindowCapture::Outcome QuickWindowCapture::saveKeyWindowToDocuments(const QStrin
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty() || !QDir().mkpath(documents))
         return Outcome::writeFailed;
-    QSaveFile file(QDir(documents).filePath(fileName)); // replaces an earlier capture whole
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+    if (WholeFile::write(QDir(documents).filePath(fileName), png)) // replaces an earlier capture whole
         return Outcome::writeFailed;
     return Outcome::saved;
 }

@@ -1,12 +1,12 @@
 #include "Services/CalibrationStore.h"
 
 #include "Platform/Console.h"
+#include "Platform/WholeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -183,9 +183,8 @@ CalibrationStore::ImportOutcome CalibrationStore::importBytes(const QByteArray& 
     QTemporaryDir incoming(QDir(folder_).filePath(QStringLiteral(".import-XXXXXX")));
     if (!incoming.isValid())
         return fail(incoming.errorString());
-    QSaveFile file(incoming.filePath(storedName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(file.errorString());
+    if (const auto failure = WholeFile::write(incoming.filePath(storedName), bytes))
+        return fail(*failure);
     QString setAside;
     if (QFileInfo::exists(target)) {
         setAside = QDir(folder_).filePath(QStringLiteral(".old-") + QUuid::createUuid().toString(QUuid::WithoutBraces));

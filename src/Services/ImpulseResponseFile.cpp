@@ -1,16 +1,21 @@
 #include "Services/ImpulseResponseFile.h"
 
+#include "Platform/WholeFile.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sndfile.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace ImpulseResponseFile {
 namespace {
 
 QString unwritable(const QString& path)
 {
-    return QStringLiteral("No se puede guardar «%1»: comprueba que la carpeta existe y admite escritura.")
+    return QStringLiteral(
+               "No se puede guardar «%1»: comprueba que la carpeta existe, admite escritura y tiene espacio libre.")
         .arg(QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName());
 }
 
@@ -21,35 +26,76 @@ QString figures(const DecayAnalysis::DecayTime& time)
     return QStringLiteral("sin datos,sin datos");
 }
 
-} // namespace
+// libsndfile writes into memory, so that the file itself is written whole.
+class MemoryFile {
+public:
+    static sf_count_t length(void* self) { return static_cast<MemoryFile*>(self)->bytes.size(); }
+    static sf_count_t seek(sf_count_t offset, int whence, void* self)
+    {
+        auto& file = *static_cast<MemoryFile*>(self);
+        const sf_count_t base = whence == SEEK_CUR ? file.position : whence == SEEK_END ? file.bytes.size() : 0;
+        if (base + offset < 0)
+            return -1;
+        file.position = base + offset;
+        return file.position;
+    }
+    static sf_count_t read(void* to, sf_count_t count, void* self)
+    {
+        auto& file = *static_cast<MemoryFile*>(self);
+        const sf_count_t available = std::clamp<sf_count_t>(file.bytes.size() - file.position, 0, count);
+        std::memcpy(to, file.bytes.constData() + file.position, static_cast<std::size_t>(available));
+        file.position += available;
+        return available;
+    }
+    static sf_count_t write(const void* from, sf_count_t count, void* self)
+    {
+        auto& file = *static_cast<MemoryFile*>(self);
+        if (file.position + count > file.bytes.size())
+            file.bytes.resize(file.position + count);
+        std::memcpy(file.bytes.data() + file.position, from, static_cast<std::size_t>(count));
+        file.position += count;
+        return count;
+    }
+    static sf_count_t tell(void* self) { return static_cast<MemoryFile*>(self)->position; }
 
-// Written beside its name and renamed over it once complete, as QSaveFile does.
-std::optional<QString> writeWav(const QString& path, const ImpulseResponse& response)
+    QByteArray bytes;
+    sf_count_t position = 0;
+};
+
+// The response as a 32-bit float mono WAV; none when libsndfile refuses it.
+std::optional<QByteArray> wavBytes(const ImpulseResponse& response)
 {
-    const QString partial = path + QStringLiteral(".part");
     SF_INFO info{};
     info.samplerate = static_cast<int>(response.sampleRate);
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    if (path.isEmpty() || !sf_format_check(&info))
-        return unwritable(path);
-    SNDFILE* file = sf_open(QFile::encodeName(partial).constData(), SFM_WRITE, &info);
+    if (!sf_format_check(&info))
+        return std::nullopt;
+    SF_VIRTUAL_IO io{&MemoryFile::length, &MemoryFile::seek, &MemoryFile::read, &MemoryFile::write, &MemoryFile::tell};
+    MemoryFile memory;
+    SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
     if (!file)
-        return unwritable(path);
+        return std::nullopt;
     const auto frames = static_cast<sf_count_t>(response.samples.size());
     const bool written = sf_writef_float(file, response.samples.data(), frames) == frames;
-    const bool closed = sf_close(file) == 0;
-    if (!written || !closed || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(partial, path)) {
-        QFile::remove(partial);
+    if (sf_close(file) != 0 || !written)
+        return std::nullopt;
+    return memory.bytes;
+}
+
+} // namespace
+
+std::optional<QString> writeWav(const QString& path, const ImpulseResponse& response)
+{
+    const std::optional<QByteArray> wav = wavBytes(response);
+    if (path.isEmpty() || !wav || WholeFile::write(path, *wav))
         return unwritable(path);
-    }
     return std::nullopt;
 }
 
 std::optional<QString> writeDecayCsv(const QString& path, const std::vector<ReverberationTime::BandDecay>& bands)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(decayCsv(bands).toUtf8()) < 0 || !file.commit())
+    if (path.isEmpty() || WholeFile::write(path, decayCsv(bands).toUtf8()))
         return unwritable(path);
     return std::nullopt;
 }
