@@ -85,6 +85,46 @@ TEST_F(RoomMeasurementStoreTest, TheTwentyFirstSavePrunesTheOldest)
     EXPECT_FALSE(files().contains("medicion-20261217-080000-000.json"));
 }
 
+// A clock set back makes each new measurement look older than the history:
+// still the ones saved last are kept, in this run and in the next.
+TEST_F(RoomMeasurementStoreTest, TheMeasurementsSavedLastAreKeptWhateverTheClockSays)
+{
+    const struct {
+        const char* name;
+        bool filesFromBefore; // the history was saved before the order of saving was kept
+    } cases[] = {{"saved by this store", false}, {"over files from before", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        DiskDataFolder disk(dir.path());
+        for (int n = 0; n < 20; ++n) {
+            const RoomMeasurement old = sampleMeasurement(QStringLiteral("Antigua %1").arg(n), minute(100 + n));
+            if (c.filesFromBefore)
+                disk.write(QStringLiteral("m%1.json").arg(n), RoomMeasurementFile::toJson(old));
+            else
+                RoomMeasurementStore(disk).save(old);
+        }
+        QStringList taken;
+        {
+            RoomMeasurementStore store(disk);
+            for (int n = 0; n < 3; ++n) {
+                taken.append(QStringLiteral("Nueva %1").arg(n));
+                const auto saved = store.save(sampleMeasurement(taken.back(), minute(n)));
+                ASSERT_FALSE(saved.error);
+                ASSERT_NE(store.find(saved.id), nullptr) << "the measurement just taken was pruned";
+            }
+            // Listed by their time all the same.
+            EXPECT_EQ(labels(store).mid(17), (QStringList{taken[2], taken[1], taken[0]}));
+        }
+        const QStringList reread = labels(RoomMeasurementStore(disk));
+        EXPECT_EQ(reread.size(), 20);
+        for (const QString& label : taken)
+            EXPECT_TRUE(reread.contains(label)) << label.toStdString() << " was pruned at the next start";
+        for (int n = 0; n < 3; ++n)
+            EXPECT_FALSE(reread.contains(QStringLiteral("Antigua %1").arg(n))) << "the oldest saved were kept";
+    }
+}
+
 TEST_F(RoomMeasurementStoreTest, AFolderHoldingMoreThanItKeepsIsPrunedWhenRead)
 {
     for (int n = 0; n < 22; ++n)

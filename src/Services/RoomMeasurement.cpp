@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace RoomMeasurementFile {
@@ -41,12 +42,12 @@ std::variant<std::vector<SineSweep::CurvePoint>, QString> pointsFrom(const QJson
 
 QString defaultLabel(const QDateTime& time) { return time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
 
-QByteArray toJson(const RoomMeasurement& measurement)
+QByteArray toJson(const RoomMeasurement& measurement, qint64 savedOrder)
 {
     QJsonArray points;
     for (const SineSweep::CurvePoint& point : measurement.points)
         points.append(QJsonObject{{QStringLiteral("freq"), point.freq}, {QStringLiteral("db"), point.db}});
-    const QJsonObject object{
+    QJsonObject object{
         {QStringLiteral("kind"), QString::fromLatin1(kind)},
         {QStringLiteral("version"), version},
         {QStringLiteral("label"), measurement.label},
@@ -57,10 +58,12 @@ QByteArray toJson(const RoomMeasurement& measurement)
         {QStringLiteral("sampleRate"), measurement.sampleRate},
         {QStringLiteral("points"), points},
     };
+    if (savedOrder > 0)
+        object.insert(QStringLiteral("savedOrder"), savedOrder);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-Read fromJson(const QByteArray& bytes)
+Read fromJson(const QByteArray& bytes, qint64* savedOrder)
 {
     if (bytes.size() > maxFileSize)
         return QStringLiteral("larger than %1 bytes").arg(maxFileSize);
@@ -95,6 +98,8 @@ Read fromJson(const QByteArray& bytes)
     measurement.inputDevice = object.value(QStringLiteral("inputDevice")).toString();
     measurement.inputChannel = channel.toInt();
     measurement.sampleRate = rate.toDouble();
+    if (savedOrder)
+        *savedOrder = std::max<qint64>(0, object.value(QStringLiteral("savedOrder")).toInteger());
     return measurement;
 }
 

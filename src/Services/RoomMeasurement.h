@@ -13,7 +13,7 @@
 // was measured with, under a label of the user's. Stored as one JSON file:
 //   {"kind": "vornRoomMeasurement", "version": 1, "label": …, "measuredAt": ISO-8601 UTC,
 //    "micProfile": …, "inputDevice": …, "inputChannel": 0-based, "sampleRate": Hz,
-//    "points": [{"freq": Hz, "db": dB}, …]}
+//    "points": [{"freq": Hz, "db": dB}, …], "savedOrder": 1, 2, 3… (the history's own)}
 struct RoomMeasurement {
     QString label;
     QDateTime measuredAt; // UTC, to the millisecond
@@ -35,11 +35,14 @@ inline constexpr qsizetype maxLabelLength = 80;
 // "17/12/2026 09:30:05", in the time zone `time` is given in.
 QString defaultLabel(const QDateTime& time);
 
-QByteArray toJson(const RoomMeasurement& measurement);
+// `savedOrder` is the history's note of when the file was saved among the
+// others (1, 2, 3…); 0 leaves it out, and reads back from files saved before
+// the history kept it.
+QByteArray toJson(const RoomMeasurement& measurement, qint64 savedOrder = 0);
 
 // The measurement a file holds, or why it holds none (in English, for the console).
 using Read = std::variant<RoomMeasurement, QString>;
-Read fromJson(const QByteArray& bytes);
+Read fromJson(const QByteArray& bytes, qint64* savedOrder = nullptr);
 
 // A label as typed, trimmed, its line breaks made spaces, cut to maxLabelLength
 // characters; empty when nothing is left.

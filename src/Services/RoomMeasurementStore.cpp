@@ -49,12 +49,13 @@ void RoomMeasurementStore::load()
             report(QStringLiteral("cannot read %1/%2; skipped").arg(folder_.path(), name));
             continue;
         }
-        RoomMeasurementFile::Read read = RoomMeasurementFile::fromJson(*bytes);
+        qint64 savedOrder = 0;
+        RoomMeasurementFile::Read read = RoomMeasurementFile::fromJson(*bytes, &savedOrder);
         if (const auto* why = std::get_if<QString>(&read)) {
             setAside(name, *why);
             continue;
         }
-        entries_.push_back({name, std::move(std::get<RoomMeasurement>(read))});
+        entries_.push_back({name, std::move(std::get<RoomMeasurement>(read)), savedOrder});
     }
     sort();
     prune();
@@ -80,6 +81,14 @@ QString RoomMeasurementStore::freeName(const QString& stem, const QString& endin
     return name;
 }
 
+qint64 RoomMeasurementStore::lastSavedOrder() const
+{
+    qint64 last = 0;
+    for (const Entry& entry : entries_)
+        last = std::max(last, entry.savedOrder);
+    return last;
+}
+
 void RoomMeasurementStore::sort()
 {
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
@@ -92,12 +101,17 @@ void RoomMeasurementStore::sort()
 void RoomMeasurementStore::prune()
 {
     while (entries_.size() > keptCount) {
-        const Entry& oldest = entries_.back();
+        // Saved first; among files from before the order was kept, the oldest by the clock.
+        const auto first = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            if (a.savedOrder != b.savedOrder)
+                return a.savedOrder < b.savedOrder;
+            return a.measurement.measuredAt < b.measurement.measuredAt;
+        });
         // Left on disk, it is pruned again at the next start.
-        if (const auto failure = folder_.remove(oldest.id))
+        if (const auto failure = folder_.remove(first->id))
             report(QStringLiteral("cannot remove the old measurement %1/%2 (%3)")
-                       .arg(folder_.path(), oldest.id, *failure));
-        entries_.pop_back();
+                       .arg(folder_.path(), first->id, *failure));
+        entries_.erase(first);
     }
 }
 
@@ -106,7 +120,8 @@ RoomMeasurementStore::Saved RoomMeasurementStore::save(const RoomMeasurement& me
     const QString stem = QStringLiteral("medicion-") +
                          measurement.measuredAt.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString id = freeName(stem, QString::fromLatin1(suffix));
-    if (const auto failure = folder_.write(id, RoomMeasurementFile::toJson(measurement))) {
+    const qint64 savedOrder = lastSavedOrder() + 1;
+    if (const auto failure = folder_.write(id, RoomMeasurementFile::toJson(measurement, savedOrder))) {
         report(QStringLiteral("cannot write %1/%2 (%3)").arg(folder_.path(), id, *failure));
         const QString where = folder_.path().isEmpty() ? QStringLiteral("la app no tiene carpeta de datos")
                                                        : QStringLiteral("en la carpeta %1").arg(folder_.path());
@@ -115,7 +130,7 @@ RoomMeasurementStore::Saved RoomMeasurementStore::save(const RoomMeasurement& me
                     .arg(where),
                 QString()};
     }
-    entries_.push_back({id, measurement});
+    entries_.push_back({id, measurement, savedOrder});
     sort();
     prune();
     return {std::nullopt, id};
@@ -131,7 +146,7 @@ std::optional<QString> RoomMeasurementStore::rename(const QString& id, const QSt
         return QStringLiteral("El nombre de la medición no puede quedar vacío.");
     RoomMeasurement renamed = found->measurement;
     renamed.label = clean;
-    if (const auto failure = folder_.write(id, RoomMeasurementFile::toJson(renamed))) {
+    if (const auto failure = folder_.write(id, RoomMeasurementFile::toJson(renamed, found->savedOrder))) {
         report(QStringLiteral("cannot rewrite %1/%2 (%3)").arg(folder_.path(), id, *failure));
         return QStringLiteral("No se pudo cambiar el nombre de la medición.");
     }

@@ -10,7 +10,9 @@
 class DataFolder;
 
 // The room's measurement history: one JSON file per measurement in a folder
-// of the app's own, the newest `keptCount` kept and older ones removed.
+// of the app's own. The `keptCount` saved last are kept and older ones
+// removed: by the order of saving, not by the clock, which may have been set
+// back since.
 //
 // The store reads the folder once, when made; saves, renames and removals
 // change the folder and what the store holds together, or neither. A file
@@ -25,6 +27,7 @@ public:
     struct Entry {
         QString id; // the file's name
         RoomMeasurement measurement;
+        qint64 savedOrder = 0; // 1, 2, 3… as saved; 0 for files from before it was kept
     };
 
     struct Saved {
@@ -51,6 +54,7 @@ private:
     void load();
     void setAside(const QString& name, const QString& why);
     QString freeName(const QString& stem, const QString& ending) const;
+    qint64 lastSavedOrder() const;
     void sort();
     void prune();
 
