@@ -81,8 +81,11 @@ double cpuSeconds(int pid)
 void BM_LevelerTab(benchmark::State& state, bool replay)
 {
     QTemporaryDir home;
+    // A runtime folder of its own: an app running elsewhere is not this one.
+    const QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     environment.remove(QStringLiteral("DISPLAY")); // always the sandbox's own Xvfb
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (replay)

@@ -28,6 +28,8 @@ app_packages=(
   libsndfile1-dev
   # the desktop's reduced-motion switch, read from the settings portal over D-Bus
   libqt6dbus6
+  # asking the X server whether it offers direct rendering, before any OpenGL is loaded
+  libxcb1-dev
   # the sandbox: a loopback-only namespace, and Xvfb when there is no display
   iproute2 util-linux xvfb xauth
   # the reference studio server

@@ -8,8 +8,15 @@
 set -euo pipefail
 here=$(dirname "$0")
 
+# Without a session's runtime folder, one per user: the app's launches meet
+# there (one window per user), so it is not one per launch. A folder of that
+# name that is not this user's own is never used.
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
-  XDG_RUNTIME_DIR=$(mktemp -d /tmp/vorn-xdg.XXXXXX)
+  XDG_RUNTIME_DIR=/tmp/vorn-xdg-$(id -u)
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true
+  if [[ -L $XDG_RUNTIME_DIR || ! -O $XDG_RUNTIME_DIR ]]; then
+    XDG_RUNTIME_DIR=$(mktemp -d /tmp/vorn-xdg.XXXXXX)
+  fi
   export XDG_RUNTIME_DIR
 fi
 chmod 700 "$XDG_RUNTIME_DIR"

@@ -1,6 +1,7 @@
 // Application entry: wires the platform backends to the shell and shows the
 // root view in one phone-sized window.
 
+#include "Platform/AppInstance.h"
 #include "Platform/AvahiServiceBrowser.h"
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/Console.h"
@@ -28,6 +29,7 @@
 #include "Views/Components/WindowGraphics.h"
 #include "Views/ContentViewModel.h"
 #include "Views/QmlModules.h"
+#include "Views/SingleWindow.h"
 #include "VornIdentity.h"
 
 #include <QGuiApplication>
@@ -81,6 +83,21 @@ int main(int argc, char* argv[])
         printConsoleWarning(warning);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(VornIdentity::appId));
     QGuiApplication::setWindowIcon(appIcon());
+
+    // Before anything else that costs: a launch that finds the app running
+    // only asks it to show its window. The first may still be loading its
+    // window, and answers once its event loop runs.
+    AppInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                         JsonSettingsStore::userFilePath());
+    const SingleWindow::Outcome instanceOutcome =
+        SingleWindow::outcome(instance.start(std::chrono::seconds(10)), instance);
+    if (!instanceOutcome.warning.isEmpty())
+        printConsoleWarning(instanceOutcome.warning);
+    if (!instanceOutcome.runsApp) {
+        if (!instanceOutcome.output.isEmpty())
+            printConsoleLine(instanceOutcome.output);
+        return instanceOutcome.exitCode;
+    }
     WindowGraphics::choose();
 
     EventLoopScheduler scheduler;
@@ -129,6 +146,7 @@ int main(int argc, char* argv[])
         return 1;
     window.setMinimumSize(ContentViewModel::minimumWindowSize);
     window.resize(390, 844);
+    SingleWindow::showOnRequest(instance, window);
     window.show();
     return QGuiApplication::exec();
 }

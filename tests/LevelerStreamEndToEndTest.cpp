@@ -39,10 +39,13 @@ TEST(LevelerStreamEndToEndTest, TheServerGetsTheReplayedAnglesAtMostTwentyTimesA
     QTemporaryDir home;
     const QString replay = writeReplay(home);
     ASSERT_FALSE(replay.isEmpty());
+    // A runtime folder of its own: no other test's app is taken for this one running.
+    const QTemporaryDir runtime;
 
     QProcess app;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     environment.insert(QStringLiteral("VORN_MOTION_REPLAY"), replay);
     // Drawn off screen by the software renderer: this test is about the stream.
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -578,33 +578,46 @@ TEST(DecorationPaceTest, OnlyOpenGlOnACpuRasteriserSlowsTheDecoration)
 
 TEST(WindowGraphicsTest, TheSoftwareAdaptationDrawsWhereTheCpuRasterisesOpenGlUnlessTheUserNamedABackend)
 {
+    constexpr auto offered = DirectRendering::Offered;
+    constexpr auto absent = DirectRendering::Absent;
+    constexpr auto unknown = DirectRendering::Unknown;
     const struct {
         const char* quickBackend;
         const char* rhiBackend;
+        DirectRendering directRendering;
         const char* glRenderer;
         bool software;
         bool asked;
     } cases[] = {
-        {"", "", "llvmpipe (LLVM 15.0.6, 256 bits)", true, true},
-        {"", "", "softpipe", true, true},
-        {"", "", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, true},
-        {"", "", "AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false, true},
-        {"", "", "", false, true}, // no OpenGL: Qt's own choice
-        {"", "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
-        {"", "vulkan", "llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
-        {"rhi", "", "llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
-        {"software", "", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, false}, // Qt applies it itself
+        {"", "", offered, "llvmpipe (LLVM 15.0.6, 256 bits)", true, true},
+        {"", "", offered, "softpipe", true, true},
+        {"", "", offered, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, true},
+        {"", "", offered, "AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false, true},
+        {"", "", unknown, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, true}, // Wayland
+        {"", "", unknown, "llvmpipe (LLVM 15.0.6, 256 bits)", true, true},
+        // No OpenGL context could be made: Qt Quick's OpenGL would abort.
+        {"", "", offered, "", true, true},
+        {"", "", unknown, "", true, true},
+        // Xvfb: only the CPU can draw OpenGL there, so none is loaded to ask.
+        {"", "", absent, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true, false},
+        {"", "", absent, "", true, false},
+        {"", "opengl", offered, "llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
+        {"", "opengl", absent, "", false, false}, // the user's choice, even where it fails
+        {"", "vulkan", offered, "llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
+        {"rhi", "", offered, "llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
+        {"software", "", offered, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, false}, // Qt applies it itself
     };
     for (const auto& c : cases) {
         bool asked = false;
         const bool software = WindowGraphics::choosesSoftwareAdaptation(
-            QString::fromLatin1(c.quickBackend), QString::fromLatin1(c.rhiBackend), [&asked, &c] {
+            QString::fromLatin1(c.quickBackend), QString::fromLatin1(c.rhiBackend), c.directRendering, [&asked, &c] {
                 asked = true;
                 return QString::fromLatin1(c.glRenderer);
             });
-        EXPECT_EQ(software, c.software) << c.quickBackend << "|" << c.rhiBackend << "|" << c.glRenderer;
-        EXPECT_EQ(asked, c.asked) << "a context made at start-up only when the choice needs it: " << c.quickBackend
-                                  << "|" << c.rhiBackend;
+        const std::string name = std::string(c.quickBackend) + "|" + c.rhiBackend + "|" +
+                                 std::to_string(int(c.directRendering)) + "|" + c.glRenderer;
+        EXPECT_EQ(software, c.software) << name;
+        EXPECT_EQ(asked, c.asked) << "a context made at start-up only when the choice needs it: " << name;
     }
 }
 

@@ -7,19 +7,22 @@
 
 namespace WindowGraphics {
 
-bool choosesSoftwareAdaptation(const QString& quickBackend, const QString& rhiBackend,
+bool choosesSoftwareAdaptation(const QString& quickBackend, const QString& rhiBackend, DirectRendering directRendering,
                                const std::function<QString()>& glRenderer)
 {
     if (!quickBackend.isEmpty() || !rhiBackend.isEmpty())
         return false;
-    return DecorationPace::frameCost(QSGRendererInterface::OpenGL, glRenderer()) ==
-           DecorationPace::FrameCost::WholeWindowOnCpu;
+    if (directRendering == DirectRendering::Absent)
+        return true;
+    const QString renderer = glRenderer();
+    return renderer.isEmpty() || DecorationPace::frameCost(QSGRendererInterface::OpenGL, renderer) ==
+                                     DecorationPace::FrameCost::WholeWindowOnCpu;
 }
 
 void choose()
 {
     if (choosesSoftwareAdaptation(qEnvironmentVariable("QT_QUICK_BACKEND"), qEnvironmentVariable("QSG_RHI_BACKEND"),
-                                  openGLRendererName))
+                                  displayDirectRendering(), openGLRendererName))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
