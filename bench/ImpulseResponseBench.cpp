@@ -13,7 +13,8 @@
 //   for like with numpy's ("vs_numpy", with the difference between the two
 //   peaks' delays and levels).
 // - BM_OctaveDecays, BM_FineResponse: the reverberation time of the seven
-//   octave bands; the fine response at one smoothing.
+//   octave bands; the fine response at one smoothing, read against the
+//   measurement's own response as the app reads it.
 // - BM_WholeAnalysis: all the app does with a recording, its filter kept:
 //   the deconvolution, the octave decays and the fine response at its three
 //   smoothings; the figure to hold under 150 ms on one core, with its ratio
@@ -137,9 +138,11 @@ BENCHMARK(BM_OctaveDecays)->Unit(benchmark::kMillisecond);
 
 static void BM_FineResponse(benchmark::State& state)
 {
-    const ImpulseResponse measured = response();
+    SweepDeconvolver deconvolver(SyntheticRoom::rate);
+    const ImpulseResponse measured = std::get<ImpulseResponse>(deconvolver.deconvolve(recording()));
+    const ImpulseResponse& own = deconvolver.ownResponse(recording().size());
     for (auto _ : state)
-        benchmark::DoNotOptimize(FineResponse::compute(measured));
+        benchmark::DoNotOptimize(FineResponse::Spectrum(measured, own).smoothed(FineResponse::Smoothing::SixthOctave));
 }
 BENCHMARK(BM_FineResponse)->Unit(benchmark::kMillisecond);
 

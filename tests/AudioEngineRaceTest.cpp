@@ -3,9 +3,9 @@
 
 #include "AudioServiceFixture.h"
 #include "AudioSignals.h"
+#include "HeardSweep.h"
 #include "Platform/TestDoubles/QueuedTasks.h"
 #include "Services/MicCompensation.h"
-#include "Services/SweepAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -136,20 +136,19 @@ TEST_P(QuickSweepsTest, OnlyTheNewerSweepTapsPlaysAndMeasures)
     EXPECT_EQ(engine.calls().count("player:play"), 1);
     EXPECT_TRUE(service->isRecording());
 
-    // Tones on exact bins in bands 36 and 14, 20 dB apart, reach the newer sweep.
-    ASSERT_TRUE(feedTone(1031.25, 0.5));
-    ASSERT_TRUE(feedTone(93.75, 0.05));
+    // A perfect loopback reaches the newer sweep, which reads it flat.
+    ASSERT_TRUE(HeardSweep::hear(engine, HeardSweep::loopback()));
     scheduler.advance(8.0 + AudioEngineService::sweepTail);
+    EXPECT_FALSE(engine.hasTap());
+    EXPECT_FALSE(service->isRecording());
+    EXPECT_TRUE(service->isSweeping()) << "until its recording is analysed";
+    settle();
     EXPECT_EQ(older, 1);
     EXPECT_EQ(newer, 1);
     ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
     const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
-    const BandLayout::Levels& sweepItself = SweepAnalysis::referencePeaks(48000);
-    EXPECT_NEAR(service->measuredSweepCurve()[36].db, correction[36], 1e-4f);
-    EXPECT_NEAR(service->measuredSweepCurve()[14].db, -20.0f - (sweepItself[14] - sweepItself[36]) + correction[14],
-                0.01f);
-    EXPECT_FALSE(engine.hasTap());
-    EXPECT_FALSE(service->isRecording());
+    for (int k = 0; k < BandLayout::bandCount; ++k)
+        EXPECT_NEAR(service->measuredSweepCurve()[k].db, correction[k], 1e-4f) << "band " << k;
 
     service->stopMonitoring(); // the engine runs on after a sweep until the next stop
     expectIdleAndRestartable();
@@ -221,6 +220,45 @@ INSTANTIATE_TEST_SUITE_P(
         LiveDuringSweepSetUp{"sweepDonePlayback", LiveDuringSweepSetUp::SweepJobDoneBeforeTheTap,
                              AudioInput::SystemOutput}),
     [](const testing::TestParamInfo<LiveDuringSweepSetUp>& info) { return std::string(info.param.name); });
+
+// What happens while a sweep's recording is analysed, after its end: a
+// stop, a newer sweep or a live start drops it, and it publishes nothing,
+// neither curve nor refusal, over what came after.
+struct DuringTheAnalysis {
+    const char* name;
+    std::function<void(AudioEngineService&)> act;
+};
+
+class DuringTheAnalysisTest : public AudioEngineRaceTest, public testing::WithParamInterface<DuringTheAnalysis> {};
+
+TEST_P(DuringTheAnalysisTest, TheDroppedSweepPublishesNothing)
+{
+    for (const bool heard : {true, false}) {
+        int completions = 0;
+        service->runSweepCapture([&] { ++completions; });
+        settle();
+        ASSERT_TRUE(HeardSweep::hear(engine, heard ? HeardSweep::loopback() : std::vector<float>(480000, 0.0f)));
+        scheduler.advance(8.0 + AudioEngineService::sweepTail);
+        ASSERT_EQ(tasks.pending(), 1u) << "the analysis, held";
+        GetParam().act(*service);
+        settle();
+        EXPECT_EQ(completions, 1) << heard;
+        EXPECT_TRUE(service->measuredSweepCurve().empty()) << heard;
+        EXPECT_EQ(service->sweepRefusal(), "") << heard;
+        EXPECT_FALSE(service->hasImpulseResponse()) << heard;
+        service->stopMonitoring();
+        settle();
+        scheduler.advance(10);
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioEngineService, DuringTheAnalysisTest,
+    testing::Values(DuringTheAnalysis{"stop", [](AudioEngineService& s) { s.stopMonitoring(); }},
+                    DuringTheAnalysis{"newerSweep", [](AudioEngineService& s) { s.runSweepCapture([] {}); }},
+                    DuringTheAnalysis{"liveStart", [](AudioEngineService& s) { s.startLiveSpectrumMonitoring(); }}),
+    [](const testing::TestParamInfo<DuringTheAnalysis>& info) { return std::string(info.param.name); });
 
 TEST_F(AudioEngineRaceTest, OnlyTheCurrentSweepReportsProgress)
 {

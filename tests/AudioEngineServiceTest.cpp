@@ -1,9 +1,9 @@
 #include "AudioServiceFixture.h"
 #include "AudioSignals.h"
 #include "Biquad.h"
+#include "HeardSweep.h"
 #include "Platform/TestDoubles/InlineTasks.h"
 #include "Services/MicCompensation.h"
-#include "Services/SweepAnalysis.h"
 #include "SyntheticRoom.h"
 
 #include <QFile>
@@ -643,13 +643,6 @@ protected:
         scheduler.runPending();
     }
 
-    // Feeds one 4096-frame block of a tone to the sweep's tap.
-    void feedTone(double frequency, double amplitude)
-    {
-        const std::vector<float> tone = sineWave(frequency, 48000, 4096, amplitude);
-        ASSERT_TRUE(engine.deliver({tone.data(), tone.size(), 48000}));
-    }
-
     int completions = 0;
 };
 
@@ -667,9 +660,8 @@ TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
     EXPECT_EQ(service->sweepProgress(), 0.0);
     EXPECT_TRUE(service->measuredSweepCurve().empty());
 
-    // Tones on exact bins (88 and 8), in bands 36 and 14, 20 dB apart.
-    feedTone(1031.25, 0.5);
-    feedTone(93.75, 0.05);
+    // A perfect loopback, which each band reads against what the sweep itself reaches there.
+    ASSERT_TRUE(HeardSweep::hear(engine, HeardSweep::loopback(0.5f)));
     // The progress covers the 8 s sweep and its 1.5 s tail.
     scheduler.advance(0.1);
     EXPECT_NEAR(service->sweepProgress(), 0.1 / 9.5, 1e-9);
@@ -687,13 +679,11 @@ TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
     EXPECT_EQ(completions, 1);
     ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
     EXPECT_EQ(curve.count(), 1);
-    // Built-in profile: the reference band reads its own correction; band 14
-    // is read against what the sweep itself reaches there.
+    EXPECT_EQ(service->sweepRefusal(), "");
+    // Built-in profile: a flat system reads the profile's correction in every band.
     const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
-    const BandLayout::Levels& sweepItself = SweepAnalysis::referencePeaks(48000);
-    EXPECT_NEAR(service->measuredSweepCurve()[36].db, correction[36], 1e-4f);
-    EXPECT_NEAR(service->measuredSweepCurve()[14].db, -20.0f - (sweepItself[14] - sweepItself[36]) + correction[14],
-                0.01f);
+    for (int k = 0; k < BandLayout::bandCount; ++k)
+        EXPECT_NEAR(service->measuredSweepCurve()[k].db, correction[k], 1e-4f) << "band " << k;
     EXPECT_EQ(service->measuredSweepCurveForView().size(), 64);
     EXPECT_EQ(engine.calls().mid(10), (QStringList{"player:stop", "player:disconnect", "removeTap"}));
     EXPECT_TRUE(engine.isRunning()) << "the engine keeps running until the next stop";
@@ -707,19 +697,19 @@ TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
 TEST_F(SweepTest, AKnownColouringReadsAsItself)
 {
     // A low cut below 80 Hz and a +6 dB shelf above 5 kHz between the sweep
-    // and the microphone, 1500 frames of latency, blocks of 4096.
+    // and the microphone, 1500 frames of latency, blocks of 4096, recorded
+    // 6 dB down so that the shelf's boost stays under full scale.
     service->setMicrophoneProfile("Lineal Plano");
     runSweep();
     const Biquad lowCut = Biquad::highPass(80, 48000);
     const Biquad shelf = Biquad::highShelf(5000, 6, 48000);
     std::vector<float> recording(1500, 0.0f);
-    const std::vector<float> coloured = shelf.filter(lowCut.filter(engine.playedSamples()));
-    recording.insert(recording.end(), coloured.begin(), coloured.end());
+    for (const float sample : shelf.filter(lowCut.filter(engine.playedSamples())))
+        recording.push_back(0.5f * sample);
     recording.resize(recording.size() + 38400, 0.0f);
-    for (std::size_t at = 0; at + 4096 <= recording.size(); at += 4096)
-        ASSERT_TRUE(engine.deliver({recording.data() + at, 4096, 48000}));
+    ASSERT_TRUE(HeardSweep::hear(engine, recording));
     scheduler.advance(9.5);
-    ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+    ASSERT_EQ(service->measuredSweepCurve().size(), 64u) << service->sweepRefusal().toStdString();
 
     const auto magnitude = [&](double frequency) {
         return lowCut.magnitudeDb(frequency, 48000) + shelf.magnitudeDb(frequency, 48000);
@@ -737,11 +727,12 @@ TEST_F(SweepTest, AKnownColouringReadsAsItself)
 TEST_F(SweepTest, ProfileAtTheEndDecidesTheCurve)
 {
     runSweep();
+    ASSERT_TRUE(HeardSweep::hear(engine, HeardSweep::loopback()));
     service->setMicrophoneProfile("Dayton EMM-6");
     scheduler.advance(9.5);
     ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
     for (const SineSweep::CurvePoint& point : service->measuredSweepCurve())
-        EXPECT_EQ(point.db, 0.0f) << "no block: every peak −120, flat profile";
+        EXPECT_EQ(point.db, 0.0f) << "a perfect loopback, flat profile";
 }
 
 TEST_F(SweepTest, DurationFollowsTheInputRate)
@@ -784,6 +775,7 @@ TEST_F(SweepTest, NewerSweepMakesTheOlderOneStale)
     int newerCompletions = 0;
     service->runSweepCapture([&] { ++newerCompletions; });
     scheduler.runPending();
+    ASSERT_TRUE(HeardSweep::hear(engine, HeardSweep::loopback())); // to the newer sweep's tap
     EXPECT_TRUE(service->measuredSweepCurve().empty());
     scheduler.advance(8.5); // the older sweep's end, with its tail
     EXPECT_EQ(completions, 1);
@@ -847,22 +839,62 @@ TEST_F(SweepTest, RecordingGivesTheRoomsImpulseResponse)
     EXPECT_TRUE(service->reverberationBandsForView().isEmpty());
 }
 
-// Nothing heard through the sweep: a message to show, and no figures.
-TEST_F(SweepTest, SilentRecordingGivesAMessageAndNoFigures)
+// A sweep whose recording holds no measurement ends with why, and with no
+// band curve and no figures; a clipped one too. The next sweep that is
+// heard clears the refusal.
+TEST_F(SweepTest, ARecordingThatHeardNothingIsNoResult)
 {
+    std::vector<float> clipped = HeardSweep::loopback(1.0f, 700);
+    for (float& sample : clipped)
+        sample = std::clamp(sample * 4.0f, -1.0f, 1.0f);
+    const std::size_t frames = HeardSweep::loopback().size();
+    std::vector<float> buried = HeardSweep::loopback(0.0005f);
+    const std::vector<float> loudHiss = whiteNoise(0.02f, frames, 8);
+    for (std::size_t n = 0; n < frames; ++n)
+        buried[n] += loudHiss[n];
+    const struct {
+        const char* name;
+        std::vector<float> recording;
+        const char* refusal; // its beginning
+    } cases[] = {
+        {"no block at all", {}, "No se oyó el barrido: "},
+        {"digital silence (a muted microphone)", std::vector<float>(frames, 0.0f), "No se oyó el barrido: "},
+        {"microphone hiss only", whiteNoise(0.001f, frames, 5), "No se oyó el barrido por encima del ruido"},
+        {"sweep buried in noise", buried, "No se oyó el barrido por encima del ruido"},
+        {"clipped", clipped, "La grabación satura: "},
+    };
+    for (const auto& c : cases) {
+        QSignalSpy curve(service.get(), &AudioEngineService::measuredSweepCurveChanged);
+        completions = 0;
+        runSweep();
+        ASSERT_TRUE(HeardSweep::hear(engine, c.recording)) << c.name;
+        scheduler.advance(9.5);
+        EXPECT_TRUE(service->sweepRefusal().startsWith(QString::fromUtf8(c.refusal)))
+            << c.name << ": " << service->sweepRefusal().toStdString();
+        EXPECT_FALSE(service->isSweeping()) << c.name;
+        EXPECT_EQ(completions, 1) << c.name;
+        EXPECT_EQ(curve.count(), 0) << c.name << ": never set";
+        EXPECT_TRUE(service->measuredSweepCurve().empty()) << c.name;
+        EXPECT_FALSE(service->hasImpulseResponse()) << c.name;
+        EXPECT_TRUE(service->fineResponseCurveForView().isEmpty()) << c.name;
+        EXPECT_EQ(service->exportImpulseResponse(QStringLiteral("/tmp/sala.wav")),
+                  "No hay respuesta al impulso que exportar: mide la sala primero.")
+            << c.name;
+        EXPECT_FALSE(service->hasAudioError()) << c.name << ": the sweep itself ran";
+    }
+
+    // A sweep at a low level, but clear of the hiss under it, is a result.
+    std::vector<float> quiet = HeardSweep::loopback(0.01f);
+    const std::vector<float> hiss = whiteNoise(0.0005f, quiet.size(), 9);
+    for (std::size_t n = 0; n < quiet.size(); ++n)
+        quiet[n] += hiss[n];
     runSweep();
-    const std::vector<float> silence(4096, 0.0f);
-    for (int block = 0; block < 100; ++block)
-        ASSERT_TRUE(engine.deliver({silence.data(), silence.size(), 48000}));
+    EXPECT_EQ(service->sweepRefusal(), "") << "a new sweep clears the last refusal";
+    ASSERT_TRUE(HeardSweep::hear(engine, quiet));
     scheduler.advance(9.5);
-    EXPECT_EQ(service->measuredSweepCurve().size(), 64u) << "the band curve is read as before";
-    EXPECT_FALSE(service->hasImpulseResponse());
-    EXPECT_EQ(service->impulseResponseError(),
-              "No se ha grabado sonido: comprueba el micrófono y el volumen de los monitores.");
-    EXPECT_TRUE(service->reverberationBandsForView().isEmpty());
-    EXPECT_TRUE(service->fineResponseCurveForView().isEmpty());
-    EXPECT_EQ(service->exportImpulseResponse(QStringLiteral("/tmp/sala.wav")),
-              "No hay respuesta al impulso que exportar: mide la sala primero.");
+    EXPECT_EQ(service->sweepRefusal(), "");
+    EXPECT_EQ(service->measuredSweepCurve().size(), 64u);
+    EXPECT_TRUE(service->hasImpulseResponse()) << service->impulseResponseError().toStdString();
 }
 
 TEST_F(SweepTest, NoInputIsReportedAndNothingIsAttached)

@@ -208,7 +208,7 @@ TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackReadsFlatAndRepeats)
 
 // The room's impulse response through the loopback is one peak (every sample
 // more than 2 ms from it at least 50 dB under it) and its fine response is
-// flat within 0.5 dB from 30 Hz to 18 kHz.
+// flat within 0.5 dB from 20 Hz to 20 kHz at every smoothing.
 TEST_F(AudioLoopbackTest, ImpulseResponseThroughTheLoopbackIsOnePeakAndFlat)
 {
     ASSERT_EQ(sweep(QStringLiteral("Lineal Plano")).size(), 64u);
@@ -225,11 +225,16 @@ TEST_F(AudioLoopbackTest, ImpulseResponseThroughTheLoopbackIsOnePeakAndFlat)
     std::cout << "latency " << response.latencySeconds * 1000 << " ms, largest sample outside ±2 ms "
               << 20 * std::log10(outside / peak) << " dB\n";
     EXPECT_LT(20 * std::log10(outside / peak), -50.0);
-    for (const QVariant& point : service->fineResponseCurveForView()) {
-        const QVariantMap values = point.toMap();
-        const double frequency = values[QStringLiteral("freq")].toDouble();
-        if (frequency >= 30 && frequency <= 18000) {
-            EXPECT_NEAR(values[QStringLiteral("db")].toDouble(), 0.0, 0.5) << frequency << " Hz";
+    for (const int smoothing : {3, 6, 12}) {
+        service->setFineResponseSmoothing(smoothing);
+        const QVariantList curve = service->fineResponseCurveForView();
+        ASSERT_FALSE(curve.isEmpty());
+        EXPECT_LT(curve.first().toMap()[QStringLiteral("freq")].toDouble(), 20.5);
+        EXPECT_GT(curve.last().toMap()[QStringLiteral("freq")].toDouble(), 19500.0);
+        for (const QVariant& point : curve) {
+            const QVariantMap values = point.toMap();
+            EXPECT_NEAR(values[QStringLiteral("db")].toDouble(), 0.0, 0.5)
+                << "1/" << smoothing << " octave at " << values[QStringLiteral("freq")].toDouble() << " Hz";
         }
     }
 }

@@ -1,7 +1,9 @@
 #include "Biquad.h"
 #include "Services/FineResponse.h"
+#include "Services/MicCompensation.h"
 #include "Services/RoomImpulseAnalysis.h"
 #include "Services/SweepDeconvolution.h"
+#include "SweepPeaks.h"
 #include "SyntheticRoom.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,48 @@ TEST(ImpulseResponseTest, DelayAndShelfReadBack)
     }
 }
 
+// The fine curve's reading at `frequency`, between its two nearest points.
+double fineDbAt(const std::vector<FineResponse::Point>& curve, double frequency)
+{
+    const auto above = std::find_if(curve.begin(), curve.end(), [&](const auto& p) {
+        return p.frequency >= frequency;
+    });
+    if (above == curve.begin() || above == curve.end())
+        return above == curve.end() ? curve.back().db : above->db;
+    const auto below = above - 1;
+    const double along = std::log(frequency / below->frequency) / std::log(above->frequency / below->frequency);
+    return below->db + along * (above->db - below->db);
+}
+
+// A perfect loopback of the measurement sweep, a little late and at half
+// level: at every smoothing the fine curve reads flat over the whole band the
+// sweep plays, edges included, and agrees with the 64 bands read from the
+// same recording.
+TEST(ImpulseResponseTest, PerfectLoopbackReadsFlatFromTwentyHertzToTwentyKiloHertz)
+{
+    std::vector<float> recording(1234, 0.0f);
+    for (const float sample : SyntheticRoom::sweep())
+        recording.push_back(0.5f * sample);
+    recording.resize(recording.size() + static_cast<std::size_t>(SyntheticRoom::tailSeconds * rate), 0.0f);
+    const RoomImpulseAnalysis::Result result = RoomImpulseAnalysis::Analyser().analyse(recording, rate);
+    ASSERT_TRUE(result.response) << result.error.toStdString();
+    const std::vector<SineSweep::CurvePoint> bands = SineSweep::buildCurve(
+        sweepPeaksOf(recording), SweepAnalysis::referencePeaks(rate), MicCompensation::flatCompensation());
+
+    for (std::size_t i = 0; i < RoomImpulseAnalysis::smoothings.size(); ++i) {
+        const int fraction = static_cast<int>(RoomImpulseAnalysis::smoothings[i]);
+        const std::vector<FineResponse::Point>& curve = result.fineResponses[i];
+        ASSERT_FALSE(curve.empty()) << "1/" << fraction;
+        EXPECT_LT(curve.front().frequency, 20.0 * std::exp2(1.0 / 48)) << "1/" << fraction;
+        EXPECT_GT(curve.back().frequency, 20000.0 / std::exp2(1.0 / 48)) << "1/" << fraction;
+        for (const FineResponse::Point& point : curve)
+            EXPECT_NEAR(point.db, 0.0, 0.5) << "1/" << fraction << " octave at " << point.frequency << " Hz";
+        for (const SineSweep::CurvePoint& band : bands)
+            EXPECT_NEAR(fineDbAt(curve, band.freq), band.db, 0.5)
+                << "1/" << fraction << " octave, band at " << band.freq << " Hz";
+    }
+}
+
 TEST(ImpulseResponseTest, CurveSpansTheBandNormalisedAtOneKiloHertz)
 {
     std::vector<float> system(100, 0.0f);
@@ -173,6 +217,51 @@ TEST(ImpulseResponseTest, BadRecordingsGiveAnErrorToShow)
     EXPECT_TRUE(std::holds_alternative<ImpulseResponse>(deconvolver.deconvolve(good)));
 }
 
+// The sweep at `gain` through a perfect loopback, under white noise of `hiss` deviation.
+std::vector<float> loopbackUnder(float gain, float hiss)
+{
+    std::vector<float> recording = SyntheticRoom::recordThrough({gain});
+    const std::vector<float> noise = whiteNoise(hiss, recording.size(), 11);
+    for (std::size_t n = 0; n < recording.size(); ++n)
+        recording[n] += noise[n];
+    return recording;
+}
+
+// Whether a recording measured anything: the sweep must stand well above the
+// noise in the deconvolved response, and must not clip; a sweep cut short
+// still measured the bands it played.
+TEST(ImpulseResponseTest, OnlyASweepHeardClearlyAboveItsNoiseIsAResult)
+{
+    const std::size_t full = 384000 + static_cast<std::size_t>(SyntheticRoom::tailSeconds * rate);
+    std::vector<float> clipped = loopbackUnder(1.0f, 0.0f);
+    for (float& sample : clipped)
+        sample = std::clamp(sample * 4.0f, -1.0f, 1.0f);
+    const std::vector<float> good = loopbackUnder(0.5f, 0.0f);
+    const struct {
+        const char* name;
+        std::vector<float> recording;
+        const char* verdict; // the error's beginning; empty for a result
+        bool voidsSweep;
+    } cases[] = {
+        {"silence", std::vector<float>(full, 0.0f), "No se oyó el barrido: ", true},
+        {"noise only", whiteNoise(0.01f, full, 5), "No se oyó el barrido por encima del ruido", true},
+        {"sweep at a low level but clear", loopbackUnder(0.003f, 0.0003f), "", false},
+        {"sweep buried in noise", loopbackUnder(0.001f, 0.1f), "No se oyó el barrido por encima del ruido", true},
+        {"clipped", clipped, "La grabación satura: ", true},
+        {"cut short after the sweep", std::vector<float>(good.begin(), good.begin() + 384000), "La grabación no",
+         false},
+    };
+    RoomImpulseAnalysis::Analyser analyser;
+    for (const auto& c : cases) {
+        const RoomImpulseAnalysis::Result result = analyser.analyse(c.recording, rate);
+        const bool isResult = *c.verdict == '\0';
+        EXPECT_TRUE(isResult ? result.error.isEmpty() : result.error.startsWith(QString::fromUtf8(c.verdict)))
+            << c.name << ": " << result.error.toStdString();
+        EXPECT_EQ(result.response.has_value(), isResult) << c.name;
+        EXPECT_EQ(result.voidsSweep, c.voidsSweep) << c.name;
+    }
+}
+
 // The analyser keeps the inverse filter it made: a recording of another
 // length or rate must get a filter of its own, and reads as it would in a new
 // analyser; its fine responses are those of each smoothing alone.
@@ -199,10 +288,12 @@ TEST(ImpulseResponseTest, AnalyserKeepsItsFilterOnlyForItsRateAndLength)
         ASSERT_TRUE(fresh.response);
         EXPECT_EQ(result.response->samples, fresh.response->samples)
             << step.rate << " Hz, " << step.tailSeconds << " s";
-        // Each smoothing's curve in its place, from the one spectrum.
+        // Each smoothing's curve in its place, from the one spectrum, read
+        // against the measurement's own response.
+        const FineResponse::Spectrum spectrum(*result.response,
+                                              SweepDeconvolver(step.rate).ownResponse(recording.size()));
         for (std::size_t i = 0; i < RoomImpulseAnalysis::smoothings.size(); ++i) {
-            const std::vector<FineResponse::Point> alone =
-                FineResponse::compute(*result.response, RoomImpulseAnalysis::smoothings[i]);
+            const std::vector<FineResponse::Point> alone = spectrum.smoothed(RoomImpulseAnalysis::smoothings[i]);
             const std::vector<FineResponse::Point>& kept = result.fineResponses[i];
             ASSERT_EQ(kept.size(), alone.size());
             const auto same = [](const FineResponse::Point& a, const FineResponse::Point& b) { return a.db == b.db; };

@@ -12,35 +12,41 @@ namespace {
 
 TEST(RoomLogicTest, ProgressWhileSweepingAndAfter)
 {
+    const QString unheard = QStringLiteral("No se oyó el barrido: no llegó ningún sonido.");
     const struct {
         bool isSweeping;
         double progress;
+        QString refusal;
         const char* text;
     } texts[] = {
-        {true, 0.427, "Barrido en curso: 42%"},
-        {true, 1.0, "Barrido en curso: 100%"}, // the tail after the sweep's end is still the sweep
-        {true, 0.0125, "Barrido en curso: 1%"},
-        {true, 0.999, "Barrido en curso: 99%"},
-        {true, std::nan(""), "Barrido en curso: 0%"},
-        {false, 1.0, "Barrido completado"},
+        {true, 0.427, {}, "Barrido en curso: 42%"},
+        {true, 1.0, {}, "Barrido en curso: 100%"}, // the tail after the sweep's end is still the sweep
+        {true, 0.0125, {}, "Barrido en curso: 1%"},
+        {true, 0.999, {}, "Barrido en curso: 99%"},
+        {true, std::nan(""), {}, "Barrido en curso: 0%"},
+        {false, 1.0, {}, "Barrido completado"},
+        {false, 1.0, unheard, "No se oyó el barrido: no llegó ningún sonido."}, // never "completado"
     };
     for (const auto& c : texts)
-        EXPECT_EQ(AcousticSweepView::progressText(c.isSweeping, c.progress), QString::fromUtf8(c.text)) << c.progress;
+        EXPECT_EQ(AcousticSweepView::progressText(c.isSweeping, c.progress, c.refusal), QString::fromUtf8(c.text))
+            << c.progress;
 
     const struct {
         bool isSweeping;
         double progress;
         bool hasCurve;
+        QString refusal;
         bool shows;
     } shown[] = {
-        {true, 0, false, false},                             // setting up
-        {true, 0.1, false, true},    {false, 1, true, true}, // completed: the full bar over the curve
-        {false, 0.42, false, false},                         // stopped or failed halfway: no curve, no bar
-        {false, 0, false, false},
+        {true, 0, false, {}, false},                                  // setting up
+        {true, 0.1, false, {}, true},     {false, 1, true, {}, true}, // completed: the full bar over the curve
+        {false, 1, false, unheard, true},                             // ran to its end, heard nothing: says so
+        {false, 0.42, false, {}, false},                              // stopped or failed halfway: no curve, no bar
+        {false, 0, false, {}, false},
     };
     for (const auto& c : shown)
-        EXPECT_EQ(AcousticSweepView::showsProgress(c.isSweeping, c.progress, c.hasCurve), c.shows)
-            << c.isSweeping << " " << c.progress << " " << c.hasCurve;
+        EXPECT_EQ(AcousticSweepView::showsProgress(c.isSweeping, c.progress, c.hasCurve, c.refusal), c.shows)
+            << c.isSweeping << " " << c.progress << " " << c.hasCurve << " " << c.refusal.toStdString();
 }
 
 TEST(RoomLogicTest, ResponseBars)

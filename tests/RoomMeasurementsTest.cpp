@@ -2,6 +2,7 @@
 // doubles, with its history in memory.
 
 #include "AudioServiceFixture.h"
+#include "HeardSweep.h"
 #include "RoomMeasurementSamples.h"
 #include "SyntheticRoom.h"
 
@@ -31,26 +32,28 @@ protected:
             *service, link, folder, [this] { return now; }});
     }
 
-    // A completed sweep on the fake engine: silence reads flat.
-    void sweep()
+    // A sweep run to its end, and its tail, on the fake engine, whose microphone heard `recording`.
+    void sweepHearing(const std::vector<float>& recording)
     {
         service->runSweepCapture([] {});
-        scheduler.advance(SineSweep::measurementDuration + 2); // the sweep and its tail
-        ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+        scheduler.runPending();
+        ASSERT_TRUE(HeardSweep::hear(engine, recording));
+        scheduler.advance(SineSweep::measurementDuration + 2);
         now = now.addSecs(60);
+    }
+
+    // A completed sweep through a perfect loopback, which reads flat.
+    void sweep()
+    {
+        sweepHearing(HeardSweep::loopback());
+        ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
     }
 
     // A completed sweep recorded in a room of 0.5 s.
     void sweepThroughARoom()
     {
-        service->runSweepCapture([] {});
-        scheduler.runPending();
-        const std::vector<float> recording = SyntheticRoom::recordedRoom();
-        for (std::size_t at = 0; at + 4096 <= recording.size(); at += 4096)
-            ASSERT_TRUE(engine.deliver({recording.data() + at, 4096, 48000}));
-        scheduler.advance(SineSweep::measurementDuration + 2);
+        sweepHearing(SyntheticRoom::recordedRoom());
         ASSERT_TRUE(service->hasImpulseResponse()) << service->impulseResponseError().toStdString();
-        now = now.addSecs(60);
     }
 
     void linkUp() { link.markConnected({"studio.local", 9000}, {}); }
@@ -257,10 +260,57 @@ TEST_F(RoomMeasurementsTest, TheLatestSweepsImpulseResponseIsExportedWithItsDeca
     measurements->show(latest);
     EXPECT_TRUE(measurements->showsLatestSweep());
 
-    // A sweep that heard nothing leaves nothing to export.
-    sweep();
+    // A sweep that heard nothing leaves nothing to export, nor offers the last one's.
+    sweepHearing(std::vector<float>(480000, 0.0f));
+    EXPECT_FALSE(measurements->showsLatestSweep());
+    EXPECT_EQ(measurements->impulseResponseFileName(), QString());
     EXPECT_FALSE(measurements->exportImpulseResponse(exports.filePath("silencio IR.wav"), false));
     EXPECT_EQ(measurements->exportMessage(), "No hay respuesta al impulso que exportar: mide la sala primero.");
+}
+
+// A sweep that measured nothing (a silent or muted microphone, hiss only, a
+// clipped recording) is neither kept in the history nor shown, exported or
+// sent; one shown before stays as it was.
+TEST_F(RoomMeasurementsTest, ASweepThatMeasuredNothingIsNeitherKeptNorOffered)
+{
+    std::vector<float> clipped = HeardSweep::loopback();
+    for (float& sample : clipped)
+        sample = std::clamp(sample * 4.0f, -1.0f, 1.0f);
+    const std::size_t frames = clipped.size();
+    const struct {
+        const char* name;
+        std::vector<float> recording;
+    } cases[] = {
+        {"silent microphone", std::vector<float>(frames, 0.0f)},
+        {"hiss only", whiteNoise(0.001f, frames, 5)},
+        {"clipped", clipped},
+    };
+    linkUp();
+    QTemporaryDir exports;
+    QSignalSpy history(measurements.get(), &RoomMeasurements::historyChanged);
+    for (const auto& c : cases) {
+        sweepHearing(c.recording);
+        ASSERT_FALSE(service->sweepRefusal().isEmpty()) << c.name;
+        EXPECT_TRUE(measurements->history().isEmpty()) << c.name;
+        EXPECT_EQ(history.count(), 0) << c.name;
+        EXPECT_TRUE(folder.files.isEmpty()) << c.name;
+        EXPECT_FALSE(measurements->hasShown()) << c.name;
+        EXPECT_FALSE(measurements->canSend()) << c.name;
+        measurements->sendShown();
+        EXPECT_EQ(http.count(), 0u) << c.name;
+        EXPECT_EQ(measurements->exportFileName("", true), QString()) << c.name;
+        EXPECT_FALSE(measurements->exportMeasurement("", exports.filePath("medicion.csv"), false)) << c.name;
+        EXPECT_EQ(measurements->exportMessage(), "No hay ninguna medición que exportar.") << c.name;
+    }
+
+    sweep();
+    const QString kept = measurements->shownId();
+    for (const auto& c : cases) {
+        sweepHearing(c.recording);
+        EXPECT_EQ(measurements->history().size(), 1) << c.name;
+        EXPECT_EQ(folder.files.size(), 1) << c.name;
+        EXPECT_EQ(measurements->shownId(), kept) << c.name;
+    }
 }
 
 TEST_F(RoomMeasurementsTest, SendingNeedsALinkAndAShownMeasurementAndGoesOnceAtATime)

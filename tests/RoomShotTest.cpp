@@ -24,15 +24,16 @@ using namespace ShotMeasures;
 
 class RoomShotTest : public ScreenShotFixture {
 protected:
-    // `seconds` of a room with a gently wavy response, as the sweep climbs:
-    // one block per 0.1 s of a tone at the sweep's frequency.
+    // The sweep as a room of 0.5 s gives it back, from `from` seconds in for
+    // `seconds`, block by block on the virtual clock.
     void playSweepInto(double from, double seconds)
     {
-        for (double t = from; t < from + seconds; t += 0.1) {
-            const double frequency = 20 * std::pow(1000.0, t / 8);
-            const std::vector<float> tone = sineWave(frequency, 48000, 4096, 0.3 * (1 + 0.4 * std::sin(1.7 * t)));
-            doubles.audioEngine.deliver({tone.data(), tone.size(), 48000});
-            QmlHarness::advance(0.1);
+        static const std::vector<float> recording = SyntheticRoom::recordedRoom();
+        constexpr std::size_t block = 4096;
+        for (auto at = static_cast<std::size_t>(std::ceil(from * 48000 / block)) * block;
+             at + block <= recording.size() && static_cast<double>(at) / 48000 < from + seconds; at += block) {
+            doubles.audioEngine.deliver({recording.data() + at, block, 48000});
+            QmlHarness::advance(block / 48000.0);
         }
     }
 };

@@ -7,9 +7,11 @@
 #include "EventWait.h"
 #include "PulseEnvironment.h"
 #include "RealAudioRootViewFixture.h"
+#include "Services/RoomMeasurements.h"
 #include "Views/Charts/Visualizers.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,32 @@ TEST_F(RoomTabLoopbackTest, TheSweepButtonRunsTheRealSweepAndShowsSixtyFourBars)
     EXPECT_EQ(find("responseBars")->property("curve").toList().size(), 64);
     EXPECT_EQ(find("progressText")->property("text").toString(), "Barrido completado");
     EXPECT_EQ(find("sweepButton")->property("title").toString(), "INICIAR BARRIDO 20 Hz–20 kHz");
+}
+
+// The microphone muted: the real sweep plays and ends saying it was not
+// heard, and keeps nothing.
+TEST_F(RoomTabLoopbackTest, ASilentMicrophonesSweepEndsUnheardAndKeepsNothing)
+{
+    const auto server = PulseEnvironment::server;
+    server->pactl({QStringLiteral("set-source-mute"), QStringLiteral("testmic"), QStringLiteral("1")});
+    const auto unmute = qScopeGuard([&] {
+        server->pactl({QStringLiteral("set-source-mute"), QStringLiteral("testmic"), QStringLiteral("0")});
+    });
+    tapTab(QStringLiteral("Sala"));
+    ASSERT_TRUE(waitUntil([&] { return service().isRecording(); }, 5)) << service().audioError().toStdString();
+    const qsizetype kept = shell->roomMeasurements()->history().size();
+
+    harness->click(find("sweepButton"));
+    ASSERT_TRUE(waitUntil([&] { return service().isSweeping(); }, 5));
+    ASSERT_TRUE(waitUntil([&] { return !service().isSweeping(); }, 20)) << service().audioError().toStdString();
+    runEventsFor(0.2);
+    EXPECT_TRUE(service().audioError().isEmpty()) << service().audioError().toStdString();
+    const QString said = find("progressText")->property("text").toString();
+    EXPECT_TRUE(said.startsWith("No se oyó el barrido")) << said.toStdString();
+    EXPECT_TRUE(find("sweepProgress")->isVisible());
+    EXPECT_TRUE(service().measuredSweepCurve().empty());
+    EXPECT_EQ(shell->roomMeasurements()->history().size(), kept);
+    EXPECT_FALSE(find("measurementActions")->isVisible()) << "nothing shown to export or send";
 }
 
 TEST_F(RoomTabLoopbackTest, LiveMonitoringLiftsThePlayedTonesBand)

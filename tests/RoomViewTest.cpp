@@ -2,6 +2,7 @@
 // taps through the window on the virtual clock.
 
 #include "AccessibilityTree.h"
+#include "HeardSweep.h"
 #include "RecordedRoomSweep.h"
 #include "RootViewFixture.h"
 
@@ -30,6 +31,7 @@ TEST_F(RoomViewTest, TheRoomTabMonitorsWhileShownAndRunsTheSweep)
     EXPECT_EQ(title("sweepButton"), "INICIAR BARRIDO 20 Hz–20 kHz");
 
     tap(find("sweepButton"));
+    ASSERT_TRUE(HeardSweep::hear(doubles.audioEngine, HeardSweep::loopback()));
     EXPECT_TRUE(audio().isRecording());
     EXPECT_EQ(title("sweepButton"), "BARRIDO EN CURSO…");
     EXPECT_FALSE(find("sweepButton")->isEnabled());
@@ -76,6 +78,7 @@ TEST_F(RoomViewTest, EachSweepIsListedShownComparedAndReadAsASummary)
     EXPECT_FALSE(find("measurementActions")->isVisible()) << "nothing to export or send yet";
     for (int sweep = 0; sweep < 2; ++sweep) {
         tap(find("sweepButton"));
+        ASSERT_TRUE(HeardSweep::hear(doubles.audioEngine, HeardSweep::loopback()));
         QmlHarness::advance(10);
     }
     RoomMeasurements& measurements = *shell->roomMeasurements();
@@ -118,10 +121,12 @@ TEST_F(RoomViewTest, TheLatestSweepOffersItsFineCurveAndItsImpulseResponse)
     const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
     launch({"-vornTab", "1"});
     tap(find("sweepButton"));
-    QmlHarness::advance(10); // a sweep that heard nothing: bands, but no impulse response
-    ASSERT_FALSE(find("responseChartToggle")->isVisible());
-    EXPECT_FALSE(find("reverberationCard")->isVisible() && find("exportImpulseResponseButton")->isVisible());
+    ASSERT_TRUE(HeardSweep::hear(doubles.audioEngine, HeardSweep::loopback()));
+    QmlHarness::advance(10);
+    ASSERT_TRUE(find("responseChartToggle")->isVisible()) << "a loopback's impulse response";
     tap(find("sweepButton"));
+    ASSERT_FALSE(find("responseChartToggle")->isVisible()) << "the last sweep's impulse response went with its start";
+    EXPECT_FALSE(find("reverberationCard")->isVisible() && find("exportImpulseResponseButton")->isVisible());
     ASSERT_TRUE(hearRecordedRoom(doubles.audioEngine, [&] { return audio().hasImpulseResponse(); }))
         << audio().impulseResponseError().toStdString();
     ASSERT_TRUE(find("responseChartToggle")->isVisible());
@@ -154,12 +159,38 @@ TEST_F(RoomViewTest, TheLatestSweepOffersItsFineCurveAndItsImpulseResponse)
     EXPECT_TRUE(QFileInfo::exists(proposed));
     EXPECT_TRUE(measurements.exportMessage().startsWith("Exportada a «")) << measurements.exportMessage().toStdString();
 
-    // The silent sweep shown again: the bars alone, and no reverberation card.
+    // The earlier sweep shown again: the bars alone, and no reverberation card.
     measurements.show(measurements.history().at(1).toMap().value("id").toString());
     EXPECT_FALSE(find("responseChartToggle")->isVisible());
     EXPECT_FALSE(fine->isVisible());
     EXPECT_TRUE(find("responseBars")->isVisible());
     EXPECT_FALSE(find("reverberationCard")->isVisible());
+}
+
+// A sweep through a microphone that heard nothing ends saying so, and leaves
+// nothing to show, keep, export or send; the next one heard is a result.
+TEST_F(RoomViewTest, ASweepThatHeardNothingSaysSoAndLeavesNothing)
+{
+    launch({"-vornTab", "1"});
+    tap(find("sweepButton"));
+    ASSERT_TRUE(HeardSweep::hear(doubles.audioEngine, std::vector<float>(480000, 0.0f)));
+    QmlHarness::advance(10);
+    EXPECT_TRUE(find("sweepButton")->isEnabled());
+    ASSERT_TRUE(find("sweepProgress")->isVisible());
+    EXPECT_TRUE(text("progressText").startsWith("No se oyó el barrido")) << text("progressText").toStdString();
+    QStringList names;
+    collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+    EXPECT_TRUE(names.contains(text("progressText"))) << names.join(" | ").toStdString();
+    EXPECT_FALSE(find("responseCard")->isVisible());
+    EXPECT_FALSE(find("measurementActions")->isVisible()) << "neither EXPORTAR nor ENVIAR AL ESTUDIO";
+    EXPECT_TRUE(shell->roomMeasurements()->history().isEmpty());
+
+    tap(find("sweepButton"));
+    ASSERT_TRUE(HeardSweep::hear(doubles.audioEngine, HeardSweep::loopback()));
+    QmlHarness::advance(10);
+    EXPECT_EQ(text("progressText"), "Barrido completado");
+    EXPECT_TRUE(find("measurementActions")->isVisible());
+    EXPECT_EQ(shell->roomMeasurements()->history().size(), 1);
 }
 
 TEST_F(RoomViewTest, TheMicrophoneChoiceIsKeptAcrossVisitsAndLaunches)

@@ -4,6 +4,7 @@
 #include "Services/MicCompensation.h"
 #include "Services/SineSweep.h"
 #include "Services/SweepAnalysis.h"
+#include "SweepPeaks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +35,6 @@ TEST(SweepAnalysisTest, WindowsStartEveryHopWhateverTheBlockSizes)
     }
 }
 
-// What the sweep's peak hold sees when `recording` arrives in 4096-frame blocks.
-BandLayout::Levels peaksOf(const std::vector<float>& recording)
-{
-    SpectrumAnalyzer analyzer;
-    OverlappingWindows windows;
-    SineSweep::Peaks peaks;
-    for (std::size_t at = 0; at < recording.size(); at += 4096)
-        windows.add(recording.data() + at, std::min<std::size_t>(4096, recording.size() - at),
-                    [&](const float* window) { peaks.update(analyzer.computeBands(window, 4096, 48000).bands); });
-    return peaks.values();
-}
-
 // The sweep after `latency` frames of silence, and 0.8 s after it.
 std::vector<float> recorded(const std::vector<float>& sweep, std::size_t latency)
 {
@@ -61,7 +50,7 @@ TEST(SweepAnalysisTest, AFlatSystemReadsFlatAtAnyLatency)
     const BandLayout::Levels& reference = SweepAnalysis::referencePeaks(48000);
     // Eight latencies spread over a block, most of them off any window grid.
     for (std::size_t latency : {0, 256, 700, 1234, 1900, 2500, 3333, 4000}) {
-        const auto curve = SineSweep::buildCurve(peaksOf(recorded(sweep.samples, latency)), reference,
+        const auto curve = SineSweep::buildCurve(sweepPeaksOf(recorded(sweep.samples, latency)), reference,
                                                  MicCompensation::flatCompensation());
         for (int k = 0; k < BandLayout::bandCount; ++k)
             EXPECT_NEAR(curve[k].db, 0.0f, 0.2f) << "band " << k << ", latency " << latency;

@@ -186,6 +186,11 @@ void AudioEngineService::setSweeping(bool sweeping)
     assignObservable(*this, isSweeping_, sweeping, &AudioEngineService::isSweepingChanged);
 }
 
+void AudioEngineService::setSweepRefusal(const QString& refusal)
+{
+    assignObservable(*this, sweepRefusal_, refusal, &AudioEngineService::sweepRefusalChanged);
+}
+
 void AudioEngineService::setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve)
 {
     assignObservable(*this, measuredSweepCurve_, std::move(curve), &AudioEngineService::measuredSweepCurveChanged);
@@ -749,6 +754,7 @@ void AudioEngineService::runSweepCapture(std::function<void()> completion)
     }
     setMeasuredSweepCurve({});
     setSweepProgress(0);
+    setSweepRefusal({});
     if (roomImpulse_.response || !roomImpulse_.error.isEmpty())
         setRoomImpulse({});
 
@@ -878,27 +884,36 @@ void AudioEngineService::finishSweep(const std::shared_ptr<SweepRun>& run)
             tapOwner_ = QUuid();
         }
     }
-    if (activeSweepID_ == run->id) {
-        setSweepProgress(1.0);
-        setRecording(false);
-        sweepSampleRate_ = run->inputRate;
-        setMeasuredSweepCurve(SineSweep::buildCurve(peaks, SweepAnalysis::referencePeaks(run->inputRate),
-                                                    micCurve_.current()));
-        analyseRecording(*run);
+    if (activeSweepID_ != run->id) {
+        endSweep(run);
+        return;
     }
-    endSweep(run);
-}
-
-void AudioEngineService::analyseRecording(const SweepRun& run)
-{
-    tasks_.run([this, id = run.id, rate = run.inputRate,
-                samples = run.recording ? run.recording->take() : std::vector<float>()] {
-        RoomImpulseAnalysis::Result result = roomAnalyser_.analyse(samples, rate);
-        scheduler_.post(this, [this, id, result = std::move(result)] {
-            if (activeSweepID_ == id)
-                setRoomImpulse(result);
+    setSweepProgress(1.0);
+    setRecording(false);
+    // Nothing is kept before the recording shows that the sweep was heard:
+    // the sweep lasts until its recording is analysed, off the main thread.
+    tasks_.run([this, run, peaks, samples = run->recording ? run->recording->take() : std::vector<float>()] {
+        RoomImpulseAnalysis::Result result = roomAnalyser_.analyse(samples, run->inputRate);
+        scheduler_.post(this, [this, run, peaks, result = std::move(result)]() mutable {
+            publishSweep(run, peaks, std::move(result));
         });
     });
+}
+
+void AudioEngineService::publishSweep(const std::shared_ptr<SweepRun>& run, const BandLayout::Levels& peaks,
+                                      RoomImpulseAnalysis::Result result)
+{
+    if (activeSweepID_ == run->id) {
+        if (result.voidsSweep) {
+            setSweepRefusal(result.error);
+        } else {
+            sweepSampleRate_ = run->inputRate;
+            setRoomImpulse(std::move(result));
+            setMeasuredSweepCurve(SineSweep::buildCurve(peaks, SweepAnalysis::referencePeaks(run->inputRate),
+                                                        micCurve_.current()));
+        }
+    }
+    endSweep(run);
 }
 
 void AudioEngineService::failSweep(const std::shared_ptr<SweepRun>& run, const QString& error)

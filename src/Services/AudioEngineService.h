@@ -50,9 +50,13 @@ class AudioEngineService : public QObject {
     Q_PROPERTY(QList<float> liveFftMagnitudes READ liveFftMagnitudesForView NOTIFY liveFftMagnitudesChanged)
     Q_PROPERTY(QVariantList measuredSweepCurve READ measuredSweepCurveForView NOTIFY measuredSweepCurveChanged)
     Q_PROPERTY(double sweepProgress READ sweepProgress NOTIFY sweepProgressChanged)
-    // From a sweep's start to its curve, its failure, or a stop or live start
-    // that drops it.
+    // From a sweep's start to its curve or its refusal once its recording is
+    // analysed, its failure, or a stop or live start that drops it.
     Q_PROPERTY(bool isSweeping READ isSweeping NOTIFY isSweepingChanged)
+    // Why the last sweep gave no result although it ran to its end: its
+    // recording held nothing above the noise, or clipped. Empty from each
+    // sweep's start and after a result.
+    Q_PROPERTY(QString sweepRefusal READ sweepRefusal NOTIFY sweepRefusalChanged)
     // The room's impulse response from the same sweep: the reverberation time
     // per octave and the fine response, or why the recording gave none.
     Q_PROPERTY(bool hasImpulseResponse READ hasImpulseResponse NOTIFY impulseResponseChanged)
@@ -153,6 +157,7 @@ public:
     const std::vector<SineSweep::CurvePoint>& measuredSweepCurve() const { return measuredSweepCurve_; }
     double sweepProgress() const { return sweepProgress_; }
     bool isSweeping() const { return isSweeping_; }
+    QString sweepRefusal() const { return sweepRefusal_; }
     // The input's rate during the sweep that measured the curve; 0 before one.
     double sweepSampleRate() const { return sweepSampleRate_; }
     const RoomImpulseAnalysis::Result& roomImpulse() const { return roomImpulse_; }
@@ -259,6 +264,7 @@ signals:
     void measuredSweepCurveChanged();
     void sweepProgressChanged();
     void isSweepingChanged();
+    void sweepRefusalChanged();
     void impulseResponseChanged();
     void fineResponseCurveChanged();
     void peakDbChanged();
@@ -307,6 +313,10 @@ private:
     std::optional<AudioEngine::Outcome> startSweepEngine(SweepRun& run);
     void reportSweepProgress(SweepRun& run, double start);
     void finishSweep(const std::shared_ptr<SweepRun>& run);
+    // The recording's verdict, on the main thread: the band curve and the
+    // room's figures, or why there are none.
+    void publishSweep(const std::shared_ptr<SweepRun>& run, const BandLayout::Levels& peaks,
+                      RoomImpulseAnalysis::Result result);
     void failSweep(const std::shared_ptr<SweepRun>& run, const QString& error);
     void endSweep(const std::shared_ptr<SweepRun>& run);
     // Ends the progress loop and detaches the player, stopping it first if asked.
@@ -325,8 +335,7 @@ private:
     void setSweeping(bool sweeping);
     void setMeasuredSweepCurve(std::vector<SineSweep::CurvePoint> curve);
     void setRoomImpulse(RoomImpulseAnalysis::Result result);
-    // Deconvolves and analyses the sweep's recording off the main thread.
-    void analyseRecording(const SweepRun& run);
+    void setSweepRefusal(const QString& refusal);
     void setStereoImage(double correlation, const VectorscopeDots& dots);
 
     AudioSession& session_;
@@ -347,6 +356,7 @@ private:
     std::vector<SineSweep::CurvePoint> measuredSweepCurve_;
     double sweepProgress_ = 0;
     bool isSweeping_ = false;
+    QString sweepRefusal_;
     double sweepSampleRate_ = 0;
     RoomImpulseAnalysis::Result roomImpulse_;
     RoomImpulseAnalysis::Analyser roomAnalyser_; // used by background jobs; keeps the sweep's inverse filter

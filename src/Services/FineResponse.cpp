@@ -9,15 +9,18 @@
 namespace FineResponse {
 namespace {
 
-// The response from its lead-in to `windowSeconds` after the peak, faded in
-// over the lead-in and out over its last part by half Hann windows.
-std::vector<float> windowed(const ImpulseResponse& response)
+bool usable(const ImpulseResponse& response)
+{
+    return !response.samples.empty() && response.peakIndex < response.samples.size() && response.sampleRate > 0;
+}
+
+// The response from its lead-in to `afterPeak` frames after the peak, faded
+// in over the lead-in and out over its last part by half Hann windows.
+std::vector<float> windowed(const ImpulseResponse& response, std::size_t afterPeak)
 {
     const std::size_t rise = response.peakIndex;
-    const std::size_t length =
-        std::min(response.samples.size(), rise + static_cast<std::size_t>(windowSeconds * response.sampleRate));
-    const std::size_t fall =
-        std::min(static_cast<std::size_t>(fadeOutSeconds * response.sampleRate), (length - rise) / 5);
+    const std::size_t length = rise + afterPeak;
+    const std::size_t fall = std::min(static_cast<std::size_t>(fadeOutSeconds * response.sampleRate), afterPeak / 5);
     std::vector<float> samples(response.samples.begin(),
                                response.samples.begin() + static_cast<std::ptrdiff_t>(length));
     const auto halfHann = [](std::size_t n, std::size_t width) {
@@ -31,26 +34,45 @@ std::vector<float> windowed(const ImpulseResponse& response)
     return samples;
 }
 
-} // namespace
-
-Spectrum::Spectrum(const ImpulseResponse& response)
+// Running sums of the power of `samples`' bins, transformed over `length`.
+std::vector<double> powerSums(std::vector<float> samples, int length)
 {
-    if (response.samples.empty() || response.peakIndex >= response.samples.size() || !(response.sampleRate > 0))
-        return;
-    std::vector<float> samples = windowed(response);
-    // At least a second long, for bins no wider than 1 Hz.
-    const int length =
-        kiss_fftr_next_fast_size_real(static_cast<int>(std::max<double>(samples.size(), response.sampleRate)));
     samples.resize(static_cast<std::size_t>(length));
     std::vector<kiss_fft_cpx> bins(static_cast<std::size_t>(length / 2 + 1));
     kiss_fftr_cfg config = kiss_fftr_alloc(length, 0, nullptr, nullptr);
     kiss_fftr(config, samples.data(), bins.data());
     kiss_fftr_free(config);
-
-    sums_.assign(bins.size() + 1, 0.0);
+    std::vector<double> sums(bins.size() + 1, 0.0);
     for (std::size_t k = 0; k < bins.size(); ++k)
-        sums_[k + 1] = sums_[k] + static_cast<double>(bins[k].r) * bins[k].r +
-                       static_cast<double>(bins[k].i) * bins[k].i;
+        sums[k + 1] = sums[k] + static_cast<double>(bins[k].r) * bins[k].r + static_cast<double>(bins[k].i) * bins[k].i;
+    return sums;
+}
+
+} // namespace
+
+Spectrum::Spectrum(const ImpulseResponse& response)
+    : Spectrum(response, ImpulseResponse{})
+{
+}
+
+Spectrum::Spectrum(const ImpulseResponse& response, const ImpulseResponse& own)
+{
+    if (!usable(response))
+        return;
+    const bool readAgainstOwn = usable(own) && own.sampleRate == response.sampleRate;
+    // Both windowed alike: the same span after the peak, within both.
+    std::size_t afterPeak = std::min(response.samples.size() - response.peakIndex,
+                                     static_cast<std::size_t>(windowSeconds * response.sampleRate));
+    if (readAgainstOwn)
+        afterPeak = std::min(afterPeak, own.samples.size() - own.peakIndex);
+    std::vector<float> samples = windowed(response, afterPeak);
+    std::vector<float> ownSamples = readAgainstOwn ? windowed(own, afterPeak) : std::vector<float>();
+    // At least a second long, for bins no wider than 1 Hz.
+    const int length = kiss_fftr_next_fast_size_real(
+        static_cast<int>(std::max<double>(std::max(samples.size(), ownSamples.size()), response.sampleRate)));
+    sums_ = powerSums(std::move(samples), length);
+    if (readAgainstOwn)
+        ownSums_ = powerSums(std::move(ownSamples), length);
     binWidth_ = response.sampleRate / length;
     top_ = std::min(20000.0, response.sampleRate / 2);
 }
@@ -67,7 +89,10 @@ std::vector<Point> Spectrum::smoothed(Smoothing smoothing) const
         const std::size_t from = highest < lowest ? static_cast<std::size_t>(std::lround(frequency / binWidth_))
                                                   : lowest;
         const std::size_t to = std::max(from, highest) + 1;
-        return 10.0 * std::log10(std::max((sums_[to] - sums_[from]) / static_cast<double>(to - from), 1e-30));
+        const auto db = [&](const std::vector<double>& sums) {
+            return 10.0 * std::log10(std::max((sums[to] - sums[from]) / static_cast<double>(to - from), 1e-30));
+        };
+        return ownSums_.empty() ? db(sums_) : db(sums_) - db(ownSums_);
     };
 
     const double reference = levelAt(1000.0);

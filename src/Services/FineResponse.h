@@ -25,15 +25,26 @@ struct Point {
 // smoothing.
 class Spectrum {
 public:
+    // The response as it stands.
     explicit Spectrum(const ImpulseResponse& response);
+    // Read against `own`, the measurement's own response (a perfect
+    // loopback's), windowed alike: each span's power over the power the
+    // measurement itself delivers there. What the sweep's band edges and
+    // fades, the inverse filter and the window leave of a flat system does
+    // not read as the room's, so a flat system reads flat to both ends of the
+    // band at any smoothing, and the spans past the band's edges weigh
+    // nothing.
+    Spectrum(const ImpulseResponse& response, const ImpulseResponse& own);
 
     // Points at 1 kHz × 2^(k/48) from 20 Hz to 20 kHz; none for an empty response.
     std::vector<Point> smoothed(Smoothing smoothing) const;
 
 private:
-    std::vector<double> sums_; // running sums of the bins' powers: the mean over any span in two reads
-    double binWidth_ = 0;      // Hz
-    double top_ = 0;           // Hz
+    // Running sums of the bins' powers: the mean over any span in two reads.
+    std::vector<double> sums_;
+    std::vector<double> ownSums_; // the same of the own response; empty when not read against one
+    double binWidth_ = 0;         // Hz
+    double top_ = 0;              // Hz
 };
 
 // One smoothing's points, as Spectrum(response).smoothed(smoothing).

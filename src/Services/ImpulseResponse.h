@@ -19,6 +19,10 @@ struct MeasurementError {
     enum class Kind { Silent, Saturated, Incomplete, NoResponse };
     Kind kind;
     std::string message;
+
+    // Nothing heard above the noise, or clipped: the recording measured
+    // nothing, the sweep's bands included. One cut short still measured them.
+    bool voidsSweep() const { return kind != Kind::Incomplete; }
 };
 
 using ImpulseResponseOutcome = std::variant<ImpulseResponse, MeasurementError>;

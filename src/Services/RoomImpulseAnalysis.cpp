@@ -20,11 +20,12 @@ Result Analyser::analyse(std::span<const float> recording, double sampleRate)
     ImpulseResponseOutcome outcome = deconvolver_->deconvolve(recording);
     if (const auto* error = std::get_if<MeasurementError>(&outcome)) {
         result.error = QString::fromStdString(error->message);
+        result.voidsSweep = error->voidsSweep();
         return result;
     }
     result.response = std::move(std::get<ImpulseResponse>(outcome));
     result.bands = ReverberationTime::analyse(*result.response);
-    const FineResponse::Spectrum spectrum(*result.response);
+    const FineResponse::Spectrum spectrum(*result.response, deconvolver_->ownResponse(recording.size()));
     for (std::size_t i = 0; i < smoothings.size(); ++i)
         result.fineResponses[i] = spectrum.smoothed(smoothings[i]);
     return result;

@@ -30,6 +30,7 @@ struct Result {
     std::vector<ReverberationTime::BandDecay> bands;
     std::array<std::vector<FineResponse::Point>, 3> fineResponses; // in the order of `smoothings`
     QString error;
+    bool voidsSweep = false; // the error says the sweep measured nothing at all
 };
 
 // Analyses recordings from any thread, one at a time, keeping the sweep's

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace {
 
 QString localPath(const QString& pathOrUrl)
@@ -91,9 +93,14 @@ bool RoomMeasurements::canSend() const { return shown_ && link_.isConnected() &&
 
 void RoomMeasurements::keepSweep()
 {
-    // A sweep clears the curve when it starts and sets it when it completes.
-    if (audio_.measuredSweepCurve().empty())
+    // A sweep clears the curve when it starts, with the impulse response the
+    // last one left, and sets it when it measured something.
+    if (audio_.measuredSweepCurve().empty()) {
+        latestSweepId_.clear();
+        if (std::exchange(shownIsLatestSweep_, false))
+            emit shownChanged();
         return;
+    }
     const QDateTime now = clock_().toUTC();
     RoomMeasurement measurement{
         RoomMeasurementFile::defaultLabel(now.toLocalTime()),

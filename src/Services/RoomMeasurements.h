@@ -33,7 +33,7 @@ class RoomMeasurements : public QObject {
     Q_PROPERTY(QString shownLabel READ shownLabel NOTIFY shownChanged)
     Q_PROPERTY(QVariantList shownCurve READ shownCurve NOTIFY shownChanged)
     // Whether the shown measurement is this run's latest sweep, the one whose
-    // impulse response the audio service holds.
+    // impulse response the audio service holds: not from the next sweep's start.
     Q_PROPERTY(bool showsLatestSweep READ showsLatestSweep NOTIFY shownChanged)
     // The kept measurement drawn behind the shown one; empty for none.
     Q_PROPERTY(QString comparisonId READ comparisonId WRITE setComparison NOTIFY comparisonChanged)
@@ -137,7 +137,7 @@ private:
     RoomMeasurementStore store_;
     std::optional<RoomMeasurement> shown_;
     QString shownId_;
-    QString latestSweepId_; // empty when it could not be kept
+    QString latestSweepId_; // empty when it could not be kept, and from the next sweep's start
     bool shownIsLatestSweep_ = false;
     QString comparisonId_;
     QString storageMessage_;

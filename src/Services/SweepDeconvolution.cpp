@@ -13,7 +13,7 @@ namespace {
 constexpr float silentPeak = 1e-4f;          // −80 dBFS
 constexpr float fullScale = 0.999f;          // a sample this loud is clipped
 constexpr int clippedRun = 3;                // consecutive clipped samples
-constexpr double responseProminence = 316.0; // 25 dB: peak power over the mean ahead of it
+constexpr double responseProminence = 100.0; // 20 dB: peak power over the mean ahead of it
 constexpr double correctionFloor = 0.01;     // −40 dB: where the correction stops
 constexpr double lateStartSeconds = 0.001;   // a peak this far ahead of no delay
 constexpr double cleanAheadSeconds = 1.0;    // of output kept free of wrap-around before no delay
@@ -22,7 +22,8 @@ MeasurementError error(MeasurementError::Kind kind)
 {
     switch (kind) {
     case MeasurementError::Kind::Silent:
-        return {kind, "No se ha grabado sonido: comprueba el micrófono y el volumen de los monitores."};
+        return {kind, "No se oyó el barrido: no llegó ningún sonido. Comprueba que el micrófono esté conectado, "
+                      "elegido como entrada y sin silenciar, y el volumen de los monitores."};
     case MeasurementError::Kind::Saturated:
         return {kind, "La grabación satura: baja el volumen de los monitores o la ganancia del micrófono."};
     case MeasurementError::Kind::Incomplete:
@@ -30,7 +31,8 @@ MeasurementError error(MeasurementError::Kind kind)
     case MeasurementError::Kind::NoResponse: break;
     }
     return {MeasurementError::Kind::NoResponse,
-            "No se distingue el barrido del ruido: sube el volumen de los monitores y repite la medición."};
+            "No se oyó el barrido por encima del ruido: sube el volumen de los monitores, comprueba la entrada "
+            "del micrófono y repite la medición."};
 }
 
 bool isSaturated(std::span<const float> recording)
@@ -74,12 +76,24 @@ struct SweepDeconvolver::Filter {
         kiss_fftr(forward, signal.data(), bins.data());
     }
 
+    // `signal` becomes what `bins` holds through the filter.
+    void filterBins()
+    {
+        for (std::size_t k = 0; k < bins.size(); ++k) {
+            const kiss_fft_cpx a = bins[k];
+            const kiss_fft_cpx b = spectrum[k];
+            bins[k] = {a.r * b.r - a.i * b.i, a.r * b.i + a.i * b.r};
+        }
+        kiss_fftri(inverse, bins.data(), signal.data());
+    }
+
     int length;
     kiss_fftr_cfg forward;
     kiss_fftr_cfg inverse;
     std::vector<kiss_fft_cpx> spectrum;
     std::vector<kiss_fft_cpx> bins;
     std::vector<float> signal;
+    ImpulseResponse own; // the sweep's, through a perfect loopback
 };
 
 SweepDeconvolver::SweepDeconvolver(double sampleRate)
@@ -141,8 +155,48 @@ SweepDeconvolver::Filter& SweepDeconvolver::filterFor(std::size_t recordingFrame
         const std::complex<double> value = complexOf(filter->spectrum[k]) * correction;
         filter->spectrum[k] = {static_cast<float>(value.real()), static_cast<float>(value.imag())};
     }
+    filter->filterBins(); // `bins` still hold the sweep's own transform
+    if (const std::size_t peak = peakOf(filter->signal, recordingFrames);
+        peak >= static_cast<std::size_t>(leadInSeconds * sampleRate_))
+        filter->own = responseAt(filter->signal, peak, recordingFrames);
     filter_ = std::move(filter);
     return *filter_;
+}
+
+const ImpulseResponse& SweepDeconvolver::ownResponse(std::size_t recordingFrames)
+{
+    static const ImpulseResponse none;
+    if (sweep_.empty() || recordingFrames < sweep_.size() + static_cast<std::size_t>(shortestTailSeconds * sampleRate_))
+        return none;
+    return filterFor(recordingFrames).own;
+}
+
+std::size_t SweepDeconvolver::firstClean() const
+{
+    const std::size_t noDelay = sweep_.size() - 1;
+    return noDelay - std::min(noDelay, static_cast<std::size_t>(cleanAheadSeconds * sampleRate_));
+}
+
+std::size_t SweepDeconvolver::peakOf(const std::vector<float>& convolved, std::size_t end) const
+{
+    std::size_t peak = firstClean();
+    for (std::size_t n = peak; n < end; ++n)
+        if (std::abs(convolved[n]) > std::abs(convolved[peak]))
+            peak = n;
+    return peak;
+}
+
+ImpulseResponse SweepDeconvolver::responseAt(const std::vector<float>& convolved, std::size_t peak,
+                                             std::size_t end) const
+{
+    const auto leadIn = static_cast<std::size_t>(leadInSeconds * sampleRate_);
+    ImpulseResponse response;
+    response.samples.assign(convolved.begin() + static_cast<std::ptrdiff_t>(peak - leadIn),
+                            convolved.begin() + static_cast<std::ptrdiff_t>(end));
+    response.sampleRate = sampleRate_;
+    response.peakIndex = leadIn;
+    response.latencySeconds = (static_cast<double>(peak) - static_cast<double>(sweep_.size() - 1)) / sampleRate_;
+    return response;
 }
 
 ImpulseResponseOutcome SweepDeconvolver::deconvolve(std::span<const float> recording)
@@ -163,38 +217,21 @@ ImpulseResponseOutcome SweepDeconvolver::deconvolve(std::span<const float> recor
 
     Filter& filter = filterFor(recording.size());
     filter.transform(recording);
-    for (std::size_t k = 0; k < filter.bins.size(); ++k) {
-        const kiss_fft_cpx a = filter.bins[k];
-        const kiss_fft_cpx b = filter.spectrum[k];
-        filter.bins[k] = {a.r * b.r - a.i * b.i, a.r * b.i + a.i * b.r};
-    }
-    kiss_fftri(filter.inverse, filter.bins.data(), filter.signal.data());
+    filter.filterBins();
 
     // Sample sweep_.size() − 1 of the convolution is no delay.
     const std::size_t noDelay = sweep_.size() - 1;
-    const std::size_t first = noDelay - std::min(noDelay, static_cast<std::size_t>(cleanAheadSeconds * sampleRate_));
+    const std::size_t first = firstClean();
     const std::size_t ahead = noDelay - std::min(noDelay - first, leadIn); // the end of what precedes any response
-    std::size_t peak = first;
+    const std::size_t peak = peakOf(filter.signal, recording.size());
     double power = 0; // ahead of the response: noise, and the harmonics' products
-    for (std::size_t n = first; n < recording.size(); ++n) {
-        const float sample = filter.signal[n];
-        if (n < ahead)
-            power += static_cast<double>(sample) * sample;
-        if (std::abs(sample) > std::abs(filter.signal[peak]))
-            peak = n;
-    }
+    for (std::size_t n = first; n < ahead; ++n)
+        power += static_cast<double>(filter.signal[n]) * filter.signal[n];
     const double peakPower = static_cast<double>(filter.signal[peak]) * filter.signal[peak];
     if (!(peakPower * static_cast<double>(ahead - first) > responseProminence * power))
         return error(Kind::NoResponse);
     // A peak ahead of no delay: the recording started after the sweep did.
     if (peak + lateStart < noDelay || peak < leadIn || recording.size() < peak + shortestTail)
         return error(Kind::Incomplete);
-
-    ImpulseResponse response;
-    response.samples.assign(filter.signal.begin() + static_cast<std::ptrdiff_t>(peak - leadIn),
-                            filter.signal.begin() + static_cast<std::ptrdiff_t>(recording.size()));
-    response.sampleRate = sampleRate_;
-    response.peakIndex = leadIn;
-    response.latencySeconds = (static_cast<double>(peak) - static_cast<double>(noDelay)) / sampleRate_;
-    return response;
+    return responseAt(filter.signal, peak, recording.size());
 }

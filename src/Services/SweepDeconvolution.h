@@ -30,10 +30,22 @@ public:
     // `recording` starts with the sweep and goes on for the room's tail.
     ImpulseResponseOutcome deconvolve(std::span<const float> recording);
 
+    // What a perfect loopback recorded over `recordingFrames` deconvolves to:
+    // the measurement's own response, all that the sweep's band and fades and
+    // the inverse filter leave of a flat system. Empty for a recording too
+    // short to deconvolve.
+    const ImpulseResponse& ownResponse(std::size_t recordingFrames);
+
 private:
     struct Filter;
     Filter& filterFor(std::size_t recordingFrames);
     std::vector<float> inverseFilter() const;
+    // The first sample of the convolution free of wrap-around.
+    std::size_t firstClean() const;
+    // The loudest sample of the convolution from firstClean() to `end`.
+    std::size_t peakOf(const std::vector<float>& convolved, std::size_t end) const;
+    // The convolution from the lead-in before `peak` to `end`.
+    ImpulseResponse responseAt(const std::vector<float>& convolved, std::size_t peak, std::size_t end) const;
 
     std::vector<float> sweep_;
     double sampleRate_;

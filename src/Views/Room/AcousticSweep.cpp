@@ -22,15 +22,15 @@ QString sweepButtonTitle(bool isSweeping)
     return isSweeping ? QStringLiteral("BARRIDO EN CURSO…") : QStringLiteral("INICIAR BARRIDO 20 Hz–20 kHz");
 }
 
-bool showsProgress(bool isSweeping, double sweepProgress, bool hasCurve)
+bool showsProgress(bool isSweeping, double sweepProgress, bool hasCurve, const QString& refusal)
 {
-    return isSweeping ? sweepProgress > 0 : hasCurve;
+    return isSweeping ? sweepProgress > 0 : hasCurve || !refusal.isEmpty();
 }
 
-QString progressText(bool isSweeping, double sweepProgress)
+QString progressText(bool isSweeping, double sweepProgress, const QString& refusal)
 {
     if (!isSweeping)
-        return QStringLiteral("Barrido completado");
+        return refusal.isEmpty() ? QStringLiteral("Barrido completado") : refusal;
     const double percent = std::trunc(sweepProgress * 100);
     const long long whole = std::isfinite(percent) ? static_cast<long long>(percent) : 0;
     return QStringLiteral("Barrido en curso: %1%").arg(whole);

@@ -16,12 +16,14 @@ StatusPillLook statusLook(bool isRecording);
 
 QString sweepButtonTitle(bool isSweeping);
 // The progress bar shows while a sweep runs, once it has begun to advance,
-// and stays full over the curve a completed sweep leaves; a stopped or failed
-// sweep leaves none.
-bool showsProgress(bool isSweeping, double sweepProgress, bool hasCurve);
+// and stays full over the curve a completed sweep leaves, or over why a sweep
+// that ran to its end gave none (`refusal`); a stopped or failed sweep leaves
+// none.
+bool showsProgress(bool isSweeping, double sweepProgress, bool hasCurve, const QString& refusal);
 // "Barrido en curso: N%" while sweeping, N the progress in whole percent,
-// truncated; "Barrido completado" after.
-QString progressText(bool isSweeping, double sweepProgress);
+// truncated; after, the refusal of a sweep that measured nothing, else
+// "Barrido completado".
+QString progressText(bool isSweeping, double sweepProgress, const QString& refusal);
 
 inline constexpr double responseChartHeight = 120;
 // (db + 20) × 3 in single precision, between 2 and 120 points.

@@ -14,7 +14,7 @@ AcousticSweepModel::AcousticSweepModel(Services services, QObject* parent)
                         &AudioEngineService::soundLevelChanged})
         connect(audio, change, this, &AcousticSweepModel::soundLevelChanged);
     for (auto change : {&AudioEngineService::isSweepingChanged, &AudioEngineService::sweepProgressChanged,
-                        &AudioEngineService::measuredSweepCurveChanged})
+                        &AudioEngineService::measuredSweepCurveChanged, &AudioEngineService::sweepRefusalChanged})
         connect(audio, change, this, &AcousticSweepModel::progressChanged);
     connect(audio, &AudioEngineService::selectedMicProfileChanged, this, &AcousticSweepModel::profileChanged);
 }
@@ -31,12 +31,18 @@ bool AcousticSweepModel::showsProgress() const
 {
     const AudioEngineService& audio = services_.audio;
     return AcousticSweepView::showsProgress(audio.isSweeping(), audio.sweepProgress(),
-                                            !audio.measuredSweepCurve().empty());
+                                            !audio.measuredSweepCurve().empty(), audio.sweepRefusal());
 }
 
 QString AcousticSweepModel::progressText() const
 {
-    return AcousticSweepView::progressText(services_.audio.isSweeping(), services_.audio.sweepProgress());
+    const AudioEngineService& audio = services_.audio;
+    return AcousticSweepView::progressText(audio.isSweeping(), audio.sweepProgress(), audio.sweepRefusal());
+}
+
+bool AcousticSweepModel::sweepRefused() const
+{
+    return !services_.audio.isSweeping() && !services_.audio.sweepRefusal().isEmpty();
 }
 
 bool AcousticSweepModel::canRemoveProfile() const

@@ -24,6 +24,8 @@ class AcousticSweepModel : public QObject {
     Q_PROPERTY(QString sweepTitle READ sweepTitle NOTIFY progressChanged)
     Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    // The sweep ran to its end and measured nothing: its text is a warning.
+    Q_PROPERTY(bool sweepRefused READ sweepRefused NOTIFY progressChanged)
     Q_PROPERTY(bool canRemoveProfile READ canRemoveProfile NOTIFY profileChanged)
     Q_PROPERTY(QVariantList weightingOptions READ weightingOptions CONSTANT)
     Q_PROPERTY(QVariantList responseChartOptions READ responseChartOptions CONSTANT)
@@ -48,6 +50,7 @@ public:
     QString sweepTitle() const;
     bool showsProgress() const;
     QString progressText() const;
+    bool sweepRefused() const;
     bool canRemoveProfile() const;
     static QVariantList weightingOptions();
     static QVariantList responseChartOptions();

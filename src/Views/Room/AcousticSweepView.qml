@@ -66,10 +66,13 @@ VornScreen {
             id: progressText
             objectName: "progressText"
             Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: view.room.progressText
             design: VornFonts.Monospaced
             size: 11
-            color: VornTheme.inkMuted
+            color: view.room.sweepRefused ? VornTheme.warning : VornTheme.inkMuted
+            wrapMode: Text.WordWrap
         }
     }
 
