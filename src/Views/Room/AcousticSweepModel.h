@@ -3,6 +3,7 @@
 #include "Services/AudioEngineService.h"
 #include "Views/Components/ActionButtonLook.h"
 #include "Views/Components/StatusPillLook.h"
+#include "Views/Room/CalibrationFilesModel.h"
 
 #include <QObject>
 #include <QString>
@@ -25,6 +26,7 @@ class AcousticSweepModel : public QObject {
     Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     Q_PROPERTY(bool canRemoveProfile READ canRemoveProfile NOTIFY profileChanged)
+    Q_PROPERTY(CalibrationFilesModel* calibrationFiles READ calibrationFiles CONSTANT)
     Q_PROPERTY(QVariantList weightingOptions READ weightingOptions CONSTANT)
     Q_PROPERTY(QVariantList responseChartOptions READ responseChartOptions CONSTANT)
     Q_PROPERTY(QVariantList fineSmoothingOptions READ fineSmoothingOptions CONSTANT)
@@ -49,6 +51,7 @@ public:
     bool showsProgress() const;
     QString progressText() const;
     bool canRemoveProfile() const;
+    CalibrationFilesModel* calibrationFiles() { return &calibrationFiles_; }
     static QVariantList weightingOptions();
     static QVariantList responseChartOptions();
     static QVariantList fineSmoothingOptions();
@@ -57,7 +60,8 @@ public:
     bool canCalibrateSoundLevel() const;
     QString calibrateTitle() const;
 
-    // Shown: live monitoring of the microphone.
+    // Shown: live monitoring of the microphone, and a calibration that
+    // could not be read is read again.
     Q_INVOKABLE void appear();
     // Removed: monitoring stops, and a running sweep with it.
     Q_INVOKABLE void disappear();
@@ -74,4 +78,5 @@ private:
     bool isRecording() const;
 
     Services services_;
+    CalibrationFilesModel calibrationFiles_;
 };
