@@ -29,6 +29,8 @@ std::string describe(const Result& result)
                 std::to_string(static_cast<int>(calibration.sensitivity->unit));
     if (calibration.serialNumber)
         text += ", serial " + calibration.serialNumber->toStdString();
+    if (calibration.skippedRows)
+        text += ", " + std::to_string(calibration.skippedRows) + " skipped rows";
     return text;
 }
 
@@ -153,6 +155,31 @@ TEST(CalibrationFileTest, ReadsEachHeaderSeparatorAndLineForm)
         const Result result = parse(bytesOf(c.text), QString::fromUtf8(c.fileName));
         EXPECT_EQ(describe(result), describe(c.expected)) << c.what;
         EXPECT_TRUE(result == Result(c.expected)) << c.what;
+    }
+}
+
+// Lines among the rows that are neither rows nor marked comments are
+// skipped, and counted so that the import can say so.
+TEST(CalibrationFileTest, CountsTheLinesItSkipsAmongTheRows)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        int skipped;
+    } cases[] = {
+        {"rows only", "20 -0.5\n1000 0\n20000 1.25\n", 0},
+        {"a text header, marked comments, blank lines and a DOS end mark",
+         "UMIK-1 calibration\nFreq(Hz) dB\n20 -0.5\n\n* note\n# note\n1000 0\n20000 1.25\n\x1A", 0},
+        {"a note among the rows", "20 -0.5\nsee the manual\n1000 0\n20000 1.25\n", 1},
+        {"rows of numbers that are not finite", "20 -0.5\nnan 0\n1000 0\ninf -3\n-inf 2\n20000 1.25\n", 3},
+        {"a text line after the rows", "20 -0.5\n1000 0\n20000 1.25\nEnd of data\n", 1},
+        {"CRLF line ends", "20 -0.5\r\nx\r\n1000 0\r\ny\r\n20000 1.25\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        const Result result = parse(bytesOf(c.text), QStringLiteral("cal.txt"));
+        ASSERT_TRUE(std::holds_alternative<Calibration>(result)) << c.what << ": " << describe(result);
+        EXPECT_EQ(std::get<Calibration>(result).skippedRows, c.skipped) << c.what;
+        EXPECT_EQ(std::get<Calibration>(result).points.size(), 3u) << c.what;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "GuardedFifo.h"
 #include "Services/CalibrationFile.h"
 #include "Services/CalibrationStore.h"
 #include "Services/MicCompensation.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 // Texts in failure messages as text.
@@ -166,6 +168,100 @@ TEST_F(CalibrationStoreTest, RefusedImportsStoreNothing)
 
     EXPECT_TRUE(store.entries().empty());
     EXPECT_TRUE(QDir(storeFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+// A pipe would block the open until something wrote to it, a device might
+// never end: both are refused before they are opened, as is a folder.
+TEST_F(CalibrationStoreTest, OnlyRegularFilesAreRead)
+{
+    GuardedFifo pipe(original(QStringLiteral("UMIK-1.txt")));
+    ASSERT_TRUE(pipe.made());
+    ASSERT_TRUE(QFile::link(pipe.path(), original(QStringLiteral("link.txt"))));
+    ASSERT_TRUE(QDir().mkpath(original(QStringLiteral("folder.cal"))));
+    const auto notRegular = [](const char* name) {
+        return QStringLiteral("«%1» no es un archivo normal (es una tubería, un dispositivo o un socket); elige un "
+                              "archivo de calibración.")
+            .arg(QString::fromUtf8(name));
+    };
+    const struct {
+        const char* what;
+        QString path;
+        QString error;
+    } cases[] = {
+        {"a named pipe", pipe.path(), notRegular("UMIK-1.txt")},
+        {"a link to a named pipe", original(QStringLiteral("link.txt")), notRegular("link.txt")},
+        {"a device that reads empty", QStringLiteral("/dev/null"), notRegular("null")},
+        {"a device that never ends", QStringLiteral("/dev/zero"), notRegular("zero")},
+        {"a folder", original(QStringLiteral("folder.cal")),
+         QStringLiteral("«folder.cal» es una carpeta; elige un archivo de calibración.")},
+    };
+    CalibrationStore store(storeFolder());
+    for (const auto& c : cases) {
+        EXPECT_EQ(store.importFile(c.path).error, c.error) << c.what;
+        const CalibrationStore::Checked checked = CalibrationStore::readFile(c.path);
+        ASSERT_TRUE(std::holds_alternative<QString>(checked)) << c.what;
+        EXPECT_EQ(std::get<QString>(checked), c.error) << c.what;
+    }
+    EXPECT_FALSE(pipe.fired()) << "the pipe was opened, and would have blocked";
+    EXPECT_TRUE(store.entries().empty());
+}
+
+// A stored copy damaged or gone is not listed; the store says why, for a
+// choice of it kept meanwhile, and takes it up again once it is put back.
+TEST_F(CalibrationStoreTest, AStoredCopyThatCannotBeReadSaysWhyAndIsTakenUpWhenPutBack)
+{
+    const QString name = QStringLiteral("UMIK-1 (7000123)");
+    const auto rewrite = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) { writeFile(path, bytes); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> damage;
+        QString reason;
+    } cases[] = {
+        {"garbled", rewrite("20 0\n10 0\n"),
+         "su archivo guardado no es válido (las frecuencias deben ir de menor a mayor; la línea 2 no lo cumple)"},
+        {"cut after its first row", rewrite(umik.left(umik.indexOf("4999"))),
+         "su archivo guardado no es válido (el archivo tiene una sola fila de frecuencia y dB; hacen falta al menos "
+         "dos)"},
+        {"emptied", rewrite(QByteArray()), "su archivo guardado no es válido (el archivo de calibración está vacío)"},
+        {"replaced by a folder",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QDir().mkpath(path));
+         },
+         "no se encuentra su archivo guardado"},
+        {"with its folder gone", [](const QString& path) { ASSERT_TRUE(QFileInfo(path).dir().removeRecursively()); },
+         "no se encuentra su archivo guardado"},
+        {"with a second file beside it",
+         [](const QString& path) { writeFile(QFileInfo(path).dir().filePath(QStringLiteral("copia.txt")), dayton); },
+         "su carpeta guardada tiene más de un archivo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(storeFolder()).removeRecursively());
+        CalibrationStore store(storeFolder());
+        ASSERT_EQ(store.importBytes(umik, QStringLiteral("UMIK-1.txt")).error, std::nullopt);
+        const CalibrationStore::Entry imported = store.entries().front();
+        c.damage(imported.path);
+
+        testing::internal::CaptureStdout();
+        CalibrationStore restarted(storeFolder());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(restarted.find(name), nullptr);
+        EXPECT_EQ(restarted.whyUnavailable(name), c.reason);
+        EXPECT_FALSE(restarted.reload(name)) << "still damaged";
+        EXPECT_EQ(restarted.whyUnavailable(name), c.reason);
+
+        // Put back as it was.
+        ASSERT_TRUE(QFileInfo(imported.path).dir().removeRecursively());
+        writeFile(imported.path, umik);
+        ASSERT_TRUE(restarted.reload(name));
+        ASSERT_NE(restarted.find(name), nullptr);
+        EXPECT_EQ(restarted.find(name)->profile, imported.profile);
+        EXPECT_EQ(namesIn(restarted), QStringList{name});
+        EXPECT_EQ(namesIn(CalibrationStore(storeFolder())), QStringList{name});
+    }
 }
 
 TEST_F(CalibrationStoreTest, ACorruptStoredFileIsSkippedWithAConsoleLine)

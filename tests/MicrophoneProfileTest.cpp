@@ -6,11 +6,15 @@
 #include "Platform/TestDoubles/InlineTasks.h"
 #include "Services/CalibrationFile.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <ostream>
 #include <random>
 
@@ -52,6 +56,23 @@ protected:
         return levels;
     }
 
+    // The largest difference between two spectra, in dB: the smoothing
+    // carries a trace of earlier monitoring.
+    static float largestDifference(const BandLayout::Levels& a, const BandLayout::Levels& b)
+    {
+        float largest = 0;
+        for (int band = 0; band < BandLayout::bandCount; ++band)
+            largest = std::max(largest, std::abs(a[band] - b[band]));
+        return largest;
+    }
+
+    // The store's copy of the one imported file.
+    QString storedCopy() const
+    {
+        QDirIterator files(calibrations.path(), QDir::Files, QDirIterator::Subdirectories);
+        return files.hasNext() ? files.next() : QString();
+    }
+
     QTemporaryDir sourceFiles;
 };
 
@@ -89,6 +110,9 @@ TEST_F(MicrophoneProfileTest, ARefusedFileKeepsTheProfileInForceAndSaysWhy)
         {"a built-in name", writeFile("Dayton EMM-6.txt", "20 0\n20000 0\n"),
          "«Dayton EMM-6» es el nombre de un micrófono de la lista; cambia el nombre del archivo e impórtalo de "
          "nuevo."},
+        {"a device", "/dev/null",
+         "«null» no es un archivo normal (es una tubería, un dispositivo o un socket); elige un archivo de "
+         "calibración."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +150,104 @@ TEST_F(MicrophoneProfileTest, TheImportAndTheChoiceOutliveARestartAndARemovalUnd
     makeService();
     EXPECT_EQ(service->microphoneProfiles().size(), 4);
     EXPECT_EQ(service->selectedMicProfile(), "iPhone Mic (Auto MEMS)");
+}
+
+// A damaged or missing stored copy at start: the choice is kept, shown as
+// unavailable with the reason, and corrects nothing rather than with another
+// microphone's curve; the copy put back is taken up when chosen again, or at
+// the next start.
+TEST_F(MicrophoneProfileTest, AChosenCalibrationThatCannotBeReadStaysChosenCorrectsNothingAndComesBack)
+{
+    const QString name = QStringLiteral("Bright (7000123)");
+    service->setMicrophoneProfile(QStringLiteral("Lineal Plano"));
+    const BandLayout::Levels flat = settledSpectrum();
+    ASSERT_TRUE(service->importCalibration(writeFile("Bright.txt", brightMicrophone)));
+    const BandLayout::Levels corrected = settledSpectrum();
+    ASSERT_GT(largestDifference(corrected, flat), 5.0f);
+    const QString stored = storedCopy();
+    ASSERT_FALSE(stored.isEmpty());
+
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        QString reason;
+    } cases[] = {
+        {"garbled",
+         [&] {
+             QFile file(stored);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("20 0\n10 0\n");
+         },
+         "su archivo guardado no es válido (las frecuencias deben ir de menor a mayor; la línea 2 no lo cumple)"},
+        {"replaced by a folder",
+         [&] {
+             ASSERT_TRUE(QFile::remove(stored));
+             ASSERT_TRUE(QDir().mkpath(stored));
+         },
+         "no se encuentra su archivo guardado"},
+        {"gone with the whole store", [&] { ASSERT_TRUE(QDir(calibrations.path()).removeRecursively()); },
+         "no se encuentra su archivo guardado"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        testing::internal::CaptureStdout();
+        makeService();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(service->selectedMicProfile(), name);
+        EXPECT_EQ(settings.value("microphoneProfile").toString(), name) << "still remembered";
+        EXPECT_EQ(service->microphoneProfiles().mid(4), QStringList{name}) << "listed, to be shown chosen";
+        EXPECT_EQ(service->microphoneProfileStatus(),
+                  "«Bright (7000123)» no disponible: " + c.reason + ". Se mide sin corrección de micrófono.");
+        EXPECT_LT(largestDifference(settledSpectrum(), flat), 0.01f) << "no correction at all";
+
+        // Put back, and chosen again.
+        QDir(stored).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(stored).absolutePath()));
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(brightMicrophone);
+        file.close();
+        service->setMicrophoneProfile(name);
+        EXPECT_TRUE(service->microphoneProfileStatus().isEmpty());
+        EXPECT_EQ(service->microphoneProfiles().mid(4), QStringList{name});
+        EXPECT_LT(largestDifference(settledSpectrum(), corrected), 0.01f);
+        makeService();
+        EXPECT_TRUE(service->microphoneProfileStatus().isEmpty());
+        EXPECT_LT(largestDifference(settledSpectrum(), corrected), 0.01f);
+    }
+
+    // Another choice leaves it out of the list while it cannot be read.
+    QFile::remove(stored);
+    testing::internal::CaptureStdout();
+    makeService();
+    testing::internal::GetCapturedStdout();
+    service->setMicrophoneProfile(QStringLiteral("Dayton EMM-6"));
+    EXPECT_EQ(service->microphoneProfiles().size(), 4);
+    EXPECT_TRUE(service->microphoneProfileStatus().isEmpty());
+}
+
+// The note after an import names what was done and the lines of the file
+// that were not read as rows.
+TEST_F(MicrophoneProfileTest, TheImportSaysWhatItDidAndTheRowsItSkipped)
+{
+    const struct {
+        const char* fileName;
+        QByteArray bytes;
+        QString note;
+    } cases[] = {
+        {"Bright.txt", brightMicrophone, "Calibración «Bright (7000123)» importada."},
+        {"Notes.txt", "20 0\nnan 1\n1000 0\n20000 0\n", "Calibración «Notes» importada; 1 fila ignorada."},
+        {"Gaps.txt", "Freq dB\n20 0\nx\n1000 0\ny\nz\n20000 0\n", "Calibración «Gaps» importada; 3 filas ignoradas."},
+        {"Bright.txt", brightMicrophone, "Calibración «Bright (7000123)» reemplazada."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(service->importCalibration(writeFile(c.fileName, c.bytes))) << c.fileName;
+        EXPECT_EQ(service->calibrationNote(), c.note) << c.fileName;
+        EXPECT_TRUE(service->calibrationError().isEmpty()) << c.fileName;
+    }
+    EXPECT_FALSE(service->importCalibration(sourceFiles.filePath("Absent.txt")));
+    EXPECT_TRUE(service->calibrationNote().isEmpty()) << "a refusal's message replaces the note";
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include "AccessibilityTree.h"
 #include "AudioSignals.h"
+#include "GuardedFifo.h"
 #include "RootViewFixture.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -65,6 +67,32 @@ protected:
     }
 
     QString shownProfile() const { return find("micPicker")->property("displayText").toString(); }
+
+    // The question the card asks before a stored copy is lost.
+    QObject* question() const { return screen()->findChild<QObject*>(QStringLiteral("calibrationQuestion")); }
+
+    // What a screen reader finds in the window.
+    QStringList accessibleNames() const
+    {
+        QAccessible::setActive(true);
+        QStringList names;
+        collectAccessibleNames(QAccessible::queryAccessibleInterface(&harness->view()), names);
+        QAccessible::setActive(false);
+        return names;
+    }
+
+    // The store's copy of the one imported file.
+    QString storedCopy() const
+    {
+        QDirIterator files(doubles.calibrations.path(), QDir::Files, QDirIterator::Subdirectories);
+        return files.hasNext() ? files.next() : QString();
+    }
+
+    static QByteArray contentsOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QTemporaryDir sourceFiles;
 
@@ -167,10 +195,137 @@ TEST_F(RoomInputViewTest, AnImportedCalibrationIsChosenKeptAndRemovable)
     EXPECT_EQ(shownProfile(), "UMIK-1 (7000123)") << "kept across visits";
 
     ASSERT_TRUE(pressAccessible(&harness->view(), QStringLiteral("Quitar")));
+    ASSERT_TRUE(settles(question(), true));
+    ASSERT_TRUE(pressAccessible(&harness->view(), QStringLiteral("Quitar calibración")));
     QmlHarness::scheduler().runPending();
     EXPECT_EQ(shownProfile(), "iPhone Mic (Auto MEMS)");
     EXPECT_EQ(audio().microphoneProfiles().size(), 4);
     EXPECT_FALSE(find("removeCalibrationButton")->isVisible());
+}
+
+const QByteArray firstUmik = "\"Sens Factor =-1.378dB, SERNO: 7000123\"\n20 -1.5\n1000 0\n20000 2.0\n";
+const QByteArray newerUmik = "\"Sens Factor =-1.2dB, SERNO: 7000123\"\n20 -1\n1000 0\n20000 1.5\n";
+
+// A second file of a stored name replaces the stored copy only when the user
+// says so, in a question a screen reader can read and answer.
+TEST_F(RoomInputViewTest, AFileOfAStoredNameReplacesItOnlyWhenTheUserSaysSo)
+{
+    const struct {
+        const char* answer;
+        QByteArray stored;
+        QString note;
+    } cases[] = {
+        {"Cancelar", firstUmik, "Calibración «UMIK-1 (7000123)» importada."},
+        {"Reemplazar", newerUmik, "Calibración «UMIK-1 (7000123)» reemplazada."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(QDir(doubles.calibrations.path()).removeRecursively());
+        launch({"-vornTab", "1"});
+        importThroughTheDialog("UMIK-1.txt", firstUmik);
+        ASSERT_EQ(contentsOf(storedCopy()), firstUmik);
+
+        importThroughTheDialog("UMIK-1.txt", newerUmik);
+        ASSERT_NE(question(), nullptr);
+        ASSERT_TRUE(settles(question(), true)) << "asked first";
+        EXPECT_EQ(contentsOf(storedCopy()), firstUmik) << "nothing replaced before the answer";
+        const QStringList names = accessibleNames();
+        EXPECT_TRUE(names.contains("¿Reemplazar la calibración?")) << names.join(" | ").toStdString();
+        EXPECT_TRUE(names.contains("Ya hay una calibración «UMIK-1 (7000123)» guardada. Si la reemplazas por la de "
+                                   "este archivo, la guardada se pierde."))
+            << names.join(" | ").toStdString();
+
+        ASSERT_TRUE(pressAccessible(&harness->view(), QString::fromUtf8(c.answer)));
+        QmlHarness::scheduler().runPending();
+        EXPECT_TRUE(settles(question(), false));
+        EXPECT_EQ(contentsOf(storedCopy()), c.stored);
+        EXPECT_EQ(shownProfile(), "UMIK-1 (7000123)");
+        EXPECT_EQ(text("calibrationNote"), c.note);
+        EXPECT_EQ(audio().microphoneProfiles().size(), 5);
+    }
+}
+
+// "Quitar" deletes the only copy the app keeps: only once the user says so.
+TEST_F(RoomInputViewTest, QuitarDeletesTheStoredCopyOnlyWhenTheUserSaysSo)
+{
+    const struct {
+        const char* answer;
+        bool kept;
+    } cases[] = {{"Cancelar", true}, {"Quitar calibración", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(QDir(doubles.calibrations.path()).removeRecursively());
+        launch({"-vornTab", "1"});
+        importThroughTheDialog("UMIK-1.txt", firstUmik);
+        const QString stored = storedCopy();
+
+        ASSERT_TRUE(pressAccessible(&harness->view(), QStringLiteral("Quitar")));
+        QmlHarness::scheduler().runPending();
+        ASSERT_NE(question(), nullptr);
+        ASSERT_TRUE(settles(question(), true)) << "asked first";
+        EXPECT_TRUE(QFileInfo::exists(stored)) << "nothing deleted before the answer";
+        EXPECT_TRUE(accessibleNames().contains("¿Quitar la calibración?"));
+
+        ASSERT_TRUE(pressAccessible(&harness->view(), QString::fromUtf8(c.answer)));
+        QmlHarness::scheduler().runPending();
+        EXPECT_TRUE(settles(question(), false));
+        EXPECT_EQ(QFileInfo::exists(stored), c.kept);
+        EXPECT_EQ(shownProfile(), c.kept ? "UMIK-1 (7000123)" : "iPhone Mic (Auto MEMS)");
+        EXPECT_EQ(find("removeCalibrationButton")->isVisible(), c.kept);
+    }
+}
+
+// A named pipe chosen in the dialog is refused at once: opening it would
+// block the window until something wrote to it.
+TEST_F(RoomInputViewTest, APipeChosenForImportIsRefusedWithoutBlockingTheWindow)
+{
+    launch({"-vornTab", "1"});
+    GuardedFifo pipe(sourceFiles.filePath("UMIK-1.txt"));
+    ASSERT_TRUE(pipe.made());
+    QMetaObject::invokeMethod(find("measurementInputCard"), "importFile",
+                              Q_ARG(QVariant, QUrl::fromLocalFile(pipe.path())));
+    QmlHarness::scheduler().runPending();
+    EXPECT_FALSE(pipe.fired()) << "the window waited on the pipe";
+    ASSERT_TRUE(find("calibrationError")->isVisible());
+    EXPECT_EQ(text("calibrationError"), "«UMIK-1.txt» no es un archivo normal (es una tubería, un dispositivo o un "
+                                        "socket); elige un archivo de calibración.");
+    EXPECT_EQ(shownProfile(), "iPhone Mic (Auto MEMS)");
+}
+
+// A chosen calibration whose stored copy cannot be read at start stays
+// chosen, shown unavailable with the reason; put back, it is taken up when
+// the screen shows again.
+TEST_F(RoomInputViewTest, AChosenCalibrationThatCannotBeReadIsShownUnavailableUntilItIsBack)
+{
+    launch({"-vornTab", "1"});
+    importThroughTheDialog("UMIK-1.txt", firstUmik);
+    const QString stored = storedCopy();
+    {
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("20 0\n10 0\n");
+    }
+
+    launch({"-vornTab", "1"});
+    EXPECT_EQ(shownProfile(), "UMIK-1 (7000123)");
+    ASSERT_TRUE(find("micProfileStatus")->isVisible());
+    const QString status = "«UMIK-1 (7000123)» no disponible: su archivo guardado no es válido (las frecuencias deben "
+                           "ir de menor a mayor; la línea 2 no lo cumple). Se mide sin corrección de micrófono.";
+    EXPECT_EQ(text("micProfileStatus"), status);
+    EXPECT_TRUE(accessibleNames().contains(status));
+    EXPECT_FALSE(find("removeCalibrationButton")->isVisible()) << "no readable copy to remove";
+
+    {
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(firstUmik);
+    }
+    selectTab(2);
+    selectTab(1);
+    QmlHarness::scheduler().runPending();
+    EXPECT_EQ(shownProfile(), "UMIK-1 (7000123)");
+    EXPECT_FALSE(find("micProfileStatus")->isVisible());
+    EXPECT_TRUE(find("removeCalibrationButton")->isVisible());
 }
 
 } // namespace

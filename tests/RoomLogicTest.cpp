@@ -89,8 +89,9 @@ TEST(RoomLogicTest, ButtonsAndPillFollowRecording)
 TEST(RoomLogicTest, MicrophoneAndSoundLevelCards)
 {
     for (const char* builtIn : {"iPhone Mic (Auto MEMS)", "miniDSP UMIK-1 (USB)", "Dayton EMM-6", "Lineal Plano", ""})
-        EXPECT_FALSE(AcousticSweepView::canRemoveProfile(QString::fromUtf8(builtIn))) << builtIn;
-    EXPECT_TRUE(AcousticSweepView::canRemoveProfile("UMIK-1 7000123"));
+        EXPECT_FALSE(AcousticSweepView::canRemoveProfile(QString::fromUtf8(builtIn), true)) << builtIn;
+    EXPECT_TRUE(AcousticSweepView::canRemoveProfile("UMIK-1 7000123", true));
+    EXPECT_FALSE(AcousticSweepView::canRemoveProfile("UMIK-1 7000123", false)) << "its copy cannot be read";
 
     EXPECT_EQ(AcousticSweepView::soundLevelFigure(false, "-31.2 dBFS (A)"), "—") << "no reading yet";
     EXPECT_EQ(AcousticSweepView::soundLevelFigure(true, "72.4 dB SPL (A)"), "72.4 dB SPL (A)");

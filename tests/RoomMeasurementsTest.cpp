@@ -108,6 +108,19 @@ TEST_F(RoomMeasurementsTest, EachCompletedSweepIsKeptWithWhatItWasMeasuredWith)
     EXPECT_FALSE(measurements->hasShown());
 }
 
+// The chosen calibration's copy is missing: the sweep corrects nothing, and
+// its record says so rather than naming a correction it did not get.
+TEST_F(RoomMeasurementsTest, ASweepWithoutItsChosenCalibrationIsRecordedUncorrected)
+{
+    settings.setValue("microphoneProfile", "UMIK-1 (7000123)");
+    measurements.reset(); // before the service it follows
+    makeService();
+    makeMeasurements();
+    sweep();
+    ASSERT_TRUE(measurements->hasShown());
+    EXPECT_EQ(measurements->shown()->micProfile, "UMIK-1 (7000123) (no disponible, sin corrección)");
+}
+
 TEST_F(RoomMeasurementsTest, AnUnwritableFolderSaysSoAndTheSweepStaysOnScreen)
 {
     folder.failWrites = true;

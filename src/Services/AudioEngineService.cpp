@@ -78,11 +78,14 @@ AudioEngineService::AudioEngineService(Backends backends, Scheduler& scheduler, 
     , lastSessionActivation_(-std::numeric_limits<double>::infinity())
     , chosenDevice_(settings_.value(QString::fromLatin1(MeasurementInput::deviceKey)).toString())
     , calibrations_(std::move(storage.calibrationFolder))
-    , selectedMicProfile_(MicCompensation::builtInProfile)
+    , selectedMicProfile_(settings_.value(profileKey).toString())
 {
     observeAudioSession();
-    const QString remembered = settings_.value(profileKey).toString();
-    setMicrophoneProfile(microphoneProfiles().contains(remembered) ? remembered : MicCompensation::builtInProfile);
+    // A remembered calibration that cannot be read now stays chosen, to be
+    // used again once its copy is back.
+    if (selectedMicProfile_.isEmpty())
+        selectedMicProfile_ = MicCompensation::builtInProfile;
+    micCurve_.publish(MicCompensation::curveFor(selectedMicProfile_, calibrations_.profiles()));
     setSoundLevelWeighting(settings_.value(weightingKey).toString());
     // The offset belongs to the microphone and the profile.
     connect(this, &AudioEngineService::inputDeviceChanged, this, &AudioEngineService::soundLevelChanged);
@@ -290,38 +293,89 @@ void AudioEngineService::settleMeasurementInput()
 
 QStringList AudioEngineService::microphoneProfiles() const
 {
-    return MicCompensation::profileNames(calibrations_.profiles());
+    QStringList names = MicCompensation::profileNames(calibrations_.profiles());
+    if (!isUsable(selectedMicProfile_))
+        names.append(selectedMicProfile_);
+    return names;
+}
+
+bool AudioEngineService::isUsable(const QString& profile) const
+{
+    return MicCompensation::isBuiltInName(profile) || hasCalibration(profile);
+}
+
+QString AudioEngineService::microphoneProfileStatus() const
+{
+    return isUsable(selectedMicProfile_)
+               ? QString()
+               : MicCompensation::unavailableStatus(selectedMicProfile_,
+                                                    calibrations_.whyUnavailable(selectedMicProfile_));
+}
+
+QString AudioEngineService::measuredMicProfile() const
+{
+    return isUsable(selectedMicProfile_) ? selectedMicProfile_ : MicCompensation::uncorrectedName(selectedMicProfile_);
 }
 
 void AudioEngineService::setMicrophoneProfile(const QString& profile)
 {
+    const QStringList offered = microphoneProfiles();
+    // An imported calibration that could not be read is read again: its copy may be back.
+    const bool cameBack = !isUsable(profile) && calibrations_.reload(profile);
+    const bool changed = profile != selectedMicProfile_;
+    if (changed) {
+        selectedMicProfile_ = profile;
+        settings_.setValue(profileKey, profile);
+    }
     micCurve_.publish(MicCompensation::curveFor(profile, calibrations_.profiles()));
-    settings_.setValue(profileKey, profile);
-    assignObservable(*this, selectedMicProfile_, profile, &AudioEngineService::selectedMicProfileChanged);
+    if (cameBack || microphoneProfiles() != offered)
+        emit microphoneProfilesChanged();
+    if (changed || cameBack)
+        emit selectedMicProfileChanged();
+}
+
+std::optional<CalibrationStore::Candidate> AudioEngineService::readCalibration(const QString& pathOrUrl)
+{
+    const QUrl url(pathOrUrl);
+    CalibrationStore::Checked checked = CalibrationStore::readFile(url.isLocalFile() ? url.toLocalFile() : pathOrUrl);
+    if (const auto* why = std::get_if<QString>(&checked)) {
+        setCalibrationOutcome(*why, QString());
+        return std::nullopt;
+    }
+    return std::get<CalibrationStore::Candidate>(std::move(checked));
+}
+
+bool AudioEngineService::importCalibration(CalibrationStore::Candidate candidate)
+{
+    const CalibrationStore::ImportOutcome outcome = calibrations_.store(std::move(candidate));
+    if (outcome.error) {
+        setCalibrationOutcome(*outcome.error, QString());
+        return false;
+    }
+    setCalibrationOutcome(QString(), CalibrationStore::successText(outcome));
+    emit microphoneProfilesChanged();
+    if (outcome.name == selectedMicProfile_) {
+        micCurve_.publish(MicCompensation::curveFor(outcome.name, calibrations_.profiles())); // the new file's curve
+        emit selectedMicProfileChanged();
+    } else {
+        setMicrophoneProfile(outcome.name);
+    }
+    return true;
 }
 
 bool AudioEngineService::importCalibration(const QString& pathOrUrl)
 {
-    const QUrl url(pathOrUrl);
-    const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
-    const CalibrationStore::ImportOutcome outcome = calibrations_.importFile(path);
-    if (outcome.error) {
-        setCalibrationError(*outcome.error);
-        return false;
-    }
-    setCalibrationError(QString());
-    emit microphoneProfilesChanged();
-    setMicrophoneProfile(outcome.name); // a replaced file's curve too
-    return true;
+    std::optional<CalibrationStore::Candidate> candidate = readCalibration(pathOrUrl);
+    return candidate && importCalibration(std::move(*candidate));
 }
 
 bool AudioEngineService::removeCalibration(const QString& name)
 {
     if (const std::optional<QString> failure = calibrations_.remove(name)) {
-        setCalibrationError(*failure);
+        setCalibrationOutcome(*failure, QString());
         return false;
     }
-    setCalibrationError(QString());
+    setCalibrationOutcome(QString(), QString());
     emit microphoneProfilesChanged();
     if (selectedMicProfile_ == name)
         setMicrophoneProfile(MicCompensation::builtInProfile);
@@ -434,9 +488,13 @@ void AudioEngineService::finishLevelCalibration(unsigned resets, const QString& 
     emit soundLevelChanged();
 }
 
-void AudioEngineService::setCalibrationError(const QString& error)
+void AudioEngineService::setCalibrationOutcome(const QString& error, const QString& note)
 {
-    assignObservable(*this, calibrationError_, error, &AudioEngineService::calibrationErrorChanged);
+    if (error == calibrationError_ && note == calibrationNote_)
+        return;
+    calibrationError_ = error;
+    calibrationNote_ = note;
+    emit calibrationOutcomeChanged();
 }
 
 // ---- session ----

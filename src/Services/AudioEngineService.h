@@ -88,12 +88,18 @@ class AudioEngineService : public QObject {
     Q_PROPERTY(bool isMonoChecking READ isMonoChecking WRITE setMonoChecking NOTIFY isMonoCheckingChanged)
     // The microphone profile whose curve corrects the spectrum and the sweep,
     // remembered across launches; one of microphoneProfiles, the built-in
-    // ones first, then the imported calibration files.
+    // ones first, then the imported calibration files. An imported one whose
+    // stored copy cannot be read stays chosen, listed last, and corrects
+    // nothing (flat) while microphoneProfileStatus says why; choosing it
+    // again reads its copy again.
     Q_PROPERTY(
         QString selectedMicProfile READ selectedMicProfile WRITE setMicrophoneProfile NOTIFY selectedMicProfileChanged)
     Q_PROPERTY(QStringList microphoneProfiles READ microphoneProfiles NOTIFY microphoneProfilesChanged)
+    Q_PROPERTY(QString microphoneProfileStatus READ microphoneProfileStatus NOTIFY selectedMicProfileChanged)
     // Why the last import or removal of a calibration file failed; empty after a success.
-    Q_PROPERTY(QString calibrationError READ calibrationError NOTIFY calibrationErrorChanged)
+    Q_PROPERTY(QString calibrationError READ calibrationError NOTIFY calibrationOutcomeChanged)
+    // What the last successful import said, e.g. "Calibración «X» importada; 3 filas ignoradas."
+    Q_PROPERTY(QString calibrationNote READ calibrationNote NOTIFY calibrationOutcomeChanged)
     // The sound level of the room's microphone (never of the playback): the
     // Fast level and the Leq since monitoring started or Leq was reset, in
     // dB SPL when an offset is known (isSoundLevelCalibrated), else in dBFS;
@@ -186,7 +192,13 @@ public:
     float rmsDb() const { return rmsDb_; }
     QString selectedMicProfile() const { return selectedMicProfile_; }
     QStringList microphoneProfiles() const;
+    // Empty while the chosen profile is usable.
+    QString microphoneProfileStatus() const;
+    // What a measurement records as its microphone: the chosen profile, marked
+    // uncorrected while it cannot be read.
+    QString measuredMicProfile() const;
     QString calibrationError() const { return calibrationError_; }
+    QString calibrationNote() const { return calibrationNote_; }
 
     bool hasSoundLevel() const { return soundLevel_.has_value(); }
     double soundLevelFast() const;
@@ -232,12 +244,19 @@ public:
     Q_INVOKABLE void stopMonitoring();
     Q_INVOKABLE void startDemoSpectrum();
     Q_INVOKABLE void setMicrophoneProfile(const QString& profile);
-    // Imports a calibration file, a local path or a file URL, and chooses its
-    // profile; false, with calibrationError, when it is refused, the profile
-    // in force staying.
-    Q_INVOKABLE bool importCalibration(const QString& pathOrUrl);
-    // Forgets an imported profile; the built-in one takes its place if chosen.
-    Q_INVOKABLE bool removeCalibration(const QString& name);
+    // A calibration file to import, a local path or a file URL, read and
+    // checked; none, with calibrationError, when it is refused.
+    std::optional<CalibrationStore::Candidate> readCalibration(const QString& pathOrUrl);
+    // An imported calibration of this name is stored and readable.
+    bool hasCalibration(const QString& name) const { return calibrations_.find(name) != nullptr; }
+    // Stores the candidate, replacing a stored one of the same name, and
+    // chooses its profile; false, with calibrationError, when it cannot be
+    // stored, the profile in force staying.
+    bool importCalibration(CalibrationStore::Candidate candidate);
+    // readCalibration(), then importCalibration().
+    bool importCalibration(const QString& pathOrUrl);
+    // Deletes an imported profile's stored copy; the built-in one takes its place if chosen.
+    bool removeCalibration(const QString& name);
     // The Leq starts over with the next block.
     Q_INVOKABLE void resetLeq();
     // Measures a 94 dB SPL calibrator on the room's monitored microphone for
@@ -275,7 +294,7 @@ signals:
     void inputSourceChanged();
     void selectedMicProfileChanged();
     void microphoneProfilesChanged();
-    void calibrationErrorChanged();
+    void calibrationOutcomeChanged();
     void soundLevelChanged();
     void inputDevicesChanged();
     void inputDeviceChanged();
@@ -323,7 +342,9 @@ private:
     void releaseSweepPlayer(SweepRun& run, bool stop);
 
     void setRecording(bool recording);
-    void setCalibrationError(const QString& error);
+    // After an import or a removal: why it failed, or what a success says.
+    void setCalibrationOutcome(const QString& error, const QString& note);
+    bool isUsable(const QString& profile) const;
     // A reading of the meter since its `resets`-th reset.
     void setSoundLevel(const SoundLevelMeter::Reading& reading, unsigned resets);
     void finishLevelCalibration(unsigned resets, const QString& offsetKey);
@@ -411,5 +432,6 @@ private:
     QString selectedMicProfile_;
     CurveHandOff micCurve_{MicCompensation::iphoneMemsCompensation()}; // the profile's, read by the audio thread
     QString calibrationError_;
+    QString calibrationNote_;
     std::vector<std::shared_ptr<SweepRun>> sweeps_; // not yet ended, stale ones too
 };

@@ -237,8 +237,11 @@ Result parse(const QByteArray& bytes, const QString& fileName, double deviationL
 
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
+    while (text.endsWith('\x1A')) // a DOS end-of-file mark, not a line
+        text.chop(1);
     Header header;
     std::vector<Point> points;
+    int skippedRows = 0;
     int lineNumber = 0;
     qsizetype start = 0;
     while (start <= text.size()) {
@@ -257,6 +260,7 @@ Result parse(const QByteArray& bytes, const QString& fileName, double deviationL
         const Row row = readRow(line);
         if (!row.startsWithNumber) {
             readHeader(line, header);
+            skippedRows += points.empty() ? 0 : 1;
             continue;
         }
         if (!row.point)
@@ -275,7 +279,7 @@ Result parse(const QByteArray& bytes, const QString& fileName, double deviationL
     if (points.size() < 2)
         return failure(Problem::SingleRow);
     return Calibration{nameFor(fileName, header.serialNumber), std::move(points), header.sensitivity,
-                       header.serialNumber};
+                       header.serialNumber, skippedRows};
 }
 
 double deviationAt(const std::vector<Point>& points, double frequency)

@@ -18,7 +18,9 @@
 // separated by spaces, tabs or semicolons and the comma sits between digits
 // ("1000,5<TAB>-0,3"); otherwise it separates ("1000,-0.3"). Lines starting
 // with '*', '"', '#' or ';', and lines that do not start with a number, are
-// comments; they are searched for the sensitivity and the serial number. LF,
+// comments; they are searched for the sensitivity and the serial number.
+// Unmarked ones after the first row ("nan 0", a stray note) are rows the file
+// meant that are skipped, and counted. LF,
 // CRLF or CR line ends; an optional UTF-8 BOM (a UTF-16 file with a BOM is
 // read too).
 namespace CalibrationFile {
@@ -73,6 +75,8 @@ struct Calibration {
     std::vector<Point> points;
     std::optional<Sensitivity> sensitivity;
     std::optional<QString> serialNumber;
+    // Lines after the first row that are neither rows nor marked comments.
+    int skippedRows = 0;
     bool operator==(const Calibration&) const = default;
 };
 

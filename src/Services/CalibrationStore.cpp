@@ -31,24 +31,63 @@ QString storedFileName(const QString& fileName)
     return bare.isEmpty() || bare == u"." || bare == u".." ? QStringLiteral("Calibración.txt") : bare;
 }
 
+// Why a file was not read.
+enum class Unreadable { Missing, Folder, NotRegular, Failed };
+struct ReadFailure {
+    Unreadable kind;
+    QString detail; // for the console
+};
+
 // The file's bytes, at most one more than a calibration may hold, so that
-// parse() refuses an over-long file without all of it being read.
-std::optional<QByteArray> readStart(const QString& path, QString& why)
+// parse() refuses an over-long file without all of it being read. Only a
+// regular file is opened: a named pipe would block the open until a writer
+// came, and a device might never end.
+std::variant<QByteArray, ReadFailure> readStart(const QString& path)
 {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ReadFailure{Unreadable::Missing, QStringLiteral("no such file")};
+    if (info.isDir())
+        return ReadFailure{Unreadable::Folder, QStringLiteral("a folder")};
+    if (!info.isFile())
+        return ReadFailure{Unreadable::NotRegular, QStringLiteral("not a regular file")};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadFailure{Unreadable::Failed, file.errorString()};
     QByteArray bytes = file.read(CalibrationFile::maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        why = file.errorString();
-        return std::nullopt;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return ReadFailure{Unreadable::Failed, file.errorString()};
     return bytes;
 }
 
-CalibrationStore::ImportOutcome refused(const QString& why) { return {why, QString(), false}; }
+QString refusalFor(Unreadable kind, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    switch (kind) {
+    case Unreadable::Folder: return QStringLiteral("«%1» es una carpeta; elige un archivo de calibración.").arg(name);
+    case Unreadable::NotRegular:
+        return QStringLiteral("«%1» no es un archivo normal (es una tubería, un dispositivo o un socket); elige un "
+                              "archivo de calibración.")
+            .arg(name);
+    case Unreadable::Missing:
+    case Unreadable::Failed: break;
+    }
+    return QStringLiteral("No se pudo leer el archivo «%1».").arg(name);
+}
+
+// A sentence as the end of another: "La línea 2 no…." → "la línea 2 no…".
+QString asClause(QString sentence)
+{
+    if (sentence.endsWith(u'.'))
+        sentence.chop(1);
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toLower();
+    return sentence;
+}
+
+const QString missingCopy = QStringLiteral("no se encuentra su archivo guardado");
+
+CalibrationStore::ImportOutcome refused(const QString& why) { return {why, QString(), false, 0}; }
 
 CalibrationStore::Entry entryFor(CalibrationFile::Calibration calibration, QString path)
 {
@@ -96,43 +135,79 @@ void CalibrationStore::load()
     const QDir root(folder_);
     // Hidden folders are imports or replacements that were cut short.
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        std::optional<Entry> entry = loadFolder(root.filePath(name));
-        if (!entry)
-            continue;
-        if (find(entry->calibration.name)) {
-            report(QStringLiteral("%1 repeats the name %2; skipped").arg(entry->path, entry->calibration.name));
+        const QString folder = root.filePath(name);
+        std::variant<Entry, Damage> loaded = loadFolder(folder);
+        if (const auto* damage = std::get_if<Damage>(&loaded)) {
+            report(damage->console);
+            damaged_[folder] = damage->reason;
             continue;
         }
-        entries_.push_back(std::move(*entry));
+        auto& entry = std::get<Entry>(loaded);
+        if (find(entry.calibration.name)) {
+            report(QStringLiteral("%1 repeats the name %2; skipped").arg(entry.path, entry.calibration.name));
+            continue;
+        }
+        entries_.push_back(std::move(entry));
     }
     sort();
 }
 
-std::optional<CalibrationStore::Entry> CalibrationStore::loadFolder(const QString& folder)
+std::variant<CalibrationStore::Entry, CalibrationStore::Damage> CalibrationStore::loadFolder(
+    const QString& folder) const
 {
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    if (files.size() != 1) {
-        report(QStringLiteral("%1 holds %2 files instead of one calibration; skipped").arg(folder).arg(files.size()));
-        return std::nullopt;
-    }
+    if (files.size() != 1)
+        return Damage{
+            QStringLiteral("%1 holds %2 files instead of one calibration; skipped").arg(folder).arg(files.size()),
+            files.empty() ? missingCopy : QStringLiteral("su carpeta guardada tiene más de un archivo")};
     const QString path = QDir(folder).filePath(files.first());
-    QString why;
-    const std::optional<QByteArray> bytes = readStart(path, why);
-    if (!bytes) {
-        report(QStringLiteral("cannot read %1 (%2); skipped").arg(path, why));
-        return std::nullopt;
-    }
-    CalibrationFile::Result result = CalibrationFile::parse(*bytes, files.first());
-    if (const auto* error = std::get_if<CalibrationFile::Error>(&result)) {
-        report(QStringLiteral("%1 is not a calibration file (%2); skipped").arg(path, error->message));
-        return std::nullopt;
-    }
+    std::variant<QByteArray, ReadFailure> bytes = readStart(path);
+    if (const auto* failure = std::get_if<ReadFailure>(&bytes))
+        return Damage{QStringLiteral("cannot read %1 (%2); skipped").arg(path, failure->detail),
+                      QStringLiteral("no se puede leer su archivo guardado")};
+    CalibrationFile::Result result = CalibrationFile::parse(std::get<QByteArray>(bytes), files.first());
+    if (const auto* error = std::get_if<CalibrationFile::Error>(&result))
+        return Damage{QStringLiteral("%1 is not a calibration file (%2); skipped").arg(path, error->message),
+                      QStringLiteral("su archivo guardado no es válido (%1)").arg(asClause(error->message))};
     auto& calibration = std::get<CalibrationFile::Calibration>(result);
-    if (MicCompensation::isBuiltInName(calibration.name)) {
-        report(QStringLiteral("%1 takes the built-in profile name %2; skipped").arg(path, calibration.name));
-        return std::nullopt;
-    }
+    if (MicCompensation::isBuiltInName(calibration.name))
+        return Damage{QStringLiteral("%1 takes the built-in profile name %2; skipped").arg(path, calibration.name),
+                      missingCopy};
     return entryFor(std::move(calibration), path);
+}
+
+QString CalibrationStore::folderFor(const QString& name) const { return QDir(folder_).filePath(folderNameFor(name)); }
+
+QString CalibrationStore::whyUnavailable(const QString& name) const
+{
+    if (folder_.isEmpty())
+        return QStringLiteral("no hay carpeta de datos para las calibraciones");
+    const auto damage = damaged_.find(folderFor(name));
+    return damage == damaged_.end() ? missingCopy : damage->second;
+}
+
+bool CalibrationStore::reload(const QString& name)
+{
+    if (find(name))
+        return true;
+    if (folder_.isEmpty() || MicCompensation::isBuiltInName(name))
+        return false;
+    const QString folder = folderFor(name);
+    std::variant<Entry, Damage> loaded = loadFolder(folder);
+    if (const auto* damage = std::get_if<Damage>(&loaded)) {
+        damaged_[folder] = damage->reason;
+        return false;
+    }
+    // A copy of another name in this folder is not this calibration.
+    auto& entry = std::get<Entry>(loaded);
+    if (entry.calibration.name != name || find(entry.calibration.name)) {
+        damaged_.erase(folder);
+        return false;
+    }
+    damaged_.erase(folder);
+    entries_.push_back(std::move(entry));
+    sort();
+    return true;
 }
 
 void CalibrationStore::sort()
@@ -143,30 +218,62 @@ void CalibrationStore::sort()
     });
 }
 
-CalibrationStore::ImportOutcome CalibrationStore::importFile(const QString& path)
+CalibrationStore::Checked CalibrationStore::readFile(const QString& path)
 {
-    QString why;
-    const std::optional<QByteArray> bytes = readStart(path, why);
-    if (!bytes)
-        return refused(QStringLiteral("No se pudo leer el archivo «%1».").arg(QFileInfo(path).fileName()));
-    return importBytes(*bytes, path);
+    std::variant<QByteArray, ReadFailure> bytes = readStart(path);
+    if (const auto* failure = std::get_if<ReadFailure>(&bytes))
+        return refusalFor(failure->kind, path);
+    return check(std::get<QByteArray>(bytes), path);
 }
 
-CalibrationStore::ImportOutcome CalibrationStore::importBytes(const QByteArray& bytes, const QString& fileName)
+CalibrationStore::Checked CalibrationStore::check(const QByteArray& bytes, const QString& fileName)
 {
     // The stored copy's name, so that the profile's name is the one it is
     // read back under.
     const QString storedName = storedFileName(fileName);
     CalibrationFile::Result result = CalibrationFile::parse(bytes, storedName);
     if (const auto* error = std::get_if<CalibrationFile::Error>(&result))
-        return refused(error->message);
+        return error->message;
     auto& calibration = std::get<CalibrationFile::Calibration>(result);
-    const QString name = calibration.name;
-    if (MicCompensation::isBuiltInName(name))
-        return refused(QStringLiteral("«%1» es el nombre de un micrófono de la lista; cambia el nombre del archivo "
-                                      "e impórtalo de nuevo.")
-                           .arg(name));
+    if (MicCompensation::isBuiltInName(calibration.name))
+        return QStringLiteral("«%1» es el nombre de un micrófono de la lista; cambia el nombre del archivo e "
+                              "impórtalo de nuevo.")
+            .arg(calibration.name);
+    return Candidate{std::move(calibration), bytes, storedName};
+}
 
+CalibrationStore::ImportOutcome CalibrationStore::importFile(const QString& path)
+{
+    Checked checked = readFile(path);
+    if (const auto* why = std::get_if<QString>(&checked))
+        return refused(*why);
+    return store(std::get<Candidate>(std::move(checked)));
+}
+
+CalibrationStore::ImportOutcome CalibrationStore::importBytes(const QByteArray& bytes, const QString& fileName)
+{
+    Checked checked = check(bytes, fileName);
+    if (const auto* why = std::get_if<QString>(&checked))
+        return refused(*why);
+    return store(std::get<Candidate>(std::move(checked)));
+}
+
+QString CalibrationStore::successText(const ImportOutcome& outcome)
+{
+    QString text = outcome.replaced ? QStringLiteral("Calibración «%1» reemplazada").arg(outcome.name)
+                                    : QStringLiteral("Calibración «%1» importada").arg(outcome.name);
+    if (outcome.skippedRows == 1)
+        text += QStringLiteral("; 1 fila ignorada");
+    else if (outcome.skippedRows > 1)
+        text += QStringLiteral("; %1 filas ignoradas").arg(outcome.skippedRows);
+    return text + u'.';
+}
+
+CalibrationStore::ImportOutcome CalibrationStore::store(Candidate candidate)
+{
+    auto& [calibration, bytes, storedName] = candidate;
+    const QString name = calibration.name;
+    const int skippedRows = calibration.skippedRows;
     const QString cannotSave = QStringLiteral("No se pudo guardar la calibración «%1».").arg(name);
     if (folder_.isEmpty())
         return refused(cannotSave);
@@ -213,8 +320,9 @@ CalibrationStore::ImportOutcome CalibrationStore::importBytes(const QByteArray& 
         entries_.erase(previous);
     }
     entries_.push_back(entryFor(std::move(calibration), QDir(target).filePath(storedName)));
+    damaged_.erase(target);
     sort();
-    return {std::nullopt, name, replaced};
+    return {std::nullopt, name, replaced, skippedRows};
 }
 
 std::optional<QString> CalibrationStore::remove(const QString& name)

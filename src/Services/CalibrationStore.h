@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <variant>
 #include <vector>
 
 // The microphone calibration files the user imported, kept in a folder of
@@ -19,7 +21,12 @@
 //
 // The store reads the folder once, when made; imports and removals change the
 // folder and what the store holds together. A stored file that cannot be read
-// or is no longer accepted is left where it is and skipped, with a console line.
+// or is no longer accepted is left where it is and skipped, with a console
+// line; the store remembers why, for a choice of that calibration, and reads
+// it again when asked (a copy put back is then listed again).
+//
+// Only regular files are read: opening a named pipe waits for a writer, and a
+// device may never end.
 class CalibrationStore {
 public:
     struct Entry {
@@ -28,10 +35,20 @@ public:
         QString path; // the stored copy
     };
 
+    // A calibration file read and accepted, not yet stored.
+    struct Candidate {
+        CalibrationFile::Calibration calibration;
+        QByteArray bytes;
+        QString storedName; // the stored copy's file name
+    };
+    // A candidate, or why the file is refused (a Spanish message).
+    using Checked = std::variant<Candidate, QString>;
+
     struct ImportOutcome {
         std::optional<QString> error; // none on success, else a Spanish message
         QString name;                 // the profile's name, on success
         bool replaced = false;        // a stored calibration of that name was replaced
+        int skippedRows = 0;          // lines of the file that were not read as rows
     };
 
     // <AppDataLocation>/calibrations, for the application and organisation names set now.
@@ -46,19 +63,41 @@ public:
     std::vector<MicCompensation::Profile> profiles() const;
     const Entry* find(const QString& name) const;
 
-    // Reads a calibration file and stores a copy; one of the same name is replaced.
+    // Reads and checks a calibration file, storing nothing.
+    static Checked readFile(const QString& path);
+    // Checks bytes already read; `fileName` names the profile.
+    static Checked check(const QByteArray& bytes, const QString& fileName);
+    // Stores a copy of the candidate; one of the same name is replaced.
+    ImportOutcome store(Candidate candidate);
+    // readFile() or check(), then store().
     ImportOutcome importFile(const QString& path);
-    // The same for bytes already read; `fileName` names the profile.
     ImportOutcome importBytes(const QByteArray& bytes, const QString& fileName);
+    // What the screen says of a successful import, e.g. "Calibración «X» importada; 3 filas ignoradas."
+    static QString successText(const ImportOutcome& outcome);
 
     // Deletes the stored copy. None on success, else a Spanish message.
     std::optional<QString> remove(const QString& name);
 
+    // Why the calibration `name`, not listed, cannot be used, in Spanish,
+    // e.g. "no se encuentra su archivo guardado".
+    QString whyUnavailable(const QString& name) const;
+    // Reads the stored copy of `name` again when it is not listed; true when
+    // it is listed now.
+    bool reload(const QString& name);
+
 private:
+    // Why a stored copy is skipped: a console line, and the reason for the user.
+    struct Damage {
+        QString console;
+        QString reason;
+    };
+
     void load();
-    std::optional<Entry> loadFolder(const QString& folder);
+    std::variant<Entry, Damage> loadFolder(const QString& folder) const;
+    QString folderFor(const QString& name) const;
     void sort();
 
     QString folder_;
     std::vector<Entry> entries_;
+    std::map<QString, QString> damaged_; // by folder path: why its copy is skipped
 };

@@ -60,6 +60,16 @@ const BandLayout::Levels& curveFor(const QString& profile, std::span<const Profi
     return curveFor(profile);
 }
 
+QString unavailableStatus(const QString& profile, const QString& reason)
+{
+    return QStringLiteral("«%1» no disponible: %2. Se mide sin corrección de micrófono.").arg(profile, reason);
+}
+
+QString uncorrectedName(const QString& profile)
+{
+    return QStringLiteral("%1 (no disponible, sin corrección)").arg(profile);
+}
+
 BandLayout::Levels compensate(const BandLayout::Levels& bands, std::span<const float> curve)
 {
     BandLayout::Levels out;

@@ -44,6 +44,12 @@ QStringList profileNames(std::span<const Profile> imported);
 // own meaning), else curveFor(profile).
 const BandLayout::Levels& curveFor(const QString& profile, std::span<const Profile> imported);
 
+// What the screen says while an imported profile's stored copy cannot be
+// read, `reason` saying why; nothing is corrected meanwhile.
+QString unavailableStatus(const QString& profile, const QString& reason);
+// The name a measurement taken meanwhile records.
+QString uncorrectedName(const QString& profile);
+
 // Value i of a curve, 0 past its end.
 inline float valueAt(std::span<const float> curve, int i)
 {

@@ -105,7 +105,7 @@ void RoomMeasurements::keepSweep()
     RoomMeasurement measurement{
         RoomMeasurementFile::defaultLabel(now.toLocalTime()),
         now,
-        audio_.selectedMicProfile(),
+        audio_.measuredMicProfile(),
         audio_.inputDevice(),
         audio_.inputChannel(),
         audio_.sweepSampleRate(),

@@ -60,7 +60,10 @@ MonitoringAction monitoringAction(bool isRecording, bool isDemo)
     return isDemo ? MonitoringAction::startDemo : MonitoringAction::startLive;
 }
 
-bool canRemoveProfile(const QString& profile) { return !MicCompensation::isBuiltInName(profile); }
+bool canRemoveProfile(const QString& profile, bool isStored)
+{
+    return isStored && !MicCompensation::isBuiltInName(profile);
+}
 
 QVariantList weightingOptions()
 {

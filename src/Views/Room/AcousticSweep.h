@@ -38,8 +38,9 @@ enum class MonitoringAction { stop, startDemo, startLive };
 // spectrum when launched with "-demo", else the microphone.
 MonitoringAction monitoringAction(bool isRecording, bool isDemo);
 
-// Only an imported calibration can be removed; the built-in profiles stay.
-bool canRemoveProfile(const QString& profile);
+// Only an imported calibration whose copy is stored and readable can be
+// removed; the built-in profiles stay.
+bool canRemoveProfile(const QString& profile, bool isStored);
 
 // The weightings of the sound level, {value, label} each: A, C, Z.
 QVariantList weightingOptions();

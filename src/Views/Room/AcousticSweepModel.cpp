@@ -6,6 +6,7 @@
 AcousticSweepModel::AcousticSweepModel(Services services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
+    , calibrationFiles_(services_.audio)
 {
     AudioEngineService* audio = &services_.audio;
     connect(audio, &AudioEngineService::isRecordingChanged, this, &AcousticSweepModel::recordingChanged);
@@ -47,7 +48,8 @@ bool AcousticSweepModel::sweepRefused() const
 
 bool AcousticSweepModel::canRemoveProfile() const
 {
-    return AcousticSweepView::canRemoveProfile(services_.audio.selectedMicProfile());
+    const QString chosen = services_.audio.selectedMicProfile();
+    return AcousticSweepView::canRemoveProfile(chosen, services_.audio.hasCalibration(chosen));
 }
 
 QVariantList AcousticSweepModel::weightingOptions() { return AcousticSweepView::weightingOptions(); }
@@ -78,7 +80,12 @@ QString AcousticSweepModel::calibrateTitle() const
     return AcousticSweepView::calibrateTitle(services_.audio.isCalibratingSoundLevel());
 }
 
-void AcousticSweepModel::appear() { services_.audio.startLiveSpectrumMonitoring(); }
+void AcousticSweepModel::appear()
+{
+    AudioEngineService& audio = services_.audio;
+    audio.setMicrophoneProfile(audio.selectedMicProfile());
+    audio.startLiveSpectrumMonitoring();
+}
 
 void AcousticSweepModel::disappear() { services_.audio.stopMonitoring(); }
 

@@ -3,6 +3,7 @@
 #include "Services/AudioEngineService.h"
 #include "Views/Components/ActionButtonLook.h"
 #include "Views/Components/StatusPillLook.h"
+#include "Views/Room/CalibrationFilesModel.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,7 @@ class AcousticSweepModel : public QObject {
     // The sweep ran to its end and measured nothing: its text is a warning.
     Q_PROPERTY(bool sweepRefused READ sweepRefused NOTIFY progressChanged)
     Q_PROPERTY(bool canRemoveProfile READ canRemoveProfile NOTIFY profileChanged)
+    Q_PROPERTY(CalibrationFilesModel* calibrationFiles READ calibrationFiles CONSTANT)
     Q_PROPERTY(QVariantList weightingOptions READ weightingOptions CONSTANT)
     Q_PROPERTY(QVariantList responseChartOptions READ responseChartOptions CONSTANT)
     Q_PROPERTY(QVariantList fineSmoothingOptions READ fineSmoothingOptions CONSTANT)
@@ -52,6 +54,7 @@ public:
     QString progressText() const;
     bool sweepRefused() const;
     bool canRemoveProfile() const;
+    CalibrationFilesModel* calibrationFiles() { return &calibrationFiles_; }
     static QVariantList weightingOptions();
     static QVariantList responseChartOptions();
     static QVariantList fineSmoothingOptions();
@@ -60,7 +63,8 @@ public:
     bool canCalibrateSoundLevel() const;
     QString calibrateTitle() const;
 
-    // Shown: live monitoring of the microphone.
+    // Shown: live monitoring of the microphone, and a calibration that
+    // could not be read is read again.
     Q_INVOKABLE void appear();
     // Removed: monitoring stops, and a running sweep with it.
     Q_INVOKABLE void disappear();
@@ -77,4 +81,5 @@ private:
     bool isRecording() const;
 
     Services services_;
+    CalibrationFilesModel calibrationFiles_;
 };

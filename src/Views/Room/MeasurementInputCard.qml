@@ -1,23 +1,27 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import VornStudio.Theme
 import VornStudio.Screens
 
 // The room's measurement microphone: the capture device and its channel, the
 // microphone profile, and the calibration files imported for it. Every
-// choice is the audio service's, which remembers it.
+// choice is the audio service's, which remembers it; what the import and
+// "Quitar" ask first is the room model's.
 LiquidGlass {
     id: card
 
     required property AcousticSweepModel room
     readonly property AudioEngineService audio: room.audio
+    readonly property CalibrationFilesModel files: room.calibrationFiles
 
     cornerRadius: 20
 
     // A file chosen in the import dialog, as a URL.
     function importFile(url) {
-        card.audio.importCalibration(url);
+        card.files.importFile(url);
     }
 
     ColumnLayout {
@@ -70,6 +74,10 @@ LiquidGlass {
             currentIndex: card.audio.microphoneProfiles.indexOf(card.audio.selectedMicProfile)
             onActivated: index => card.audio.selectedMicProfile = model[index]
         }
+        RoomNotice {
+            objectName: "micProfileStatus"
+            text: card.audio.microphoneProfileStatus
+        }
 
         Flow {
             Layout.fillWidth: true
@@ -90,12 +98,62 @@ LiquidGlass {
                 title: "Quitar"
                 icon: "trash"
                 kind: VornButtonKind.Secondary
-                onAction: card.audio.removeCalibration(card.audio.selectedMicProfile)
+                onAction: card.files.removeChosen()
             }
         }
         RoomNotice {
             objectName: "calibrationError"
             text: card.audio.calibrationError
+        }
+        VornText {
+            objectName: "calibrationNote"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: card.audio.calibrationNote
+            size: 12
+            color: VornTheme.inkMuted
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    // Asked before a stored copy is lost: replaced by an import of the same
+    // name, or deleted by "Quitar". Closing it any other way cancels.
+    Dialog {
+        objectName: "calibrationQuestion"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        visible: card.files.isAsking
+        title: card.files.questionTitle
+        onClosed: card.files.cancel()
+        Column {
+            spacing: 16
+            VornText {
+                width: 280
+                text: card.files.questionText
+                size: 13
+                color: "black"
+                wrapMode: Text.WordWrap
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                VornActionButton {
+                    objectName: "cancelCalibrationQuestion"
+                    height: 40
+                    title: "Cancelar"
+                    kind: VornButtonKind.Secondary
+                    onAction: card.files.cancel()
+                }
+                VornActionButton {
+                    objectName: "confirmCalibrationQuestion"
+                    height: 40
+                    title: card.files.confirmTitle
+                    kind: VornButtonKind.Primary
+                    onAction: card.files.confirm()
+                }
+            }
         }
     }
 
