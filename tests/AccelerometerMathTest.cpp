@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <numbers>
 
@@ -81,6 +83,23 @@ TEST(AccelerometerMathTest, AttitudeIsScaleFreeAndDefinedInFreeFall)
 
     const DeviceMotion still = attitudeFromGravity({0, 0, 0});
     EXPECT_TRUE(std::isfinite(still.pitch) && std::isfinite(still.roll));
+}
+
+// Zeros have no direction: they would read as a machine lying perfectly level.
+TEST(AccelerometerMathTest, OnlyAReadingWithGravityInItGivesAnAttitude)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        Vector reading;
+        bool gravity;
+    } cases[] = {
+        {gravityAfterTurn('x', 10), true}, {{0, 0, -1.0}, true}, {{0, 0, 0}, false},    {{0.5, 0, -0.5}, false},
+        {{nan, 0, -9.8}, false},           {{0, inf, 0}, false}, {{0, 0, -1000}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AccelerometerMath::isGravity(c.reading), c.gravity)
+            << c.reading.x << ", " << c.reading.y << ", " << c.reading.z;
 }
 
 } // namespace

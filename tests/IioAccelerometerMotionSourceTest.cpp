@@ -27,7 +27,6 @@ public:
         return [this](const DeviceMotion* motion, bool failed) {
             std::lock_guard lock(mutex_);
             threads_.push_back(QThread::currentThread());
-            samplesAfterFailure_ += failures_ > 0;
             if (failed || !motion)
                 ++failures_;
             else
@@ -44,11 +43,6 @@ public:
         std::lock_guard lock(mutex_);
         return failures_;
     }
-    int callsAfterFailure() const
-    {
-        std::lock_guard lock(mutex_);
-        return samplesAfterFailure_;
-    }
     DeviceMotion last() const
     {
         std::lock_guard lock(mutex_);
@@ -58,6 +52,15 @@ public:
     {
         std::lock_guard lock(mutex_);
         return std::all_of(threads_.begin(), threads_.end(), [&](QThread* t) { return t == thread; });
+    }
+    // Every sample is within 0.05° of these angles.
+    bool allRead(double pitchDegrees, double rollDegrees) const
+    {
+        std::lock_guard lock(mutex_);
+        return std::all_of(samples_.begin(), samples_.end(), [&](const DeviceMotion& sample) {
+            return std::abs(sample.pitch * degreesPerRadian - pitchDegrees) < 0.05 &&
+                   std::abs(sample.roll * degreesPerRadian - rollDegrees) < 0.05;
+        });
     }
     // The latest sample is within 0.05° of these angles.
     bool reads(double pitchDegrees, double rollDegrees) const
@@ -72,7 +75,6 @@ private:
     std::vector<DeviceMotion> samples_;
     std::vector<QThread*> threads_;
     int failures_ = 0;
-    int samplesAfterFailure_ = 0;
 };
 
 class IioAccelerometerMotionSourceTest : public ::testing::Test {
@@ -167,42 +169,47 @@ TEST_F(IioAccelerometerMotionSourceTest, FollowsTheMachineAsItTurnsOnTheQueuesTh
     EXPECT_EQ(recorder.failures(), 0);
 }
 
-// A device that goes away, answers with an error, or says something that is
-// no number ends the updates with one failed call; nothing follows it.
-TEST_F(IioAccelerometerMotionSourceTest, AReadErrorStopsTheSourceWithOneFailedCall)
+// A read that fails, or holds no gravity, is handed over as a failed sample
+// (never as a level 0.0°), and polling goes on: once the device answers
+// again, so do the samples.
+TEST_F(IioAccelerometerMotionSourceTest, ABadReadIsSkippedAndReadingGoesOn)
 {
     const struct {
         const char* what;
         std::function<void(const FakeIioTree&)> breakDevice;
     } cases[] = {
-        {"device removed", [](const FakeIioTree& tree) { std::filesystem::remove_all(tree.device(0)); }},
         {"value garbled", [](const FakeIioTree& tree) { tree.write(0, "in_accel_y_raw", "busy\n"); }},
+        {"file missing", [](const FakeIioTree& tree) { std::filesystem::remove(tree.device(0) / "in_accel_y_raw"); }},
+        {"device removed", [](const FakeIioTree& tree) { std::filesystem::remove_all(tree.device(0)); }},
         {"read fails",
          [](const FakeIioTree& tree) {
              // Opening a folder works, reading it fails (EISDIR), as a busy device's read does.
              std::filesystem::remove(tree.device(0) / "in_accel_z_raw");
              std::filesystem::create_directory(tree.device(0) / "in_accel_z_raw");
          }},
+        {"scale 0", [](const FakeIioTree& tree) { tree.write(0, "in_accel_scale", "0\n"); }},
+        // On its edge only y reads gravity: one write makes all three zero.
+        {"all-zero vector", [](const FakeIioTree& tree) { tree.write(0, "in_accel_y_raw", "0\n"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const FakeIioTree caseTree;
         caseTree.write(0, "in_accel_scale", "0.001\n");
-        caseTree.writeGravity(0, gravityAfterTurn('x', 0), fineScale);
+        caseTree.writeGravity(0, gravityAfterTurn('x', 90), fineScale); // standing on its bottom edge
         IioAccelerometerMotionSource source(IioAccelerometer::find(caseTree.root()));
         Recorder caseRecorder;
         source.startDeviceMotionUpdates(interval, queue, caseRecorder.handler());
         ASSERT_TRUE(waitUntil([&] { return caseRecorder.sampleCount() > 0; }, 5));
 
         c.breakDevice(caseTree);
-        ASSERT_TRUE(waitUntil([&] { return caseRecorder.failures() > 0; }, 5));
-        // Repairing the device shows whether polling went on.
+        ASSERT_TRUE(waitUntil([&] { return caseRecorder.failures() >= 3; }, 5)) << "bad reads are failed samples";
+        EXPECT_TRUE(caseRecorder.allRead(90, 0)) << "no bad read passed for an angle, 0.0° least of all";
+
         std::filesystem::remove_all(caseTree.device(0) / "in_accel_z_raw");
-        caseTree.writeGravity(0, gravityAfterTurn('x', 0), fineScale);
-        runEventsFor(0.2);
+        caseTree.write(0, "in_accel_scale", "0.001\n");
+        caseTree.writeGravity(0, gravityAfterTurn('y', -10), fineScale);
+        EXPECT_TRUE(waitUntil([&] { return caseRecorder.reads(0, -10); }, 5)) << "reading went on";
         source.stopDeviceMotionUpdates();
-        EXPECT_EQ(caseRecorder.failures(), 1);
-        EXPECT_EQ(caseRecorder.callsAfterFailure(), 0);
         EXPECT_TRUE(source.isDeviceMotionAvailable());
     }
 }

@@ -34,7 +34,13 @@ protected:
         find("toolToggle")->setProperty("selection", QString::fromUtf8(tool));
         QMetaObject::invokeMethod(leveler(), "chooseSpeaker", Q_ARG(QString, QString::fromLatin1(speaker)));
         steering.holdAt(pitch, roll);
-        return shoot(QStringLiteral("leveler-") + QString::fromLatin1(name));
+        // The screen settles as under a live sensor, which samples on: one
+        // silent for a second would be shown as having no readings.
+        for (int frame = 0; frame < 90; ++frame) {
+            steering.deliver(pitch, roll);
+            QmlHarness::advance(1.0 / 60);
+        }
+        return shoot(QStringLiteral("leveler-") + QString::fromLatin1(name), 0);
     }
 
     MotionSteering steering{doubles.motionSource, QmlHarness::scheduler()};

@@ -233,6 +233,37 @@ TEST_F(LevelerViewTest, WithDemoTheToolAlternatesEveryThreeSecondsOnTheDemoSigna
     EXPECT_EQ(toggleSelection("toolToggle"), "AJUSTE DE ÁNGULO");
 }
 
+// A sensor that has gone a second without a good sample has the leveler say
+// so instead of holding the last angles still; its readings bring the tool back.
+TEST_F(LevelerViewTest, ASensorWithoutReadingsIsSaidAndTheToolComesBackWithThem)
+{
+    QAccessible::setActive(true);
+    launch();
+    steering.holdAt(0, 20);
+    ASSERT_NE(find("reticle"), nullptr);
+    for (int tick = 0; tick < 59; ++tick) {
+        ASSERT_TRUE(doubles.motionSource.deliverFailure());
+        QmlHarness::advance(1.0 / 60);
+    }
+    EXPECT_NE(find("reticle"), nullptr) << "under a second";
+    QmlHarness::advance(1.0 / 30);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the tool the loader let go
+    ASSERT_NE(find("noMotionCard"), nullptr);
+    EXPECT_EQ(find("reticle"), nullptr);
+    EXPECT_EQ(find("lockButton"), nullptr);
+    EXPECT_EQ(text("noMotionTitle"), "Sensor de movimiento sin lecturas");
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&harness->view());
+    EXPECT_NE(findAccessible(root, QStringLiteral("Sensor de movimiento sin lecturas")), nullptr)
+        << "read by a screen reader";
+
+    steering.holdAt(0, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(find("noMotionCard"), nullptr);
+    EXPECT_NE(find("reticle"), nullptr);
+    EXPECT_NE(find("lockButton"), nullptr);
+    QAccessible::setActive(false);
+}
+
 TEST_F(LevelerViewTest, AScreenReaderReadsAndOperatesTheScreen)
 {
     QAccessible::setActive(true);

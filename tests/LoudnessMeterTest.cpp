@@ -216,6 +216,68 @@ TEST(LoudnessMeterTest, ResetStartsANewProgrammeWhileTheWindowsRunOn)
     EXPECT_NEAR(after.maxShortTerm, -33.0, 0.1);
 }
 
+// A tone met in its middle, as a meter started or reset during a programme
+// meets it: `frames` of a sine whose first sample lies at `startDegrees`.
+std::vector<float> toneFrom(double hz, double peakDbfs, double startDegrees, std::size_t frames)
+{
+    const double amplitude = std::pow(10.0, peakDbfs / 20.0);
+    std::vector<float> samples(frames);
+    for (std::size_t n = 0; n < frames; ++n)
+        samples[n] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * double(n) / rate +
+                                                             startDegrees * std::numbers::pi / 180.0));
+    return samples;
+}
+
+// The true peak after one block of 4096 frames (85 ms), for a meter that
+// meets a steady tone in its middle: made while it plays (ANALIZAR), or reset
+// while it plays (REINICIAR), after the same tone or a louder one. Whatever
+// sample the block starts on, the reading is the tone's own true peak within
+// 0.1 dB: neither the zeros an oversampling filter starts from nor the audio
+// before the reset may ring into it. A 1 kHz crest sampled as the block's
+// first sample read 1.0 dB high.
+TEST(LoudnessMeterTest, TheTruePeakOfAToneMetFromItsMiddleIsItsOwnFromTheFirstBlock)
+{
+    enum class Start { NewMeter, ResetOnTheSameTone, ResetAfterALouderTone };
+    struct Case {
+        double hz;
+        double peakDbfs;
+        double startDegrees;
+        Start start;
+        unsigned channels = 1;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {1000, -23, 0, Start::NewMeter},   {1000, -23, 30, Start::NewMeter},  {1000, -23, 60, Start::NewMeter},
+        {1000, -23, 90, Start::NewMeter},  {1000, -23, 150, Start::NewMeter}, {1000, -23, 210, Start::NewMeter},
+        {1000, -23, 270, Start::NewMeter}, {1000, -23, 330, Start::NewMeter},
+        {1000, -23, 90, Start::NewMeter, 2},
+        {1000, -23, 90, Start::ResetOnTheSameTone},  {1000, -23, 270, Start::ResetOnTheSameTone},
+        {1000, -23, 90, Start::ResetAfterALouderTone},
+        // Crests between samples: 12 kHz at 45° samples them 3 dB low, 6 kHz at 67.5° 0.7 dB low.
+        {12000, -6, 45, Start::NewMeter},  {12000, -6, 135, Start::ResetOnTheSameTone},
+        {6000, -6, 67.5, Start::NewMeter}, {6000, -6, 112.5, Start::ResetAfterALouderTone},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const char* const starts[] = {"a new meter", "a reset on the same tone", "a reset after a louder tone"};
+        const std::string name = std::to_string(int(c.hz)) + " Hz from " + std::to_string(c.startDegrees) + "°, " +
+                                 starts[int(c.start)] + ", " + std::to_string(c.channels) + " channel(s)";
+        LoudnessMeter meter(c.channels, static_cast<unsigned long>(rate));
+        if (c.start != Start::NewMeter) {
+            // A second of audio before the reset, ending where the block resumes the tone.
+            const double louder = c.start == Start::ResetAfterALouderTone ? 13.0 : 0.0;
+            const std::size_t before = 48000;
+            const double firstDegrees = c.startDegrees - 360.0 * c.hz * double(before) / rate;
+            const std::vector<float> earlier = toneFrom(c.hz, c.peakDbfs + louder, firstDegrees, before);
+            meter.addPlanar(earlier.data(), earlier.data(), earlier.size());
+            meter.reset();
+        }
+        const std::vector<float> block = toneFrom(c.hz, c.peakDbfs, c.startDegrees, 4096);
+        meter.addPlanar(block.data(), block.data(), block.size());
+        EXPECT_NEAR(meter.truePeakDbtp(), c.peakDbfs, 0.1) << name;
+    }
+}
+
 TEST(LoudnessMeterTest, RefusesChannelCountsOtherThanOneOrTwo)
 {
     EXPECT_THROW(LoudnessMeter(0, 48000), std::invalid_argument);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -106,6 +107,74 @@ TEST_F(MotionServiceTest, DropsFailedSamplesWithoutCountingThem)
     EXPECT_EQ(service.smoothedRoll(), 0.0);
     feed(0, 10);
     EXPECT_NEAR(service.smoothedRoll(), 3.6, 1e-9) << "the failure neither filtered nor counted";
+}
+
+// A sensor backend with nothing to tell may hand over NaN: never into the filter.
+TEST_F(MotionServiceTest, DropsSamplesWithoutFiniteAnglesWithoutCountingThem)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const DeviceMotion bad : {DeviceMotion{nan, 0, 0}, DeviceMotion{0, inf, 0}, DeviceMotion{0, 0, nan}}) {
+        service.startUpdates();
+        feed(0, 10);
+        ASSERT_TRUE(source.deliver(bad.pitch, bad.roll, bad.yaw));
+        scheduler.runPending();
+        feed(0, 10);
+        EXPECT_TRUE(std::isfinite(service.smoothedRoll()) && std::isfinite(service.smoothedPitch()));
+        EXPECT_DOUBLE_EQ(service.smoothedRoll(), filterRoll) << "the bad sample neither filtered nor counted";
+        EXPECT_DOUBLE_EQ(service.roll(), MotionMath::roundToTenth(filterRoll));
+        EXPECT_EQ(service.yaw(), 0.0);
+    }
+}
+
+// A second without a good sample, failed ones or none at all, is a sensor
+// without readings; the next good samples bring the readings back.
+TEST_F(MotionServiceTest, ASecondWithoutAGoodSampleIsNoReadingsUntilOneComes)
+{
+    const struct {
+        const char* what;
+        bool failedSamples; // the source keeps handing over failures, or falls silent
+    } cases[] = {{"failures", true}, {"silence", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMotionSource sensor;
+        MotionService motion(sensor, haptics, scheduler, {QStringLiteral("/app")});
+        int changes = 0;
+        QObject::connect(&motion, &MotionService::hasReadingsChanged, [&] { ++changes; });
+        const auto tick = [&](bool good) {
+            ASSERT_TRUE(good ? sensor.deliver(0, 0.1, 0) : !c.failedSamples || sensor.deliverFailure());
+            scheduler.advance(MotionService::sampleInterval);
+        };
+        motion.startUpdates();
+        EXPECT_TRUE(motion.hasReadings());
+        for (int n = 0; n < 59; ++n) // just under a second from the start
+            tick(false);
+        EXPECT_TRUE(motion.hasReadings()) << "a second has not passed yet";
+        for (int n = 0; n < 30; ++n)
+            tick(n % 10 == 0);
+        EXPECT_TRUE(motion.hasReadings());
+        for (int n = 0; n < 49; ++n) // the last good sample was 10 ticks ago: 59 in all
+            tick(false);
+        EXPECT_TRUE(motion.hasReadings()) << "good samples now and then keep it reading";
+        scheduler.advance(0.02);
+        EXPECT_FALSE(motion.hasReadings()) << "one second after the last good sample";
+        EXPECT_EQ(changes, 1);
+
+        const double roll = motion.roll();
+        tick(true);
+        tick(true);
+        EXPECT_TRUE(motion.hasReadings()) << "the readings came back";
+        EXPECT_NE(motion.roll(), roll) << "and move the angles";
+        EXPECT_EQ(changes, 2);
+
+        // A stop is no silence; a restart gives the sensor a second again.
+        motion.stopUpdates();
+        scheduler.advance(5);
+        EXPECT_TRUE(motion.hasReadings());
+        motion.startUpdates();
+        scheduler.advance(MotionService::silenceLimit);
+        EXPECT_FALSE(motion.hasReadings());
+    }
 }
 
 TEST_F(MotionServiceTest, PrintsOneLineWhenNoMotionSourceExists)

@@ -1,6 +1,6 @@
 // The room tab's sound level card in the real root view, over the audio
 // engine's test double: the level as it arrives, its weighting, the Leq
-// reset and a calibrator run through the buttons.
+// reset, a calibrator run and its removal through the buttons.
 
 #include "AccessibilityTree.h"
 #include "AudioSignals.h"
@@ -44,6 +44,7 @@ TEST_F(RoomSoundLevelViewTest, TheLevelReadsInDbfsUntilACalibratorRunGivesDbSpl)
     EXPECT_EQ(text("soundLevelFigure"), "-20.0 dBFS (A)");
     EXPECT_EQ(text("soundLevelNote"), "Sin calibrar: nivel relativo en dBFS");
     ASSERT_TRUE(find("calibrateButton")->isEnabled()) << "the microphone is monitored";
+    EXPECT_FALSE(find("clearCalibrationButton")->isVisible()) << "no calibration to clear";
 
     // A 94 dB calibrator that reaches the input at -26 dBFS.
     tap(find("calibrateButton"));
@@ -54,6 +55,13 @@ TEST_F(RoomSoundLevelViewTest, TheLevelReadsInDbfsUntilACalibratorRunGivesDbSpl)
     EXPECT_EQ(text("soundLevelCalibrationText"), "Calibrado: 94.0 dB SPL = -26.0 dBFS");
     EXPECT_EQ(text("soundLevelFigure"), "94.0 dB SPL (A)");
     EXPECT_FALSE(find("soundLevelNote")->isVisible());
+
+    // "Borrar calibración", as a screen reader presses it: back to dBFS.
+    ASSERT_TRUE(find("clearCalibrationButton")->isVisible());
+    press("Borrar calibración");
+    EXPECT_EQ(text("soundLevelFigure"), "-26.0 dBFS (A)");
+    EXPECT_EQ(text("soundLevelNote"), "Sin calibrar: nivel relativo en dBFS");
+    EXPECT_FALSE(find("clearCalibrationButton")->isVisible());
 
     tap(find("monitoringButton"));
     EXPECT_FALSE(find("calibrateButton")->isEnabled()) << "nothing to calibrate against";

@@ -1,5 +1,5 @@
 // From dBFS to dB SPL: the offset from a microphone's sensitivity and from a
-// calibrator run measured by the meter, with the runs it must refuse.
+// calibrator run, with the runs it must refuse.
 
 #include "Services/SoundLevelCalibration.h"
 
@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,13 +22,14 @@ using SoundLevelCalibration::RunCheck;
 constexpr double rate = 48000.0;
 constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
 
-// The reading at the end of a run of these stretches, each a 1 kHz sine at
+// The meter's reading at the end of a run of these stretches, each a sine at
 // its level (-infinity: silence) for its seconds.
-SoundLevelMeter::Reading measuredRun(FrequencyWeighting weighting, const std::vector<std::pair<double, double>>& run)
+SoundLevelMeter::Reading measuredRun(FrequencyWeighting weighting, const std::vector<std::pair<double, double>>& run,
+                                     double hz = 1000.0)
 {
     SoundLevelMeter meter(weighting);
     for (const auto& [dbfs, seconds] : run)
-        feed(meter, std::isfinite(dbfs) ? tone(1000.0, dbfs, seconds, rate) : silence(seconds, rate), rate);
+        feed(meter, std::isfinite(dbfs) ? tone(hz, dbfs, seconds, rate) : silence(seconds, rate), rate);
     return meter.reading();
 }
 
@@ -46,44 +51,84 @@ TEST(SoundLevelCalibrationTest, AToneReadsItsSoundPressureLevelThroughTheSensiti
     EXPECT_EQ(SoundLevelCalibration::spl(minusInfinity, 120.0), minusInfinity);
 }
 
-TEST(SoundLevelCalibrationTest, ACalibratorRunGivesTheOffsetOnEveryWeighting)
+// What the microphone hears through a 3 s calibrator run, sample by sample:
+// `at(t)` at time t in seconds.
+std::vector<float> heard(const std::function<double(double)>& at, double seconds = 3.0, double sampleRate = rate)
 {
-    for (const FrequencyWeighting weighting : {FrequencyWeighting::A, FrequencyWeighting::C, FrequencyWeighting::Z}) {
-        const SoundLevelCalibration::CalibratorRun run =
-            SoundLevelCalibration::fromCalibratorRun(measuredRun(weighting, {{-26.0, 2.0}}));
-        EXPECT_EQ(run.check, RunCheck::Accepted);
-        EXPECT_NEAR(run.offsetDb, 120.0, 0.05);
-    }
-    // A 114 dB calibrator on the same microphone gives the same offset.
-    const SoundLevelCalibration::CalibratorRun loud =
-        SoundLevelCalibration::fromCalibratorRun(measuredRun(FrequencyWeighting::A, {{-6.0, 2.0}}), 114.0);
-    EXPECT_EQ(loud.check, RunCheck::Accepted);
-    EXPECT_NEAR(loud.offsetDb, 120.0, 0.05);
+    std::vector<float> samples(static_cast<std::size_t>(std::lround(seconds * sampleRate)));
+    for (std::size_t n = 0; n < samples.size(); ++n)
+        samples[n] = static_cast<float>(at(double(n) / sampleRate));
+    return samples;
 }
 
-TEST(SoundLevelCalibrationTest, RunsThatCannotBeTrustedGiveNoOffset)
+// A sine's value at t, its level in dBFS as the meter reads it (AES17: its peak).
+double sine(double hz, double dbfs, double t)
 {
+    return std::pow(10.0, dbfs / 20.0) * std::sin(2 * std::numbers::pi * hz * t);
+}
+
+// Only one steady tone at a calibrator's frequency and level gives an offset,
+// 94 dB SPL minus the tone's own level; anything else is refused, with no
+// offset. Noise is white, at its level as a sine of the same power would read.
+TEST(SoundLevelCalibrationTest, OnlyACalibratorsToneGivesAnOffset)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<double> gauss;
+    const auto noise = [&](double dbfs) { return std::pow(10.0, dbfs / 20.0) / std::sqrt(2.0) * gauss(random); };
     struct Case {
         std::string name;
-        std::vector<std::pair<double, double>> run; // (dBFS, seconds)
+        std::vector<float> samples;
         RunCheck check;
+        double offset = 0;
+        double sampleRate = rate;
     };
+    constexpr double silent = 0.0;
+    // clang-format off
     const std::vector<Case> cases = {
-        {"silence", {{minusInfinity, 2.0}}, RunCheck::NoSignal},
-        {"nothing metered", {}, RunCheck::NoSignal},
-        {"calibrator removed before the end", {{-26.0, 2.0}, {minusInfinity, 5.0}}, RunCheck::NoSignal},
-        {"half a second", {{-26.0, 0.5}}, RunCheck::TooShort},
-        {"clipping", {{1.0, 2.0}}, RunCheck::Overloaded},
-        {"fitted halfway", {{minusInfinity, 1.0}, {-26.0, 1.0}}, RunCheck::Unsteady},
-        {"one second, just loud enough", {{-26.0, 1.0}}, RunCheck::Accepted},
-        {"just below the overload limit", {{-0.6, 2.0}}, RunCheck::Accepted},
+        {"1 kHz at -20 dBFS", heard([](double t) { return sine(1000, -20, t); }), RunCheck::Accepted, 114.0},
+        {"250 Hz at -26 dBFS", heard([](double t) { return sine(250, -26, t); }), RunCheck::Accepted, 120.0},
+        {"1 kHz 1 % off, at 44.1 kHz", heard([](double t) { return sine(1010, -30, t); }, 3.0, 44100), RunCheck::Accepted, 124.0, 44100},
+        {"1 kHz over room noise 30 dB down", heard([&](double t) { return sine(1000, -20, t) + noise(-50); }), RunCheck::Accepted, 114.0},
+        {"1 kHz with 1 % distortion", heard([](double t) { return sine(1000, -20, t) + sine(2000, -60, t); }), RunCheck::Accepted, 114.0},
+        {"1 kHz for one second", heard([](double t) { return sine(1000, -20, t); }, 1.0), RunCheck::Accepted, 114.0},
+        {"500 Hz", heard([](double t) { return sine(500, -20, t); }), RunCheck::WrongFrequency},
+        {"white noise", heard([&](double) { return noise(-20); }), RunCheck::NotATone},
+        {"a second tone 10 dB down", heard([](double t) { return sine(1000, -20, t) + sine(1500, -30, t); }), RunCheck::NotATone},
+        {"a harmonic 12 dB down", heard([](double t) { return sine(1000, -20, t) + sine(2000, -32, t); }), RunCheck::NotATone},
+        {"1 kHz drifting by 1 dB", heard([](double t) { return sine(1000, -20 + t / 3.0, t); }), RunCheck::Unsteady},
+        {"fitted after a second", heard([](double t) { return t < 1 ? silent : sine(1000, -20, t); }), RunCheck::Unsteady},
+        {"taken off before the end", heard([](double t) { return t > 2 ? silent : sine(1000, -20, t); }), RunCheck::Unsteady},
+        {"1 kHz at -70 dBFS", heard([](double t) { return sine(1000, -70, t); }), RunCheck::TooQuiet},
+        {"1 kHz at -1 dBFS", heard([](double t) { return sine(1000, -1, t); }), RunCheck::Overloaded},
+        {"clipped", heard([](double t) { return std::clamp(sine(1000, 6, t), -1.0, 1.0); }), RunCheck::Overloaded},
+        {"half a second", heard([](double t) { return sine(1000, -20, t); }, 0.5), RunCheck::TooShort},
+        {"silence", heard([](double) { return 0.0; }), RunCheck::NoSignal},
+        {"nothing recorded", {}, RunCheck::NoSignal},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const SoundLevelCalibration::CalibratorRun run =
-            SoundLevelCalibration::fromCalibratorRun(measuredRun(FrequencyWeighting::A, c.run));
-        EXPECT_EQ(run.check, c.check) << c.name;
-        if (run.check != RunCheck::Accepted) {
-            EXPECT_EQ(run.offsetDb, 0.0) << c.name;
-        }
+            SoundLevelCalibration::checkCalibratorRun(c.samples, c.sampleRate);
+        EXPECT_EQ(run.check, c.check) << c.name << ": tone " << run.toneHz << " Hz";
+        EXPECT_NEAR(run.offsetDb, c.offset, 0.05) << c.name;
     }
+}
+
+TEST(SoundLevelCalibrationTest, TheOffsetIsTheCalibratorsLevelAboveTheTone)
+{
+    // A 114 dB calibrator on the same microphone gives the same offset.
+    const SoundLevelCalibration::CalibratorRun loud =
+        SoundLevelCalibration::checkCalibratorRun(heard([](double t) { return sine(1000, -6, t); }), rate, 114.0);
+    EXPECT_EQ(loud.check, RunCheck::Accepted);
+    EXPECT_NEAR(loud.offsetDb, 120.0, 0.05);
+
+    // A 250 Hz calibrator's offset is that of the unweighted tone: through the
+    // A weighting its 94 dB SPL reads 85.4 dB(A), as the A weighting of 250 Hz
+    // is -8.6 dB.
+    const SoundLevelCalibration::CalibratorRun low =
+        SoundLevelCalibration::checkCalibratorRun(heard([](double t) { return sine(250, -26, t); }), rate);
+    ASSERT_EQ(low.check, RunCheck::Accepted);
+    EXPECT_NEAR(low.toneHz, 250.0, 0.5);
+    const SoundLevelMeter::Reading reading = measuredRun(FrequencyWeighting::A, {{-26.0, 2.0}}, 250.0);
+    EXPECT_NEAR(SoundLevelCalibration::spl(reading.leqDbfs, low.offsetDb), 85.4, 0.2);
 }

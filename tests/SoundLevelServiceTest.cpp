@@ -107,11 +107,14 @@ TEST_F(SoundLevelServiceTest, ARefusedCalibratorRunSaysWhyAndStoresNothing)
 {
     const struct {
         const char* name;
+        double hz;
         double dbfs; // silence for -infinity
         QString text;
     } cases[] = {
-        {"silence", -std::numeric_limits<double>::infinity(), "No llega señal del calibrador"},
-        {"overloaded", 0.0, "Señal saturada: baja la ganancia del micrófono"},
+        {"silence", 1000, -std::numeric_limits<double>::infinity(), "No llega señal del calibrador"},
+        {"too loud", 1000, -1.0,
+         "Señal demasiado alta para un calibrador (más de -3 dBFS): baja la ganancia del micrófono"},
+        {"not a calibrator's frequency", 500, -20.0, "El tono está en 500 Hz: un calibrador da 1 kHz o 250 Hz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,16 +122,85 @@ TEST_F(SoundLevelServiceTest, ARefusedCalibratorRunSaysWhyAndStoresNothing)
         startLive();
         service->calibrateSoundLevel();
         if (std::isfinite(c.dbfs))
-            feedTone(1000, c.dbfs, 3.0);
+            feedTone(c.hz, c.dbfs, 3.0);
         scheduler.advance(3.1);
         EXPECT_EQ(service->soundLevelCalibrationText(), c.text);
         EXPECT_FALSE(service->isSoundLevelCalibrated());
+        EXPECT_FALSE(service->hasCalibratorOffset());
     }
 
     makeService();
     service->calibrateSoundLevel();
     EXPECT_EQ(service->soundLevelCalibrationText(), "Inicia el monitoreo del micrófono para calibrar");
     EXPECT_FALSE(service->isCalibratingSoundLevel());
+}
+
+// A run that is refused leaves the offset in force as it was; "Borrar
+// calibración" takes it away, and the meter reads dBFS again.
+TEST_F(SoundLevelServiceTest, ARefusalKeepsTheOffsetInForceAndClearingReturnsToDbfs)
+{
+    startLive();
+    service->calibrateSoundLevel();
+    feedTone(1000, -30.0, 3.0);
+    scheduler.advance(0.1);
+    ASSERT_TRUE(service->hasCalibratorOffset());
+
+    // White noise as loud as the calibrator was: no calibrator.
+    service->calibrateSoundLevel();
+    const std::vector<float> noise = whiteNoise(0.03f, 4096 * 36, 11);
+    for (std::size_t at = 0; at < noise.size(); at += 4096) {
+        ASSERT_TRUE(engine.deliver({noise.data() + at, 4096, 48000}));
+        scheduler.advance(4096.0 / 48000);
+    }
+    scheduler.advance(0.1);
+    EXPECT_EQ(service->soundLevelCalibrationText(),
+              "No es un calibrador: no se oye un tono limpio 20 dB por encima del resto");
+    feedTone(1000, -30.0, 0.5);
+    EXPECT_EQ(service->soundLevelFastText(), "94.0 dB SPL (A)") << "the offset of the accepted run";
+
+    QSignalSpy changed(service.get(), &AudioEngineService::soundLevelChanged);
+    service->clearSoundLevelCalibration();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_FALSE(service->hasCalibratorOffset());
+    EXPECT_FALSE(service->isSoundLevelCalibrated());
+    EXPECT_EQ(service->soundLevelFastText(), "-30.0 dBFS (A)");
+    EXPECT_EQ(service->soundLevelNote(), "Sin calibrar: nivel relativo en dBFS");
+    makeService();
+    EXPECT_FALSE(service->isSoundLevelCalibrated()) << "forgotten across launches too";
+}
+
+// A settings file edited by hand, or damaged, may hold anything where the
+// offset belongs: only a finite number is one.
+TEST_F(SoundLevelServiceTest, AnOffsetStoredAsAnythingButANumberReadsAsUncalibrated)
+{
+    startLive();
+    service->calibrateSoundLevel();
+    feedTone(1000, -30.0, 3.0);
+    scheduler.advance(0.1);
+    const QStringList keys = settings.values.keys().filter(QStringLiteral("soundLevelOffset/"));
+    ASSERT_EQ(keys.size(), 1);
+    const QString key = keys.first();
+
+    const struct {
+        const char* name;
+        QVariant stored;
+        bool calibrated;
+    } cases[] = {
+        {"a text", QStringLiteral("124"), false},
+        {"an object", QVariantMap{{QStringLiteral("offset"), 124.0}}, false},
+        {"a list", QVariantList{124.0}, false},
+        {"a boolean", true, false},
+        {"null", QVariant::fromValue(nullptr), false},
+        {"not finite", std::numeric_limits<double>::quiet_NaN(), false},
+        {"a whole number", qlonglong(124), true},
+        {"a number", 124.0, true},
+    };
+    for (const auto& c : cases) {
+        settings.setValue(key, c.stored);
+        makeService();
+        EXPECT_EQ(service->isSoundLevelCalibrated(), c.calibrated) << c.name;
+        EXPECT_EQ(service->soundLevelNote().isEmpty(), c.calibrated) << c.name;
+    }
 }
 
 TEST_F(SoundLevelServiceTest, TheWeightingIsRememberedAndLeqStartsOverOnReset)

@@ -45,13 +45,27 @@ TEST(SoundLevelTextTest, OnlyAnUncalibratedLevelCarriesANote)
 
 TEST(SoundLevelTextTest, EveryRefusedCalibratorRunSaysWhy)
 {
-    EXPECT_TRUE(SoundLevelText::runProblem(RunCheck::Accepted).isEmpty());
+    EXPECT_TRUE(SoundLevelText::runProblem({RunCheck::Accepted, 120.0, 1000.0, -26.0}).isEmpty());
     std::vector<QString> seen;
-    for (const RunCheck check : {RunCheck::NoSignal, RunCheck::TooShort, RunCheck::Overloaded, RunCheck::Unsteady}) {
-        const QString text = SoundLevelText::runProblem(check);
+    for (const RunCheck check : {RunCheck::NoSignal, RunCheck::TooShort, RunCheck::Overloaded, RunCheck::TooQuiet,
+                                 RunCheck::NotATone, RunCheck::WrongFrequency, RunCheck::Unsteady}) {
+        const QString text = SoundLevelText::runProblem({check});
         EXPECT_FALSE(text.isEmpty());
         EXPECT_EQ(std::count(seen.begin(), seen.end(), text), 0) << text.toStdString();
         seen.push_back(text);
     }
-    EXPECT_TRUE(SoundLevelText::runProblem(RunCheck::TooShort).contains(QStringLiteral("1 s")));
+    // What to do about it, in the figures the run was held to.
+    const struct {
+        SoundLevelCalibration::CalibratorRun run;
+        const char* says;
+    } cases[] = {
+        {{RunCheck::TooShort}, "1 s"},
+        {{RunCheck::Overloaded}, "-3 dBFS"},
+        {{RunCheck::TooQuiet}, "-60 dBFS"},
+        {{RunCheck::NotATone}, "20 dB"},
+        {{RunCheck::WrongFrequency, 0, 502.4, -20}, "502 Hz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(SoundLevelText::runProblem(c.run).contains(QString::fromUtf8(c.says)))
+            << SoundLevelText::runProblem(c.run).toStdString();
 }

@@ -63,6 +63,13 @@ Vector applyMountMatrix(const MountMatrix& matrix, Vector reading)
     return {row(matrix[0]), row(matrix[1]), row(matrix[2])};
 }
 
+bool isGravity(Vector reading)
+{
+    constexpr double leastGravity = 0.1 * 9.80665; // m/s²
+    const double magnitude = std::sqrt(reading.x * reading.x + reading.y * reading.y + reading.z * reading.z);
+    return std::isfinite(magnitude) && magnitude >= leastGravity;
+}
+
 DeviceMotion attitudeFromGravity(Vector gravity)
 {
     // Qt's convention: the reaction to gravity.

@@ -42,6 +42,11 @@ inline double calibrated(double raw, AxisCalibration calibration)
 
 Vector applyMountMatrix(const MountMatrix& matrix, Vector reading);
 
+// Whether a reading holds gravity to take an attitude from: finite and at
+// least a tenth of g. Zeros (a sensor not yet sampling, a scale of 0) give
+// no direction, and would otherwise read as a perfectly level 0.0°.
+bool isGravity(Vector reading);
+
 // Pitch and roll (radians, yaw 0) from a gravity reading in the Linux
 // convention: x right, y up the screen, z out of the screen, and a machine
 // lying face up reads (0, 0, -g). Qt's accelerometer reads the opposite

@@ -37,23 +37,28 @@ std::string axisName(const char* pattern, char axis)
     return name;
 }
 
-// The first of `names` that exists in `folder`, parsed: nothing if it does not
-// parse (a guessed scale or orientation would tilt the reticle wrongly), and
-// `fallback` when none exists.
-template <typename T, typename Parse>
-std::optional<T> firstAttribute(const std::filesystem::path& folder, std::initializer_list<std::string> names,
-                                Parse parse, T fallback)
+// The first of `names` that exists in `folder`; empty when none does.
+std::string firstExisting(const std::filesystem::path& folder, std::initializer_list<std::string> names)
 {
-    std::array<char, 256> buffer;
     for (const std::string& name : names) {
         const std::filesystem::path file = folder / name;
         std::error_code error;
-        if (!std::filesystem::exists(file, error))
-            continue;
-        const auto text = readAttribute(file.c_str(), buffer);
-        return text ? parse(*text) : std::nullopt;
+        if (std::filesystem::exists(file, error))
+            return file.string();
     }
-    return fallback;
+    return {};
+}
+
+// The value in `file`, `fallback` without a file; nothing when it cannot be
+// read or does not parse (a guessed scale or orientation would tilt the
+// reticle wrongly).
+template <typename T, typename Parse>
+std::optional<T> readValue(const std::string& file, Parse parse, T fallback, std::span<char> buffer)
+{
+    if (file.empty())
+        return fallback;
+    const auto text = readAttribute(file.c_str(), buffer);
+    return text ? parse(*text) : std::nullopt;
 }
 
 // iio:device2 before iio:device10.
@@ -86,23 +91,19 @@ std::optional<IioAccelerometer> IioAccelerometer::open(const std::filesystem::pa
 {
     IioAccelerometer device;
     device.folder_ = folder;
+    std::array<char, 256> buffer;
     for (std::size_t i = 0; i < axes.size(); ++i) {
-        const std::filesystem::path raw = folder / axisName("in_accel_?_raw", axes[i]);
-        std::error_code error;
-        if (!std::filesystem::exists(raw, error))
+        AxisFiles& files = device.axisFiles_[i];
+        files.raw = firstExisting(folder, {axisName("in_accel_?_raw", axes[i])});
+        files.scale = firstExisting(folder, {axisName("in_accel_?_scale", axes[i]), "in_accel_scale"});
+        files.offset = firstExisting(folder, {axisName("in_accel_?_offset", axes[i]), "in_accel_offset"});
+        if (files.raw.empty() || !readValue(files.scale, AccelerometerMath::parseNumber, 1.0, buffer) ||
+            !readValue(files.offset, AccelerometerMath::parseNumber, 0.0, buffer))
             return std::nullopt;
-        device.rawFiles_[i] = raw.string();
-        const std::optional<double> scale = firstAttribute(
-            folder, {axisName("in_accel_?_scale", axes[i]), "in_accel_scale"}, AccelerometerMath::parseNumber, 1.0);
-        const std::optional<double> offset = firstAttribute(
-            folder, {axisName("in_accel_?_offset", axes[i]), "in_accel_offset"}, AccelerometerMath::parseNumber, 0.0);
-        if (!scale || !offset)
-            return std::nullopt;
-        device.calibration_[i] = AxisCalibration{*scale, *offset};
     }
     const std::optional<AccelerometerMath::MountMatrix> matrix =
-        firstAttribute(folder, {"in_accel_mount_matrix", "in_mount_matrix", "mount_matrix"},
-                       AccelerometerMath::parseMountMatrix, AccelerometerMath::identityMatrix);
+        readValue(firstExisting(folder, {"in_accel_mount_matrix", "in_mount_matrix", "mount_matrix"}),
+                  AccelerometerMath::parseMountMatrix, AccelerometerMath::identityMatrix, buffer);
     if (!matrix)
         return std::nullopt;
     device.mountMatrix_ = *matrix;
@@ -114,11 +115,17 @@ std::optional<AccelerometerMath::Vector> IioAccelerometer::read() const
     std::array<double, 3> values{};
     std::array<char, 32> buffer;
     for (std::size_t i = 0; i < axes.size(); ++i) {
-        const auto text = readAttribute(rawFiles_[i].c_str(), buffer);
-        const std::optional<double> raw = text ? AccelerometerMath::parseNumber(*text) : std::nullopt;
-        if (!raw)
+        const AxisFiles& files = axisFiles_[i];
+        const std::optional<double> raw = readValue(files.raw, AccelerometerMath::parseNumber, 0.0, buffer);
+        const std::optional<double> scale = readValue(files.scale, AccelerometerMath::parseNumber, 1.0, buffer);
+        const std::optional<double> offset = readValue(files.offset, AccelerometerMath::parseNumber, 0.0, buffer);
+        if (!raw || !scale || !offset)
             return std::nullopt;
-        values[i] = AccelerometerMath::calibrated(*raw, calibration_[i]);
+        values[i] = AccelerometerMath::calibrated(*raw, AxisCalibration{*scale, *offset});
     }
-    return AccelerometerMath::applyMountMatrix(mountMatrix_, {values[0], values[1], values[2]});
+    const AccelerometerMath::Vector gravity =
+        AccelerometerMath::applyMountMatrix(mountMatrix_, {values[0], values[1], values[2]});
+    if (!AccelerometerMath::isGravity(gravity))
+        return std::nullopt;
+    return gravity;
 }

@@ -47,12 +47,12 @@ void IioAccelerometerMotionSource::poll(std::chrono::nanoseconds interval, Seria
     do {
         const std::optional<AccelerometerMath::Vector> gravity = device_->read();
         const DeviceMotion motion = gravity ? AccelerometerMath::attitudeFromGravity(*gravity) : DeviceMotion{};
+        // A failed read is that sample's failure only: a busy or briefly
+        // absent device answers again at a later tick.
         queue.async([handler, motion, failed = !gravity, generation, current = generation_] {
             if (current->load() == generation)
                 (*handler)(failed ? nullptr : &motion, failed);
         });
-        if (!gravity)
-            return;
         // A late wake-up skips the missed ticks rather than bursting to catch up.
         deadline = std::max(deadline + interval, std::chrono::steady_clock::now());
     } while (!stopRequestedBy(deadline));

@@ -14,7 +14,8 @@
 // Device motion from a Linux IIO accelerometer: pitch and roll from gravity,
 // yaw 0 (an accelerometer cannot see heading). A thread of its own polls the
 // sysfs files at the requested interval and hands each sample to the queue.
-// A failed read ends the updates with one failed handler call.
+// A read that fails, or holds no gravity, is handed over as a failed sample,
+// and polling goes on.
 class IioAccelerometerMotionSource final : public MotionSource {
 public:
     // Without a device the source reports no device motion.

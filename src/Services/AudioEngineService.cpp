@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -51,6 +52,21 @@ std::optional<FrequencyWeighting> weightingNamed(const QString& name)
 
 // One sweep: its identity and what its capture task, its timers and its
 // clean-up share.
+// A calibrator run's samples and their rate. Room for the run at the highest
+// rate an interface gives is reserved up front, so that the audio thread
+// never allocates.
+struct AudioEngineService::CalibratorCapture {
+    static constexpr double highestSampleRate = 192000.0;
+
+    CalibratorCapture()
+        : samples(static_cast<std::size_t>(calibratorRunSeconds * highestSampleRate))
+    {
+    }
+
+    SweepRecording samples;
+    std::atomic<double> sampleRate{0};
+};
+
 struct AudioEngineService::SweepRun {
     QUuid id;
     CaptureChoice capture; // the microphone it listens through
@@ -424,11 +440,23 @@ QString AudioEngineService::soundLevelOffsetKey() const
     return QStringLiteral("soundLevelOffset/%1/%2").arg(measurementCapture_.deviceId, selectedMicProfile_);
 }
 
+std::optional<double> AudioEngineService::calibratorOffset() const
+{
+    // A hand-edited or damaged settings file may hold a text or an object
+    // here: that is no offset, never one of 0 dB.
+    const QVariant stored = settings_.value(soundLevelOffsetKey());
+    const int type = stored.typeId();
+    const bool isNumber = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
+                          type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::Float;
+    if (!isNumber || !std::isfinite(stored.toDouble()))
+        return std::nullopt;
+    return stored.toDouble();
+}
+
 std::optional<double> AudioEngineService::soundLevelOffset() const
 {
-    const QVariant measured = settings_.value(soundLevelOffsetKey());
-    if (measured.isValid())
-        return measured.toDouble();
+    if (const std::optional<double> measured = calibratorOffset())
+        return measured;
     // A USB microphone's file may state the digital level of 94 dB SPL.
     if (const CalibrationStore::Entry* entry = calibrations_.find(selectedMicProfile_))
         if (const auto& sensitivity = entry->calibration.sensitivity;
@@ -441,10 +469,9 @@ QString AudioEngineService::soundLevelNote() const { return SoundLevelText::cali
 
 void AudioEngineService::resetLeq() { ++levelResetsRequested_; }
 
-void AudioEngineService::setSoundLevel(const SoundLevelMeter::Reading& reading, unsigned resets)
+void AudioEngineService::setSoundLevel(const SoundLevelMeter::Reading& reading)
 {
     soundLevel_ = reading;
-    soundLevelResets_ = resets;
     emit soundLevelChanged();
 }
 
@@ -459,32 +486,38 @@ void AudioEngineService::calibrateSoundLevel()
         emit soundLevelChanged();
         return;
     }
-    const unsigned resets = ++levelResetsRequested_;
+    ++levelResetsRequested_; // the Leq shown starts over with the calibrator on
+    calibratorCapture_ = std::make_shared<CalibratorCapture>();
     isCalibratingSoundLevel_ = true;
     soundLevelCalibrationText_ = calibratorRunning;
     emit soundLevelChanged();
-    scheduler_.callAfter(calibratorRunSeconds, this, [this, resets, key = soundLevelOffsetKey()] {
-        finishLevelCalibration(resets, key);
+    scheduler_.callAfter(calibratorRunSeconds, this, [this, key = soundLevelOffsetKey()] {
+        finishLevelCalibration(key);
     });
 }
 
-void AudioEngineService::finishLevelCalibration(unsigned resets, const QString& offsetKey)
+void AudioEngineService::finishLevelCalibration(const QString& offsetKey)
 {
-    // Without a block since the run's reset, nothing of the calibrator was heard.
-    const double silence = -std::numeric_limits<double>::infinity();
-    const SoundLevelMeter::Reading run = soundLevel_ && soundLevelResets_ == resets
-                                             ? *soundLevel_
-                                             : SoundLevelMeter::Reading{silence, silence, 0, soundLevelWeighting_};
-    const SoundLevelCalibration::CalibratorRun outcome = SoundLevelCalibration::fromCalibratorRun(run);
+    const std::shared_ptr<CalibratorCapture> capture = calibratorCapture_.exchange(nullptr);
+    const std::vector<float> samples = capture->samples.take();
+    const SoundLevelCalibration::CalibratorRun outcome =
+        SoundLevelCalibration::checkCalibratorRun(samples, capture->sampleRate);
     isCalibratingSoundLevel_ = false;
     if (outcome.check == SoundLevelCalibration::RunCheck::Accepted) {
         settings_.setValue(offsetKey, outcome.offsetDb);
         soundLevelCalibrationText_ = QStringLiteral("Calibrado: %1 dB SPL = %2 dBFS")
                                          .arg(SoundLevelText::decibels(SoundLevelCalibration::calibratorSpl),
-                                              SoundLevelText::decibels(run.leqDbfs));
+                                              SoundLevelText::decibels(outcome.toneDbfs));
     } else {
-        soundLevelCalibrationText_ = SoundLevelText::runProblem(outcome.check);
+        soundLevelCalibrationText_ = SoundLevelText::runProblem(outcome);
     }
+    emit soundLevelChanged();
+}
+
+void AudioEngineService::clearSoundLevelCalibration()
+{
+    settings_.remove(soundLevelOffsetKey());
+    soundLevelCalibrationText_.clear();
     emit soundLevelChanged();
 }
 
@@ -743,6 +776,10 @@ void AudioEngineService::processFFT(const AudioBlock& block, const QUuid& startI
         }
         soundLevelMeter_.add(block);
         soundLevel = soundLevelMeter_.reading();
+        if (const std::shared_ptr<CalibratorCapture> capture = calibratorCapture_.load()) {
+            capture->sampleRate = block.sampleRate;
+            capture->samples.add(block.samples, block.frames);
+        }
     }
     std::optional<StereoImage> image;
     if (stereo) {
@@ -751,7 +788,7 @@ void AudioEngineService::processFFT(const AudioBlock& block, const QUuid& startI
         image = StereoImage{correlationMeter_->smoothed(), *vectorscope_};
     }
     scheduler_.post(this, [this, startID, levels = smoothedMagnitudes_, rms = result.rmsDb, peak = result.peakDb,
-                           loudness, image = std::move(image), soundLevel, levelResets] {
+                           loudness, image = std::move(image), soundLevel] {
         // A block analysed while a stop or a newer start took the engine
         // arrives after their reset: it must not undo it.
         if (activeMonitoringID_ != startID)
@@ -764,7 +801,7 @@ void AudioEngineService::processFFT(const AudioBlock& block, const QUuid& startI
         if (image)
             setStereoImage(image->correlation, image->dots);
         if (soundLevel)
-            setSoundLevel(*soundLevel, levelResets);
+            setSoundLevel(*soundLevel);
     });
 }
 

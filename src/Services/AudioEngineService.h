@@ -117,6 +117,8 @@ class AudioEngineService : public QObject {
     Q_PROPERTY(QString soundLevelNote READ soundLevelNote NOTIFY soundLevelChanged)
     Q_PROPERTY(bool isCalibratingSoundLevel READ isCalibratingSoundLevel NOTIFY soundLevelChanged)
     Q_PROPERTY(QString soundLevelCalibrationText READ soundLevelCalibrationText NOTIFY soundLevelChanged)
+    // An accepted calibrator run's offset is kept for the microphone and profile in use.
+    Q_PROPERTY(bool hasCalibratorOffset READ hasCalibratorOffset NOTIFY soundLevelChanged)
     // The capture devices, {id, label} each, the system's default first.
     Q_PROPERTY(QVariantList inputDevices READ inputDevicesForView NOTIFY inputDevicesChanged)
     // The device the microphone is now (the chosen one, or the default while
@@ -214,6 +216,7 @@ public:
     QString soundLevelNote() const;
     bool isCalibratingSoundLevel() const { return isCalibratingSoundLevel_; }
     QString soundLevelCalibrationText() const { return soundLevelCalibrationText_; }
+    bool hasCalibratorOffset() const { return calibratorOffset().has_value(); }
     // The mix analysis's input; the microphone until chosen otherwise.
     // Choosing another input while the mix analysis runs restarts it there.
     // The room's measurements never follow it.
@@ -259,10 +262,15 @@ public:
     bool removeCalibration(const QString& name);
     // The Leq starts over with the next block.
     Q_INVOKABLE void resetLeq();
-    // Measures a 94 dB SPL calibrator on the room's monitored microphone for
-    // calibratorRunSeconds; an accepted run's offset is kept for this device
-    // and profile.
+    // Records the room's monitored microphone for calibratorRunSeconds while
+    // a 94 dB SPL calibrator sits on it. An accepted run's offset is kept for
+    // this device and profile; a refused one says why
+    // (soundLevelCalibrationText) and leaves the offset in force as it was.
     Q_INVOKABLE void calibrateSoundLevel();
+    // Forgets the calibrator run's offset for this device and profile: the
+    // meter reads dBFS again, unless the profile's calibration file states the
+    // microphone's digital sensitivity.
+    Q_INVOKABLE void clearSoundLevelCalibration();
 
     std::optional<PcmBuffer> generateSineSweepBuffer(double durationSeconds, double sampleRate) const;
     // Runs `completion` exactly once, on the main thread, whatever the outcome,
@@ -301,6 +309,7 @@ signals:
 
 private:
     struct SweepRun;
+    struct CalibratorCapture;
 
     AudioSession::Outcome setupAudioSession();
     void observeAudioSession();
@@ -345,11 +354,13 @@ private:
     // After an import or a removal: why it failed, or what a success says.
     void setCalibrationOutcome(const QString& error, const QString& note);
     bool isUsable(const QString& profile) const;
-    // A reading of the meter since its `resets`-th reset.
-    void setSoundLevel(const SoundLevelMeter::Reading& reading, unsigned resets);
-    void finishLevelCalibration(unsigned resets, const QString& offsetKey);
+    void setSoundLevel(const SoundLevelMeter::Reading& reading);
+    void finishLevelCalibration(const QString& offsetKey);
     // The settings key of the offset for the microphone and profile in use.
     QString soundLevelOffsetKey() const;
+    // The calibrator run's offset stored under that key; none when absent or
+    // not a finite number.
+    std::optional<double> calibratorOffset() const;
     void setAudioError(std::optional<QString> error);
     void setLiveFftMagnitudes(const BandLayout::Levels& levels);
     void setSweepProgress(double progress);
@@ -423,10 +434,12 @@ private:
     std::atomic<FrequencyWeighting> weightingOnAudioThread_{FrequencyWeighting::A};
     std::atomic<unsigned> levelResetsRequested_{0}; // the audio thread resets the meter when it moves
     std::optional<SoundLevelMeter::Reading> soundLevel_;
-    unsigned soundLevelResets_ = 0; // the reset the reading above counts from
     FrequencyWeighting soundLevelWeighting_ = FrequencyWeighting::A;
     bool isCalibratingSoundLevel_ = false;
     QString soundLevelCalibrationText_;
+    // The microphone's samples while a calibrator run lasts: set and taken on
+    // the main thread, filled by the audio thread.
+    std::atomic<std::shared_ptr<CalibratorCapture>> calibratorCapture_;
     std::shared_ptr<RepeatingTimer> demoSpectrum_;
     CalibrationStore calibrations_;
     QString selectedMicProfile_;

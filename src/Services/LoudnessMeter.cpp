@@ -36,9 +36,14 @@ unsigned meteredChannels(unsigned channels)
 
 // The programme's histogram keeps the gated integration and the range in
 // fixed memory: without it the library appends a list entry for every 100 ms
-// of audio.
-constexpr int windowsMode = EBUR128_MODE_S;
-constexpr int programmeMode = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM;
+// of audio. The true peak is oversampled by the state that is never remade, so
+// that its filter runs on over a reset.
+constexpr int windowsMode = EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK;
+constexpr int programmeMode = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_HISTOGRAM;
+
+// libebur128 oversamples through a 49-tap filter, 4x below 96 kHz and 2x up to
+// 192 kHz: its values rest on at most the last 25 input frames.
+constexpr std::size_t truePeakFilterFrames = 25;
 
 } // namespace
 
@@ -75,6 +80,7 @@ void LoudnessMeter::reset()
 {
     programme_ = std::make_unique<Library>(channels_, sampleRate_, programmeMode);
     measured_ = false;
+    truePeak_ = 0;
     maxMomentary_ = silence;
     maxShortTerm_ = silence;
 }
@@ -87,7 +93,8 @@ void LoudnessMeter::addPlanar(const float* left, const float* right, std::size_t
     if (!right)
         right = left;
     for (std::size_t at = 0; at < frames;) {
-        const std::size_t count = std::min({chunkFrames, frames - at, stepFrames_ - framesIntoStep_});
+        const std::size_t count =
+            std::min({chunkFrames, frames - at, stepFrames_ - framesIntoStep_, framesUntilFilterHoldsProgramme()});
         if (channels_ == 1) {
             addWithinStep(left + at, count);
         } else {
@@ -101,10 +108,29 @@ void LoudnessMeter::addPlanar(const float* left, const float* right, std::size_t
     }
 }
 
+std::size_t LoudnessMeter::framesUntilFilterHoldsProgramme() const
+{
+    return programme_->frames < truePeakFilterFrames
+               ? truePeakFilterFrames - programme_->frames
+               : std::numeric_limits<std::size_t>::max();
+}
+
 void LoudnessMeter::addWithinStep(const float* frames, std::size_t count)
 {
+    // Until the oversampling filter holds nothing but this programme, its
+    // values are partly made of what came before: of the zeros it starts
+    // from, which a signal metered from its middle never had, or of the audio
+    // before a reset. Those frames count with their sample peaks alone.
+    const bool filterHoldsProgramme = programme_->frames >= truePeakFilterFrames;
     ebur128_add_frames_float(windows_->state, frames, count);
     ebur128_add_frames_float(programme_->state, frames, count);
+    for (unsigned channel = 0; channel < channels_; ++channel) {
+        double peak = 0;
+        const int error = filterHoldsProgramme ? ebur128_prev_true_peak(windows_->state, channel, &peak)
+                                               : ebur128_prev_sample_peak(windows_->state, channel, &peak);
+        if (error == EBUR128_SUCCESS && std::isfinite(peak))
+            truePeak_ = std::max(truePeak_, peak);
+    }
     framesIntoStep_ += count;
     programme_->frames += count;
     if (framesIntoStep_ < stepFrames_)
@@ -150,16 +176,7 @@ double LoudnessMeter::rangeLu() const
     return finiteOrSilence(error, value);
 }
 
-double LoudnessMeter::truePeakDbtp() const
-{
-    double highest = 0;
-    for (unsigned channel = 0; channel < channels_; ++channel) {
-        double peak = 0;
-        if (ebur128_true_peak(programme_->state, channel, &peak) == EBUR128_SUCCESS)
-            highest = std::max(highest, peak);
-    }
-    return highest > 0 ? 20.0 * std::log10(highest) : silence;
-}
+double LoudnessMeter::truePeakDbtp() const { return truePeak_ > 0 ? 20.0 * std::log10(truePeak_) : silence; }
 
 LoudnessMeter::Reading LoudnessMeter::reading() const
 {

@@ -63,15 +63,18 @@ private:
     // Feeds frames that do not cross a 100 ms step, interleaved for a stereo
     // meter, and takes the maxima when they end on one.
     void addWithinStep(const float* frames, std::size_t count);
+    // Until the true peak's filter has taken in this programme only: no limit after.
+    std::size_t framesUntilFilterHoldsProgramme() const;
 
     unsigned channels_;
     unsigned long sampleRate_;
     std::size_t stepFrames_;           // 100 ms: how often the maxima look at the windows
     std::size_t framesIntoStep_ = 0;   // since the last step
-    std::unique_ptr<Library> windows_; // momentary and short-term, never reset
+    std::unique_ptr<Library> windows_; // momentary, short-term and the true peak's filter, never reset
     std::unique_ptr<Library> programme_;
     std::vector<float> interleaved_; // chunkFrames stereo frames, sized once
     bool measured_ = false;
+    double truePeak_ = 0; // linear, the highest of the channels since the reset
     double maxMomentary_;
     double maxShortTerm_;
 };

@@ -42,18 +42,44 @@ void MotionService::startUpdates()
         printConsoleLine(QStringLiteral("Device motion is not available on this device/simulator."));
         return;
     }
+    lastGoodSample_ = scheduler_.now();
     motionSource_.startDeviceMotionUpdates(sampleInterval, motionQueue_,
                                            [this](const DeviceMotion* motion, bool failed) {
                                                handleSample(motion, failed);
                                            });
+    watchForSilence(++sensorRun_, silenceLimit);
 }
 
-void MotionService::stopUpdates() { motionSource_.stopDeviceMotionUpdates(); }
+void MotionService::stopUpdates()
+{
+    motionSource_.stopDeviceMotionUpdates();
+    ++sensorRun_;
+}
+
+void MotionService::watchForSilence(unsigned run, double delay)
+{
+    scheduler_.callAfter(delay, this, [this, run] {
+        if (run != sensorRun_)
+            return;
+        // A microsecond's slack: the check falls due at the very time the
+        // limit ends, which the clock's rounding may place a hair before.
+        const double left = silenceLimit - (scheduler_.now() - lastGoodSample_);
+        const bool silent = left < 1e-6;
+        if (silent)
+            assignObservable(*this, hasReadings_, false, &MotionService::hasReadingsChanged);
+        watchForSilence(run, silent ? silenceLimit : left);
+    });
+}
 
 void MotionService::handleSample(const DeviceMotion* motion, bool failed)
 {
-    if (!motion || failed)
+    // A failed sample is skipped, as is one without finite angles, which
+    // would poison the filter for good: the filter, the lock and the angles
+    // shown wait for the next good one.
+    if (!motion || failed || !std::isfinite(motion->pitch) || !std::isfinite(motion->roll) ||
+        !std::isfinite(motion->yaw))
         return;
+    lastGoodSample_ = scheduler_.now();
 
     using namespace MotionMath;
     const double pitchDegrees = motion->pitch * degreesPerRadian;
@@ -108,6 +134,9 @@ void MotionService::applyPendingSteps()
         std::lock_guard lock(pendingMutex_);
         steps = std::exchange(pending_, PendingSteps{});
     }
+    // Every step comes of a good sample.
+    if (steps.hasLockChange || steps.hasAngles)
+        assignObservable(*this, hasReadings_, true, &MotionService::hasReadingsChanged);
     if (steps.hasLockChange) {
         // A lock that came and went before this step still gets its feedback.
         if (steps.lockEngagements > 0 && !steps.lockValue)

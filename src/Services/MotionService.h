@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -35,9 +36,13 @@ class MotionService : public QObject {
     // Whether anything will move the readings: a motion sensor, or the demo
     // signal when launched with "-demo".
     Q_PROPERTY(bool hasMotion READ hasMotion CONSTANT)
+    // False once the running sensor has gone silenceLimit without a good
+    // sample (every read failed, garbled or empty), until the next good one.
+    Q_PROPERTY(bool hasReadings READ hasReadings NOTIFY hasReadingsChanged)
 
 public:
     static constexpr double sampleInterval = 1.0 / 60.0;
+    static constexpr double silenceLimit = 1.0; // seconds
 
     MotionService(MotionSource& motionSource, Haptics& haptics, Scheduler& scheduler, QStringList launchArguments,
                   QObject* parent = nullptr);
@@ -53,6 +58,7 @@ public:
     double smoothedPitch() const { return smoothedPitch_; }
     double smoothedRoll() const { return smoothedRoll_; }
     bool hasMotion() const;
+    bool hasReadings() const { return hasReadings_; }
 
     // Starts the sensor, or the demo signal when launched with "-demo".
     Q_INVOKABLE void startUpdates();
@@ -80,6 +86,7 @@ signals:
     void targetTiltChanged();
     void smoothedPitchChanged();
     void smoothedRollChanged();
+    void hasReadingsChanged();
 
 private:
     // Main-thread steps queued by the handler and not yet applied. Merging
@@ -98,6 +105,9 @@ private:
     void startDemoMotion();
     void applyPendingSteps();
     void setLocked(bool locked);
+    // Checks, `delay` from now, whether sensor run `run` has gone silent, and
+    // goes on checking while that run lasts.
+    void watchForSilence(unsigned run, double delay);
 
     MotionSource& motionSource_;
     Haptics& haptics_;
@@ -113,6 +123,10 @@ private:
     double targetTilt_ = 0;
     double smoothedPitch_ = 0;
     double smoothedRoll_ = 0;
+    bool hasReadings_ = true;
+    unsigned sensorRun_ = 0; // bumped by every sensor start and stop
+    // Scheduler time of the last good sample or of the start; written by the handler.
+    std::atomic<double> lastGoodSample_{0};
 
     SerialQueue motionQueue_{QStringLiteral("com.vorn.motion.queue")};
 

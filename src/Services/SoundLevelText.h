@@ -25,6 +25,6 @@ QString level(double dbfs, FrequencyWeighting weighting, std::optional<double> o
 QString calibrationNote(std::optional<double> offsetDb);
 
 // Why a calibrator run was refused; empty when it was accepted.
-QString runProblem(SoundLevelCalibration::RunCheck check);
+QString runProblem(const SoundLevelCalibration::CalibratorRun& run);
 
 } // namespace SoundLevelText

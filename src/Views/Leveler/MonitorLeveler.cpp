@@ -51,13 +51,19 @@ QString hint(Tool tool)
                      "Apoya el iPhone sobre el monitor y gira hasta que la burbuja quede dentro del anillo.");
 }
 
-QString noMotionTitle() { return QStringLiteral("Sin sensor de movimiento"); }
-
-QString noMotionHint()
+std::optional<MotionNotice> motionNotice(bool hasMotion, bool hasReadings)
 {
-    return QStringLiteral("Este equipo no tiene un sensor de movimiento que la app pueda leer. Para probar el "
-                          "nivelador, ábrela con VORN_MOTION_REPLAY=ARCHIVO: un archivo de muestras «pitch roll yaw» "
-                          "en radianes, una línea cada 1/60 s.");
+    if (!hasMotion)
+        return MotionNotice{
+            QStringLiteral("Sin sensor de movimiento"),
+            QStringLiteral("Este equipo no tiene un sensor de movimiento que la app pueda leer. Para probar el "
+                           "nivelador, ábrela con VORN_MOTION_REPLAY=ARCHIVO: un archivo de muestras «pitch roll yaw» "
+                           "en radianes, una línea cada 1/60 s.")};
+    if (!hasReadings)
+        return MotionNotice{QStringLiteral("Sensor de movimiento sin lecturas"),
+                            QStringLiteral("El sensor no da lecturas válidas desde hace más de un segundo. Los "
+                                           "ángulos vuelven en cuanto responda.")};
+    return std::nullopt;
 }
 
 ActionButtonLook lockLook(bool isLocked)

@@ -32,9 +32,13 @@ StatusPillLook statusLook(bool isConnected);
 // The hint under the tool.
 QString hint(Tool tool);
 
-// What stands in for the tool when nothing moves the readings.
-QString noMotionTitle();
-QString noMotionHint();
+// What stands in for the tool when nothing moves the readings: no motion at
+// all, or a sensor that has gone without readings; nothing while it reads.
+struct MotionNotice {
+    QString title;
+    QString hint;
+};
+std::optional<MotionNotice> motionNotice(bool hasMotion, bool hasReadings);
 
 struct SpeakerChoice {
     const char* value;

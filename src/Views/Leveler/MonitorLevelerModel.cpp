@@ -17,6 +17,7 @@ MonitorLevelerModel::MonitorLevelerModel(Services services, QObject* parent)
 {
     connect(&services_.network, &NetworkSyncService::isConnectedChanged, this, &MonitorLevelerModel::statusChanged);
     connect(&services_.motion, &MotionService::isLockedChanged, this, &MonitorLevelerModel::lockChanged);
+    connect(&services_.motion, &MotionService::hasReadingsChanged, this, &MonitorLevelerModel::motionNoticeChanged);
     stream_ = std::make_unique<MotionStreamThrottle>(
         services_.motion, services_.scheduler, [this](const MotionStreamThrottle::Sample& sample) {
             services_.network.streamMotion(sample.pitch, sample.roll, sample.yaw, sample.isLocked, selectedSpeaker_);
@@ -62,7 +63,22 @@ void MonitorLevelerModel::show(Tool tool)
     emit toolChanged();
 }
 
-bool MonitorLevelerModel::hasMotion() const { return services_.motion.hasMotion(); }
+std::optional<MonitorLevelerView::MotionNotice> MonitorLevelerModel::motionNotice() const
+{
+    return MonitorLevelerView::motionNotice(services_.motion.hasMotion(), services_.motion.hasReadings());
+}
+
+QString MonitorLevelerModel::noMotionTitle() const
+{
+    const auto notice = motionNotice();
+    return notice ? notice->title : QString();
+}
+
+QString MonitorLevelerModel::noMotionHint() const
+{
+    const auto notice = motionNotice();
+    return notice ? notice->hint : QString();
+}
 
 StatusPillLook MonitorLevelerModel::statusLook() const
 {

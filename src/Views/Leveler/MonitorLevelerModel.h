@@ -34,10 +34,11 @@ class MonitorLevelerModel : public QObject {
     // The raw value of the tool shown; a write of any other text is ignored.
     Q_PROPERTY(QString tool READ tool WRITE setTool NOTIFY toolChanged)
     Q_PROPERTY(bool showsReticle READ showsReticle NOTIFY toolChanged)
-    // Without motion the screen explains why instead of showing a still tool.
-    Q_PROPERTY(bool hasMotion READ hasMotion CONSTANT)
-    Q_PROPERTY(QString noMotionTitle READ noMotionTitle CONSTANT)
-    Q_PROPERTY(QString noMotionHint READ noMotionHint CONSTANT)
+    // Without motion, or while the sensor gives no readings, the screen
+    // explains why instead of showing a still tool.
+    Q_PROPERTY(bool showsTool READ showsTool NOTIFY motionNoticeChanged)
+    Q_PROPERTY(QString noMotionTitle READ noMotionTitle NOTIFY motionNoticeChanged)
+    Q_PROPERTY(QString noMotionHint READ noMotionHint NOTIFY motionNoticeChanged)
     Q_PROPERTY(QString hint READ hint NOTIFY toolChanged)
     Q_PROPERTY(QString selectedSpeaker READ selectedSpeaker NOTIFY selectedSpeakerChanged)
     Q_PROPERTY(StatusPillLook statusLook READ statusLook NOTIFY statusChanged)
@@ -67,9 +68,9 @@ public:
     void setTool(const QString& rawValue);
     bool showsReticle() const { return tool_ == MonitorLevelerView::Tool::gyro; }
     QString hint() const { return MonitorLevelerView::hint(tool_); }
-    bool hasMotion() const;
-    static QString noMotionTitle() { return MonitorLevelerView::noMotionTitle(); }
-    static QString noMotionHint() { return MonitorLevelerView::noMotionHint(); }
+    bool showsTool() const { return !motionNotice(); }
+    QString noMotionTitle() const;
+    QString noMotionHint() const;
     QString selectedSpeaker() const { return selectedSpeaker_; }
 
     StatusPillLook statusLook() const;
@@ -93,9 +94,11 @@ signals:
     void selectedSpeakerChanged();
     void statusChanged();
     void lockChanged();
+    void motionNoticeChanged();
 
 private:
     void show(MonitorLevelerView::Tool tool);
+    std::optional<MonitorLevelerView::MotionNotice> motionNotice() const;
 
     Services services_;
     MonitorLevelerView::Tool tool_;

@@ -57,7 +57,7 @@ VornScreen {
         id: toolSlot
         objectName: "toolSlot"
         Layout.fillWidth: true
-        sourceComponent: !view.leveler.hasMotion ? noMotionCard : view.leveler.showsReticle ? reticleTool : angleTool
+        sourceComponent: !view.leveler.showsTool ? noMotionCard : view.leveler.showsReticle ? reticleTool : angleTool
         onLoaded: if (status === Loader.Ready && fadeIn.armed) fadeIn.restart()
 
         NumberAnimation {

@@ -5,7 +5,7 @@ import VornStudio.Screens
 
 // The sound level at the room's microphone: the Fast level and the Leq since
 // monitoring began, in dB SPL once calibrated (else in dBFS, and it says
-// so), the weighting, a reset of the Leq and a calibrator run.
+// so), the weighting, a reset of the Leq, a calibrator run and its removal.
 LiquidGlass {
     id: card
 
@@ -99,6 +99,16 @@ LiquidGlass {
                 icon: "tuningfork"
                 kind: VornButtonKind.Secondary
                 onAction: card.audio.calibrateSoundLevel()
+            }
+            VornActionButton {
+                objectName: "clearCalibrationButton"
+                height: 40
+                visible: card.audio.hasCalibratorOffset
+                enabled: !card.audio.isCalibratingSoundLevel
+                title: "Borrar calibración"
+                icon: "trash"
+                kind: VornButtonKind.Secondary
+                onAction: card.audio.clearSoundLevelCalibration()
             }
         }
         VornText {
