@@ -78,6 +78,19 @@ TEST_F(LevelerShotTest, TheAnglePanelShowsItsJudgementInColour)
     EXPECT_GT(warningShare(off), 0.0003) << "amber pill and marker";
 }
 
+TEST_F(LevelerShotTest, ASensorThatStopsReadingIsSaidInPlaceOfTheTool)
+{
+    show("GIROSCOPIO", "left", 0, 0, "gyro-before-silence");
+    for (int frame = 0; frame < 75; ++frame) {
+        ASSERT_TRUE(doubles.motionSource.deliverFailure());
+        QmlHarness::advance(1.0 / 60);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the tool the loader let go
+    const QImage shot = shoot("leveler-no-readings");
+    expectEveryPartDrawn(shot, {"statusPill", "noMotionCard", "noMotionTitle"});
+    EXPECT_GT(colourShare(shot, region(shot, "noMotionCard"), VornTheme::warning(), 60), 0.0005) << "the warning sign";
+}
+
 class LevelerWithoutMotionShotTest : public ScreenShotFixture {};
 
 TEST_F(LevelerWithoutMotionShotTest, TheNoSensorCardStandsInForTheTool)

@@ -5,10 +5,12 @@
 
 #include "AccessibilityTree.h"
 #include "AudioSignals.h"
+#include "HeardSweep.h"
 #include "RecordedRoomSweep.h"
 #include "ScreenShotFixture.h"
 #include "Views/Components/VornTheme.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QQuickItem>
 #include <QScopeGuard>
@@ -189,6 +191,87 @@ TEST_F(RoomShotTest, TheReverberationTimeOfARoomPerOctaveAndItsFineResponse)
     const QImage fine = shoot("room-fine-response");
     expectEveryPartDrawn(fine, {"fineResponse", "fineSmoothingToggle"});
     EXPECT_GT(colourShare(fine, region(fine, "fineResponse"), VornTheme::accent(), 40), 0.01) << "the curve";
+}
+
+TEST_F(RoomShotTest, ASweepThatHeardNothingSaysSoInTheWarningColour)
+{
+    launch({"-vornTab", "1"});
+    tap(find("sweepButton"));
+    ASSERT_TRUE(HeardSweep::hear(doubles.audioEngine, std::vector<float>(480000, 0.0f)));
+    QmlHarness::advance(10);
+    scrollToTop();
+    const QImage shot = shoot("room-sweep-unheard");
+    expectEveryPartDrawn(shot, {"sweepButton", "sweepProgress", "progressText"});
+    EXPECT_GT(colourShare(shot, region(shot, "progressText"), VornTheme::warning(), 60), 0.01);
+}
+
+// A 500 Hz tone is no calibrator; a 1 kHz one is, and can be cleared.
+TEST_F(RoomShotTest, TheSoundLevelCardTakesOnlyACalibrator)
+{
+    launch({"-vornTab", "1"});
+    const auto play = [&](double frequency, double dbfs) {
+        const std::vector<float> tone = sineWave(frequency, 48000, 4096 * 42, std::pow(10.0, dbfs / 20));
+        for (std::size_t at = 0; at < tone.size(); at += 4096) {
+            ASSERT_TRUE(doubles.audioEngine.deliver({tone.data() + at, 4096, 48000}));
+            QmlHarness::advance(4096.0 / 48000);
+        }
+    };
+    tap(find("calibrateButton"));
+    play(500, -20);
+    scrollTo("soundLevelCard");
+    const QImage refused = shoot("room-sound-level-refused");
+    expectEveryPartDrawn(refused, {"soundLevelFigure", "soundLevelCalibrationText", "calibrateButton"});
+
+    tap(find("calibrateButton"));
+    play(1000, -26);
+    const QImage calibrated = shoot("room-sound-level-calibrated");
+    expectEveryPartDrawn(calibrated, {"soundLevelFigure", "soundLevelCalibrationText", "clearCalibrationButton"});
+}
+
+// The chosen calibration's copy damaged: kept, said unavailable; restored,
+// and Quitar asks before it deletes it.
+TEST_F(RoomShotTest, AChosenCalibrationThatCannotBeReadAndTheQuestionBeforeQuitar)
+{
+    launch({"-vornTab", "1"});
+    QTemporaryDir files;
+    const QByteArray umik = "* Sensitivity: -37.5 dBFS @ 94 dB SPL, 1 kHz\n20 -1.2\n1000 0\n20000 1.8\n";
+    QFile calibration(files.filePath("UMIK-1 7000123.txt"));
+    ASSERT_TRUE(calibration.open(QIODevice::WriteOnly));
+    calibration.write(umik);
+    calibration.close();
+    ASSERT_TRUE(audio().importCalibration(calibration.fileName())) << audio().calibrationError().toStdString();
+    QDirIterator stored(doubles.calibrations.path(), QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(stored.hasNext());
+    QFile copy(stored.next());
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("20 0\n10 0\n");
+    copy.close();
+
+    launch({"-vornTab", "1"});
+    scrollTo("measurementInputCard");
+    const QImage unavailable = shoot("room-calibration-unavailable");
+    expectEveryPartDrawn(unavailable, {"micPicker", "micProfileStatus"}, 0.01);
+    EXPECT_GT(colourShare(unavailable, region(unavailable, "micProfileStatus"), VornTheme::warning(), 60), 0.01);
+
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(umik);
+    copy.close();
+    launch({"-vornTab", "1"});
+    scrollTo("measurementInputCard");
+    ASSERT_TRUE(pressAccessible(&harness->view(), QStringLiteral("Quitar")));
+    QObject* question = screen()->findChild<QObject*>(QStringLiteral("calibrationQuestion"));
+    ASSERT_NE(question, nullptr);
+    for (int step = 0; step < 100 && !question->property("visible").toBool(); ++step) {
+        QmlHarness::advance(0.05);
+        QTest::qWait(10);
+    }
+    const QImage asked = shoot("room-calibration-question");
+    const QRect dialog = region(asked, question->property("contentItem").value<QQuickItem*>());
+    ASSERT_FALSE(dialog.isEmpty());
+    EXPECT_GT(detailShare(asked, dialog), 0.02) << "the question and its buttons are drawn";
+    // The app's dark ground, on which its light and dark buttons both read.
+    EXPECT_LT(colourShare(asked, dialog, QColor(Qt::white), 20), 0.2) << "a dark dialog, not a light one";
+    expectEveryPartDrawn(asked, {"cancelCalibrationQuestion", "confirmCalibrationQuestion"});
 }
 
 TEST_F(RoomShotTest, TheRoomTabShowsTheAudioError)

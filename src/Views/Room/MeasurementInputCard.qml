@@ -127,13 +127,30 @@ LiquidGlass {
         visible: card.files.isAsking
         title: card.files.questionTitle
         onClosed: card.files.cancel()
+        padding: 20
+        // The app's own dark card, so that its light buttons read on it.
+        background: VornPanel {
+            radius: 16
+            fillColor: VornTheme.composite(VornTheme.bgCard, VornTheme.bg)
+            strokeColor: VornTheme.hairline
+            strokeWidth: 1
+        }
+        header: VornText {
+            text: card.files.questionTitle
+            size: 17
+            weight: Font.Bold
+            color: VornTheme.ink
+            wrapMode: Text.WordWrap
+            padding: 20
+            bottomPadding: 0
+        }
         Column {
             spacing: 16
             VornText {
                 width: 280
                 text: card.files.questionText
                 size: 13
-                color: "black"
+                color: VornTheme.inkMuted
                 wrapMode: Text.WordWrap
             }
             Row {
