@@ -88,7 +88,9 @@ TEST_F(HeartPulseFramesTest, SharesItsFramesWithTheBand)
     int bandSteps = 0;
     int pulseSteps = 0;
     QObject::connect(&card, &LiquidGlassSweep::phaseChanged, [&bandSteps] { ++bandSteps; });
-    QObject::connect(&pulse, &HeartPulse::scaleChanged, [&pulseSteps] { ++pulseSteps; });
+    // Bound to the card, a local: the fixture's pulse outlives the counters
+    // and steps once more as it stops.
+    QObject::connect(&pulse, &HeartPulse::scaleChanged, &card, [&pulseSteps] { ++pulseSteps; });
     scheduler.advance(1.0);
     EXPECT_EQ(scheduler.activeRepeatingTimers(), 2) << "the 3.5 s clock and one frame timer for both";
     EXPECT_EQ(bandSteps, pulseSteps) << "both move on the same frames";
