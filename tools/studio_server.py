@@ -306,8 +306,10 @@ class Server(ThreadingHTTPServer):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bind", required=True, help="the one address to listen on")
-    parser.add_argument("--port", type=int, default=8080)
-    parser.add_argument("--control-port", type=int, default=0, help="0: no control listener")
+    parser.add_argument("--port", type=int, default=8080, help="0: any free port, printed at start")
+    parser.add_argument(
+        "--control-port", type=int, help="the control listener's port (0: any free one, printed); none without it"
+    )
     parser.add_argument("--name", default="VORN Studio Pro")
     parser.add_argument("--profiles-dir", help="where received profiles are stored (default: a new temporary folder)")
     args = parser.parse_args()
@@ -316,15 +318,19 @@ def main():
 
     if ":" in args.bind:
         Server.address_family = socket.AF_INET6
-    studio = Studio(args.bind, args.port, args.name, profiles_dir)
-    api = Server((args.bind, args.port), make_api_handler(studio))
+    # Bound before the studio is made, so that it describes the port really held.
+    api = Server((args.bind, args.port), None)
+    port = api.server_address[1]
+    studio = Studio(args.bind, port, args.name, profiles_dir)
+    api.RequestHandlerClass = make_api_handler(studio)
     threads = [threading.Thread(target=api.serve_forever, daemon=True)]
-    if args.control_port:
+    if args.control_port is not None:
         control = Server((args.bind, args.control_port), make_control_handler(studio))
         threads.append(threading.Thread(target=control.serve_forever, daemon=True))
+        print(f"studio: control on {args.bind}:{control.server_address[1]}", flush=True)
     for thread in threads:
         thread.start()
-    print(f"studio server on {args.bind}:{args.port}", flush=True)
+    print(f"studio server on {args.bind}:{port}", flush=True)
     print(f"studio: received profiles are stored in {profiles_dir}", flush=True)
     for entry in studio.profile_list():
         print(f"studio: stored profile {entry['name']} ({entry['size']} bytes, {entry['receivedAt']})", flush=True)

@@ -3,12 +3,28 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+namespace {
+
+// The port printed after `announcement` ("studio server on 127.0.0.1:PORT"), or `otherwise`.
+quint16 portAfter(const QByteArray& output, const char* announcement, quint16 otherwise)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::escape(QString::fromLatin1(announcement)) + QStringLiteral(".*:(\\d+)"))
+            .match(QString::fromUtf8(output));
+    return match.hasMatch() ? static_cast<quint16>(match.captured(1).toUInt()) : otherwise;
+}
+
+} // namespace
+
+// Port 0: the server takes free ports itself and prints them, so that two
+// suites running at once never pick the same one.
 StudioServerProcess::StudioServerProcess()
-    : port_(freePort())
-    , controlPort_(freePort())
+    : port_(0)
+    , controlPort_(0)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     start();
@@ -41,6 +57,9 @@ bool StudioServerProcess::start()
     }
     ready_ = output.contains("studio server on");
     console_ = output;
+    // A restart keeps the ports the first start was given.
+    port_ = portAfter(output, "studio server on ", port_);
+    controlPort_ = portAfter(output, "studio: control on ", controlPort_);
     return ready_;
 }
 
