@@ -242,17 +242,15 @@ CalibrationStore::Checked CalibrationStore::check(const QByteArray& bytes, const
     return Candidate{std::move(calibration), bytes, storedName};
 }
 
-CalibrationStore::ImportOutcome CalibrationStore::importFile(const QString& path)
-{
-    Checked checked = readFile(path);
-    if (const auto* why = std::get_if<QString>(&checked))
-        return refused(*why);
-    return store(std::get<Candidate>(std::move(checked)));
-}
+CalibrationStore::ImportOutcome CalibrationStore::importFile(const QString& path) { return storeIf(readFile(path)); }
 
 CalibrationStore::ImportOutcome CalibrationStore::importBytes(const QByteArray& bytes, const QString& fileName)
 {
-    Checked checked = check(bytes, fileName);
+    return storeIf(check(bytes, fileName));
+}
+
+CalibrationStore::ImportOutcome CalibrationStore::storeIf(Checked checked)
+{
     if (const auto* why = std::get_if<QString>(&checked))
         return refused(*why);
     return store(std::get<Candidate>(std::move(checked)));

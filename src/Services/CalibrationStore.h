@@ -86,6 +86,8 @@ public:
     bool reload(const QString& name);
 
 private:
+    // The candidate stored, or the refusal said.
+    ImportOutcome storeIf(Checked checked);
     // Why a stored copy is skipped: a console line, and the reason for the user.
     struct Damage {
         QString console;
