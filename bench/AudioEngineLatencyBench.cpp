@@ -16,8 +16,8 @@
 #include "EventWait.h"
 #include "PrivatePulseServer.h"
 #include "RealAudioService.h"
-#include "Services/LoudnessMeter.h"
-#include "Services/SpectrumAnalyzer.h"
+#include "Services/Meters/LoudnessMeter.h"
+#include "Services/Meters/SpectrumAnalyzer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -16,8 +16,8 @@
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
 #include "Platform/TestDoubles/ScriptedServiceBrowser.h"
 #include "Sandbox.h"
-#include "Services/NetworkSyncService.h"
-#include "Services/StudioProtocol.h"
+#include "Services/Studio/StudioProtocol.h"
+#include "Services/Studio/StudioService.h"
 #include "StudioServerProcess.h"
 
 #include <QCoreApplication>
@@ -63,7 +63,7 @@ HttpResult probeOnce(HttpSession& session, const QString& baseUrl)
 {
     std::promise<HttpResult> done;
     auto future = done.get_future();
-    session.start(StudioProtocol::networkInfoRequest(baseUrl, NetworkSyncService::heartbeatTimeout),
+    session.start(StudioProtocol::networkInfoRequest(baseUrl, StudioService::heartbeatTimeout),
                   [&done](const HttpResult& result) { done.set_value(result); });
     return future.get(); // the session's own limits end every transfer
 }
@@ -90,8 +90,8 @@ void BM_HostilePeer(benchmark::State& state, const char* mode)
             const HttpResult result = probeOnce(session, server.baseUrl());
             ++attempts;
             const auto verdict = StudioProtocol::classifyNetworkInfoResponse(result, "127.0.0.1", server.port(), 0);
-            ++outcomes[std::holds_alternative<SyncFailure>(verdict) ? std::get<SyncFailure>(verdict).message()
-                                                                    : QStringLiteral("studio")];
+            ++outcomes[std::holds_alternative<StudioFailure>(verdict) ? std::get<StudioFailure>(verdict).message()
+                                                                      : QStringLiteral("studio")];
             rssMax = std::max(rssMax, residentMiB());
         }
         const double seconds = wall.elapsed() / 1000.0;
@@ -119,8 +119,8 @@ void BM_ReturnAfterSilentOutage(benchmark::State& state)
     EventLoopScheduler scheduler;
     ScriptedServiceBrowser browser;
     MemoryKeyValueStore settings;
-    NetworkSyncService service({session, scheduler, browser, [] { return QList<HostDiscovery::InterfaceAddress>(); }},
-                               settings, true);
+    StudioService service({session, scheduler, browser, [] { return QList<HostDiscovery::InterfaceAddress>(); }},
+                          settings, true);
     service.connect(QStringLiteral("127.0.0.1"), server.port());
     if (!waitFor([&] { return service.isConnected(); }, 5)) {
         state.SkipWithError("no link to the reference server");

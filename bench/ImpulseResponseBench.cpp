@@ -21,10 +21,10 @@
 //   to numpy's deconvolution alone ("vs_numpy").
 
 #include "ReferenceScript.h"
-#include "Services/FineResponse.h"
-#include "Services/ReverberationTime.h"
-#include "Services/RoomImpulseAnalysis.h"
-#include "Services/SweepDeconvolution.h"
+#include "Services/Room/FineResponse.h"
+#include "Services/Room/ReverberationTime.h"
+#include "Services/Room/RoomImpulseAnalysis.h"
+#include "Services/Room/SweepDeconvolution.h"
 #include "SyntheticRoom.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "Platform/EventLoopScheduler.h"
 #include "Platform/TestDoubles/RecordingHaptics.h"
 #include "Platform/TestDoubles/ScriptedMotionSource.h"
-#include "Services/MotionService.h"
+#include "Services/Motion/MotionService.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // band correction within the file's own deviations.
 
 #include "FuzzCheck.h"
-#include "Services/CalibrationFile.h"
+#include "Services/Microphone/CalibrationFile.h"
 
 #include <algorithm>
 #include <cmath>

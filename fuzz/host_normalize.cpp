@@ -2,7 +2,7 @@
 // usable endpoint that the app's own URL for it turns back into.
 
 #include "FuzzCheck.h"
-#include "Services/HostDiscovery.h"
+#include "Services/Studio/HostDiscovery.h"
 
 #include <cstddef>
 #include <cstdint>

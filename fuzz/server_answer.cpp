@@ -6,7 +6,7 @@
 // code, then the body.
 
 #include "FuzzCheck.h"
-#include "Services/StudioProtocol.h"
+#include "Services/Studio/StudioProtocol.h"
 
 #include <QJsonDocument>
 
@@ -59,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(outcome->latencyMs == 7);
         checkRecord(outcome->remote);
     } else {
-        const SyncFailure& failure = std::get<SyncFailure>(probe);
+        const StudioFailure& failure = std::get<StudioFailure>(probe);
         FUZZ_CHECK(!accepted);
         FUZZ_CHECK(!failure.message().isEmpty());
         if (kind == 1)
-            FUZZ_CHECK(failure.is<SyncFailure::Transport>());
+            FUZZ_CHECK(failure.is<StudioFailure::Transport>());
         if (kind == 2 && code != 200)
-            FUZZ_CHECK(failure == SyncFailure::httpStatus(code, host, port));
+            FUZZ_CHECK(failure == StudioFailure::httpStatus(code, host, port));
         if (kind != 0 && result.statusCode == 200)
-            FUZZ_CHECK(failure == SyncFailure::notVornStudio(host, port));
+            FUZZ_CHECK(failure == StudioFailure::notVornStudio(host, port));
     }
 
     // The record is built from any object, recognised or not.

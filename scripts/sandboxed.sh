@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the app (or any command) where its subnet sweep can never reach a real
+# Runs the app (or any command) where its subnet scan can never reach a real
 # network: a loopback-only namespace. Without a display it gets a virtual one
 # (Xvfb). Xvfb has no vertical blank to wait for, so Qt Quick's default loop
 # would draw as many frames as it can (about 100 a second while something

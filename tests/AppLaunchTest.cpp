@@ -4,7 +4,7 @@
 // launches it twice over the same home to see the second give way.
 
 #include "Platform/AppInstance.h"
-#include "Services/SavedServer.h"
+#include "Services/Studio/SavedServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

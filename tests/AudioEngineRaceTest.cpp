@@ -5,7 +5,7 @@
 #include "AudioSignals.h"
 #include "HeardSweep.h"
 #include "Platform/TestDoubles/QueuedTasks.h"
-#include "Services/MicCompensation.h"
+#include "Services/Microphone/MicCompensation.h"
 
 #include <gtest/gtest.h>
 

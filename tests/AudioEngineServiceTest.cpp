@@ -3,7 +3,7 @@
 #include "Biquad.h"
 #include "HeardSweep.h"
 #include "Platform/TestDoubles/InlineTasks.h"
-#include "Services/MicCompensation.h"
+#include "Services/Microphone/MicCompensation.h"
 #include "SyntheticRoom.h"
 
 #include <QFile>

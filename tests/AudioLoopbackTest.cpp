@@ -10,11 +10,11 @@
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
 #include "Platform/ThreadPoolTasks.h"
 #include "PulseEnvironment.h"
-#include "Services/AudioEngineService.h"
-#include "Services/BandBinTable.h"
-#include "Services/MicCompensation.h"
-#include "Services/SineSweep.h"
-#include "Services/SpectrumAnalyzer.h"
+#include "Services/Audio/AudioEngineService.h"
+#include "Services/Meters/BandBinTable.h"
+#include "Services/Meters/SpectrumAnalyzer.h"
+#include "Services/Microphone/MicCompensation.h"
+#include "Services/Room/SineSweep.h"
 
 #include <gtest/gtest.h>
 

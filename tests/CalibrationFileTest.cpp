@@ -1,6 +1,6 @@
-#include "Services/BandLayout.h"
-#include "Services/CalibrationFile.h"
-#include "Services/MicCompensation.h"
+#include "Services/Meters/BandLayout.h"
+#include "Services/Microphone/CalibrationFile.h"
+#include "Services/Microphone/MicCompensation.h"
 
 #include <gtest/gtest.h>
 

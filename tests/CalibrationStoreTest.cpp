@@ -1,7 +1,7 @@
 #include "GuardedFifo.h"
-#include "Services/CalibrationFile.h"
-#include "Services/CalibrationStore.h"
-#include "Services/MicCompensation.h"
+#include "Services/Microphone/CalibrationFile.h"
+#include "Services/Microphone/CalibrationStore.h"
+#include "Services/Microphone/MicCompensation.h"
 
 #include <QDir>
 #include <QFile>

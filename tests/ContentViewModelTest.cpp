@@ -87,15 +87,15 @@ TEST_F(ContentViewModelTest, HostOptionLogsAndConnectsToTheFirstHostOnPort8080)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[VORN] conectando por argumento a studio.local\n");
     ASSERT_EQ(http.count(), before + 1);
     EXPECT_EQ(http.request(before).url.toString(), "http://studio.local:8080/api/network-info");
-    EXPECT_EQ(shell->networkService()->statusMessage(), "Conectando a studio.local:8080…");
+    EXPECT_EQ(shell->studioService()->statusMessage(), "Conectando a studio.local:8080…");
 }
 
 TEST_F(ContentViewModelTest, ReconnectTimerSearchesOnlyWhileTheLinkIsDown)
 {
     const auto shell = make({"-vornHost", "10.0.0.5"});
-    NetworkSyncService& network = *shell->networkService();
+    StudioService& network = *shell->studioService();
     int scans = 0;
-    QObject::connect(&network, &NetworkSyncService::statusMessageChanged,
+    QObject::connect(&network, &StudioService::statusMessageChanged,
                      [&] { scans += network.statusMessage() == "Escaneando red local Wi-Fi…"; });
     shell->appear();
     http.answerStatus(http.count() - 1, 200, R"({"localIp":"10.0.0.5"})");
@@ -109,7 +109,7 @@ TEST_F(ContentViewModelTest, ReconnectTimerSearchesOnlyWhileTheLinkIsDown)
     }
     EXPECT_EQ(scans, 0) << "connected: reconnect ticks do nothing";
 
-    network.markDisconnected(SyncFailure::networkUnavailable());
+    network.markDisconnected(StudioFailure::networkUnavailable());
     scheduler.advance(10.0);
     EXPECT_GE(scans, 1) << "the next tick starts discovery";
 }

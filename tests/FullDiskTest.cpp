@@ -7,9 +7,9 @@
 #include "Platform/DiskDataFolder.h"
 #include "Platform/JsonSettingsStore.h"
 #include "Platform/WholeFile.h"
-#include "Services/CalibrationStore.h"
-#include "Services/ImpulseResponseFile.h"
-#include "Services/RoomMeasurementStore.h"
+#include "Services/Microphone/CalibrationStore.h"
+#include "Services/Room/ImpulseResponseFile.h"
+#include "Services/Room/RoomMeasurementStore.h"
 
 #include "RoomMeasurementSamples.h"
 

@@ -1,6 +1,6 @@
 // Subnets of the local interfaces and the order in which discovery probes hosts.
 
-#include "Services/HostDiscovery.h"
+#include "Services/Studio/HostDiscovery.h"
 
 #include <QSet>
 
@@ -130,7 +130,7 @@ TEST(CandidateHostsTest, DropsAnImplausibleLastHost)
     EXPECT_EQ(candidateHosts(QString("a..b"), {}, {{"en0", "10.0.0.1", 30}}, false, 254), QStringList{"10.0.0.2"});
 }
 
-struct SweepTally {
+struct ScanTally {
     bool bonjourFoundService;
     qint64 refused;
     qint64 timedOut;
@@ -141,12 +141,12 @@ struct SweepTally {
 
 TEST(PermissionDenialTest, NeedsAtLeastFourFifthsTimeoutsAndNoOtherSign)
 {
-    const SweepTally cases[] = {
+    const ScanTally cases[] = {
         {false, 0, 8, 0, 10, true},  {false, 0, 4, 0, 5, true},   {false, 0, 10, 0, 10, true},
         {false, 0, 7, 0, 10, false}, {true, 0, 10, 0, 10, false}, {false, 1, 9, 0, 10, false},
         {false, 0, 9, 1, 10, false}, {false, 0, 0, 0, 0, false},  {false, 0, 5, 0, -1, false},
     };
-    for (const SweepTally& c : cases)
+    for (const ScanTally& c : cases)
         EXPECT_EQ(suggestsLocalNetworkPermissionDenial(c.bonjourFoundService, c.refused, c.timedOut, c.unavailable,
                                                        c.probed),
                   c.suggestsDenial)

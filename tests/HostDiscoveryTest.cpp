@@ -1,6 +1,6 @@
 // Turning typed text into server addresses, and classifying hosts and IPv4 addresses.
 
-#include "Services/HostDiscovery.h"
+#include "Services/Studio/HostDiscovery.h"
 
 #include <QSet>
 #include <QUrl>

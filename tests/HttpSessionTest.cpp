@@ -3,7 +3,7 @@
 
 #include "DroppedConnects.h"
 #include "Platform/SocketHttpSession.h"
-#include "Services/StudioProtocol.h"
+#include "Services/Studio/StudioProtocol.h"
 #include "StudioServerProcess.h"
 
 #include <QCoreApplication>
@@ -58,12 +58,12 @@ HttpRequest get(const QString& url, double timeout = 2.0)
     return request;
 }
 
-SyncFailure failureOf(const Fetched& fetched, const QString& host, qint64 port)
+StudioFailure failureOf(const Fetched& fetched, const QString& host, qint64 port)
 {
     const auto result = StudioProtocol::classifyNetworkInfoResponse(fetched.result, host, port, 0);
-    if (const auto* failure = std::get_if<SyncFailure>(&result))
+    if (const auto* failure = std::get_if<StudioFailure>(&result))
         return *failure;
-    return SyncFailure::transport("unexpected success");
+    return StudioFailure::transport("unexpected success");
 }
 
 class HttpSessionTest : public testing::Test {
@@ -77,7 +77,7 @@ TEST_F(HttpSessionTest, RefusedPortBecomesConnectionRefused)
     const Fetched fetched = fetch(session, get(QStringLiteral("http://127.0.0.1:%1/api/network-info").arg(port)));
     ASSERT_TRUE(fetched.result.error);
     EXPECT_EQ(fetched.result.error->code, UrlError::cannotConnectToHost);
-    EXPECT_EQ(failureOf(fetched, "127.0.0.1", port), SyncFailure::connectionRefused("127.0.0.1", port));
+    EXPECT_EQ(failureOf(fetched, "127.0.0.1", port), StudioFailure::connectionRefused("127.0.0.1", port));
     EXPECT_TRUE(fetched.completedOffMainThread);
 }
 
@@ -90,7 +90,7 @@ TEST_F(HttpSessionTest, ListenerThatNeverAnswersTimesOutAtTheRequestTimeout)
     ASSERT_TRUE(fetched.result.error);
     EXPECT_EQ(fetched.result.error->code, UrlError::timedOut);
     EXPECT_EQ(failureOf(fetched, "127.0.0.1", silent.serverPort()),
-              SyncFailure::timeout("127.0.0.1", silent.serverPort()));
+              StudioFailure::timeout("127.0.0.1", silent.serverPort()));
     EXPECT_GE(fetched.elapsed, 500ms);
 }
 
@@ -134,7 +134,7 @@ TEST_F(HttpSessionTest, NameThatDoesNotResolveBecomesHostNotFound)
     ASSERT_TRUE(fetched.result.error);
     EXPECT_EQ(fetched.result.error->code, UrlError::cannotFindHost);
     EXPECT_EQ(failureOf(fetched, "studio-that-does-not-exist.invalid", 8080),
-              SyncFailure::hostNotFound("studio-that-does-not-exist.invalid"));
+              StudioFailure::hostNotFound("studio-that-does-not-exist.invalid"));
 }
 
 TEST_F(HttpSessionTest, AddressWithoutARouteBecomesNetworkUnavailable)
@@ -143,7 +143,7 @@ TEST_F(HttpSessionTest, AddressWithoutARouteBecomesNetworkUnavailable)
     const Fetched fetched = fetch(session, get(QStringLiteral("http://10.77.0.200:8080/api/network-info")));
     ASSERT_TRUE(fetched.result.error);
     EXPECT_EQ(fetched.result.error->code, UrlError::notConnectedToInternet);
-    EXPECT_EQ(failureOf(fetched, "10.77.0.200", 8080), SyncFailure::networkUnavailable());
+    EXPECT_EQ(failureOf(fetched, "10.77.0.200", 8080), StudioFailure::networkUnavailable());
 }
 
 TEST_F(HttpSessionTest, MalformedAndUnsupportedUrlsFailWithoutTraffic)
@@ -170,7 +170,7 @@ TEST_F(HttpSessionTest, CancelReportsCancelledOnce)
     ASSERT_EQ(future.wait_for(5s), std::future_status::ready);
     const HttpResult result = future.get();
     EXPECT_EQ(result.error->code, UrlError::cancelled);
-    EXPECT_EQ(classify(*result.error, "h", 1), SyncFailure::transport("cancelado [-999]"));
+    EXPECT_EQ(classify(*result.error, "h", 1), StudioFailure::transport("cancelado [-999]"));
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(completions.load(), 1);
 }
@@ -243,14 +243,14 @@ protected:
         const Fetched fetched = fetch(session, StudioProtocol::networkInfoRequest(server.baseUrl(), timeout));
         return StudioProtocol::classifyNetworkInfoResponse(fetched.result, "127.0.0.1", server.port(), 0);
     }
-    SyncFailure probeFailure(double timeout = 2.0)
+    StudioFailure probeFailure(double timeout = 2.0)
     {
         const auto result = probe(timeout);
-        return std::holds_alternative<SyncFailure>(result)
-                   ? std::get<SyncFailure>(result)
-                   : SyncFailure::transport("unexpected success");
+        return std::holds_alternative<StudioFailure>(result)
+                   ? std::get<StudioFailure>(result)
+                   : StudioFailure::transport("unexpected success");
     }
-    SyncFailure notStudio() const { return SyncFailure::notVornStudio("127.0.0.1", server.port()); }
+    StudioFailure notStudio() const { return StudioFailure::notVornStudio("127.0.0.1", server.port()); }
 
     StudioServerProcess server;
 };
@@ -258,7 +258,8 @@ protected:
 TEST_F(StudioServerTest, FullDescriptionIsRecognised)
 {
     const auto result = probe();
-    ASSERT_TRUE(std::holds_alternative<ProbeOutcome>(result)) << std::get<SyncFailure>(result).message().toStdString();
+    ASSERT_TRUE(std::holds_alternative<ProbeOutcome>(result))
+        << std::get<StudioFailure>(result).message().toStdString();
     const RemoteServerInfo& info = std::get<ProbeOutcome>(result).remote;
     EXPECT_EQ(info.localIp, "127.0.0.1");
     EXPECT_EQ(info.port, server.port());
@@ -270,15 +271,15 @@ TEST_F(StudioServerTest, AnswersThatAreNotTheStudioServer)
 {
     struct Case {
         QByteArray behaviour;
-        SyncFailure expected;
+        StudioFailure expected;
     };
     const Case cases[] = {
-        {R"({"route":"/api/network-info","status":404})", SyncFailure::httpStatus(404, "127.0.0.1", server.port())},
+        {R"({"route":"/api/network-info","status":404})", StudioFailure::httpStatus(404, "127.0.0.1", server.port())},
         {R"({"route":"/api/network-info","body":""})", notStudio()},
         {R"({"route":"/api/network-info","json":[{"localIp":"127.0.0.1"}]})", notStudio()},
         {R"({"route":"/api/network-info","json":{"status":"ok"}})", notStudio()},
         {R"({"route":"/api/network-info","body":"{\"localIp\":\"\u00ff\u00fe\"}","latin1":true})", notStudio()},
-        {R"({"route":"/api/network-info","mode":"close"})", SyncFailure::networkUnavailable()},
+        {R"({"route":"/api/network-info","mode":"close"})", StudioFailure::networkUnavailable()},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(server.setBehaviour(c.behaviour));
@@ -324,17 +325,17 @@ TEST_F(StudioServerTest, HostileAnswersEndInTheirFailureAfterOneRequestAndLeaveT
 {
     struct Case {
         const char* mode;
-        SyncFailure expected;
+        StudioFailure expected;
     };
     const QString host = QStringLiteral("127.0.0.1");
-    const SyncFailure badAnswer =
+    const StudioFailure badAnswer =
         classify(HttpError{UrlError::badServerResponse, "El servidor ha devuelto una respuesta incorrecta."}, host, 1);
     const Case cases[] = {
         {"endless-line", badAnswer},
         {"endless-headers", badAnswer},
-        {"head-silence", SyncFailure::timeout(host, server.port())},
-        {"garbage", SyncFailure::transport(QStringLiteral("respuesta no HTTP de 127.0.0.1:%1").arg(server.port()))},
-        {"close", SyncFailure::networkUnavailable()},
+        {"head-silence", StudioFailure::timeout(host, server.port())},
+        {"garbage", StudioFailure::transport(QStringLiteral("respuesta no HTTP de 127.0.0.1:%1").arg(server.port()))},
+        {"close", StudioFailure::networkUnavailable()},
     };
     for (const Case& c : cases) {
         const qsizetype before = server.recorded(StudioProtocol::networkInfoPath).size();
@@ -352,7 +353,7 @@ TEST_F(StudioServerTest, ConnectsAbandonedDuringASilentOutageDieWithTheirAttempt
     DroppedConnects dropped(server.port());
     ASSERT_TRUE(dropped.active()) << "nft could not add the drop rule";
     for (int attempt = 0; attempt < 3; ++attempt)
-        EXPECT_EQ(probeFailure(0.3), SyncFailure::timeout("127.0.0.1", server.port()));
+        EXPECT_EQ(probeFailure(0.3), StudioFailure::timeout("127.0.0.1", server.port()));
     EXPECT_EQ(connectsInFlight(server.port()), 0) << "a timed-out attempt leaves no half-open connect behind";
 
     dropped.lift();

@@ -1,4 +1,4 @@
-#include "Services/ImpulseResponseFile.h"
+#include "Services/Room/ImpulseResponseFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "Biquad.h"
-#include "Services/FineResponse.h"
-#include "Services/MicCompensation.h"
-#include "Services/RoomImpulseAnalysis.h"
-#include "Services/SweepDeconvolution.h"
+#include "Services/Microphone/MicCompensation.h"
+#include "Services/Room/FineResponse.h"
+#include "Services/Room/RoomImpulseAnalysis.h"
+#include "Services/Room/SweepDeconvolution.h"
 #include "SweepPeaks.h"
 #include "SyntheticRoom.h"
 

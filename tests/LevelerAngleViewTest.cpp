@@ -89,7 +89,7 @@ TEST_F(LevelerAngleViewTest, TheCurrentAngleBecomesTheTargetUnrounded)
 TEST_F(LevelerAngleViewTest, CalibrateTakesTheCurrentPitchAsTheTiltTarget)
 {
     steered.holdAt(2.5, 0);
-    harness->click(item("calibrate"));
+    harness->click(item("zeroButton"));
     EXPECT_DOUBLE_EQ(motion.targetTilt(), 2.5);
 }
 

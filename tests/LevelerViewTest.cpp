@@ -6,7 +6,7 @@
 #include "Platform/TestDoubles/RecordingHaptics.h"
 #include "Platform/TestDoubles/VirtualScheduler.h"
 #include "RootViewFixture.h"
-#include "Services/SavedServer.h"
+#include "Services/Studio/SavedServer.h"
 #include "SteeredMotion.h"
 
 #include <QJsonDocument>
@@ -36,7 +36,7 @@ protected:
         if (linked) {
             doubles.http.answerStatus(doubles.http.count() - 1, 200, R"({"localIp":"10.0.0.5","port":9000})");
             QmlHarness::scheduler().runPending();
-            ASSERT_TRUE(shell->networkService()->isConnected());
+            ASSERT_TRUE(shell->studioService()->isConnected());
         }
     }
 
@@ -210,7 +210,7 @@ TEST_F(LevelerViewTest, TheHeaderPillFollowsTheStudioLink)
     launch({}, true);
     EXPECT_EQ(text("statusPill"), "MAC EN VIVO");
     EXPECT_TRUE(find("statusPill")->property("pulsing").toBool());
-    shell->networkService()->forgetSavedHost();
+    shell->studioService()->forgetSavedHost();
     EXPECT_EQ(text("statusPill"), "OFFLINE");
     EXPECT_FALSE(find("statusPill")->property("pulsing").toBool());
 }

@@ -1,7 +1,7 @@
 // The live loudness between the audio thread and the main thread: a reset
 // while blocks are in flight, the last minute of history, and a new start.
 
-#include "Services/LiveLoudness.h"
+#include "Services/Audio/LiveLoudness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// This machine's interfaces to sweep, as read from the system inside a network
+// This machine's interfaces to scan, as read from the system inside a network
 // namespace made for the test.
 
 #include <QProcess>
@@ -32,7 +32,7 @@ QStringList interfacesInFreshNamespace(const QString& setup)
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-TEST(LocalInterfacesTest, ListsTheNamespacesInterfacesInSweepOrder)
+TEST(LocalInterfacesTest, ListsTheNamespacesInterfacesInScanOrder)
 {
     const QStringList lines = interfacesInFreshNamespace(R"(
         ip link set lo up

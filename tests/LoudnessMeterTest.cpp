@@ -3,7 +3,7 @@
 // the loudness range, true peaks that fall between samples, silence, and a
 // new programme after reset.
 
-#include "Services/LoudnessMeter.h"
+#include "Services/Meters/LoudnessMeter.h"
 #include "Views/Mix/MixAssistant.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "AudioServiceFixture.h"
 #include "AudioSignals.h"
 #include "Platform/TestDoubles/InlineTasks.h"
-#include "Services/MeasurementInput.h"
+#include "Services/Microphone/MeasurementInput.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,5 @@
-#include "Services/BandLayout.h"
-#include "Services/MicCompensation.h"
+#include "Services/Meters/BandLayout.h"
+#include "Services/Microphone/MicCompensation.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "AudioServiceFixture.h"
 #include "Platform/TestDoubles/InlineTasks.h"
-#include "Services/CalibrationFile.h"
+#include "Services/Microphone/CalibrationFile.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "Platform/TestDoubles/RecordingHaptics.h"
 #include "Platform/TestDoubles/ScriptedMotionSource.h"
 #include "Platform/TestDoubles/VirtualScheduler.h"
-#include "Services/MotionMath.h"
-#include "Services/MotionService.h"
+#include "Services/Motion/MotionMath.h"
+#include "Services/Motion/MotionService.h"
 
 #include <gtest/gtest.h>
 
@@ -340,10 +340,10 @@ TEST_F(MotionServiceTest, CalibrateTiltTakesTheUnroundedSmoothedPitch)
     steerTo(4.37, 3);
     steerTo(4.37, 3);
     ASSERT_DOUBLE_EQ(service.pitch(), 4.4);
-    service.calibrateTilt();
+    service.zeroTilt();
     EXPECT_DOUBLE_EQ(service.targetTilt(), service.smoothedPitch());
     EXPECT_NEAR(service.targetTilt(), 4.37, 1e-9);
-    EXPECT_EQ(haptics.successes, 1) << "the calibration's own; 4.37 from tilt 0 never locked";
+    EXPECT_EQ(haptics.successes, 1) << "the zeroing's own; 4.37 from tilt 0 never locked";
     // The handler now aims at the new tilt: 4.37 ± 1.0 locks, 0 does not.
     service.toggleLock();
     steerTo(0, 3);

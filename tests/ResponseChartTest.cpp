@@ -1,7 +1,7 @@
 // The response chart's scales and its spoken summary, by tables.
 
-#include "Services/BandLayout.h"
-#include "Services/ResponseCurveView.h"
+#include "Services/Meters/BandLayout.h"
+#include "Services/Room/ResponseCurveView.h"
 #include "Views/Room/ResponseChartAxes.h"
 #include "Views/Room/ResponseSummary.h"
 

@@ -1,7 +1,7 @@
-#include "Services/DecayAnalysis.h"
-#include "Services/OctaveFilter.h"
-#include "Services/ReverberationTime.h"
-#include "Services/SweepDeconvolution.h"
+#include "Services/Room/DecayAnalysis.h"
+#include "Services/Room/OctaveFilter.h"
+#include "Services/Room/ReverberationTime.h"
+#include "Services/Room/SweepDeconvolution.h"
 #include "SyntheticRoom.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // bars, the buttons and the pill, the microphone and sound level cards.
 
 #include "Views/Components/VornTheme.h"
-#include "Views/Room/AcousticSweep.h"
+#include "Views/Room/Room.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,7 @@ TEST(RoomLogicTest, ProgressWhileSweepingAndAfter)
         {false, 1.0, unheard, "No se oyó el barrido: no llegó ningún sonido."}, // never "completado"
     };
     for (const auto& c : texts)
-        EXPECT_EQ(AcousticSweepView::progressText(c.isSweeping, c.progress, c.refusal), QString::fromUtf8(c.text))
-            << c.progress;
+        EXPECT_EQ(RoomView::progressText(c.isSweeping, c.progress, c.refusal), QString::fromUtf8(c.text)) << c.progress;
 
     const struct {
         bool isSweeping;
@@ -45,7 +44,7 @@ TEST(RoomLogicTest, ProgressWhileSweepingAndAfter)
         {false, 0, false, {}, false},
     };
     for (const auto& c : shown)
-        EXPECT_EQ(AcousticSweepView::showsProgress(c.isSweeping, c.progress, c.hasCurve, c.refusal), c.shows)
+        EXPECT_EQ(RoomView::showsProgress(c.isSweeping, c.progress, c.hasCurve, c.refusal), c.shows)
             << c.isSweeping << " " << c.progress << " " << c.hasCurve << " " << c.refusal.toStdString();
 }
 
@@ -65,38 +64,38 @@ TEST(RoomLogicTest, ResponseBars)
         {std::nan(""), 120, VornTheme::accent()},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(AcousticSweepView::responseBarHeight(c.db), c.height, 1e-4) << c.db;
-        EXPECT_EQ(AcousticSweepView::responseBarColour(c.db), c.colour) << c.db;
+        EXPECT_NEAR(RoomView::responseBarHeight(c.db), c.height, 1e-4) << c.db;
+        EXPECT_EQ(RoomView::responseBarColour(c.db), c.colour) << c.db;
     }
 }
 
 TEST(RoomLogicTest, ButtonsAndPillFollowRecording)
 {
-    using AcousticSweepView::MonitoringAction;
-    EXPECT_EQ(AcousticSweepView::statusLook(true), (StatusPillLook{"MIDIENDO", VornTheme::success(), true}));
-    EXPECT_EQ(AcousticSweepView::statusLook(false), (StatusPillLook{"EN ESPERA", VornTheme::warning(), false}));
-    EXPECT_EQ(AcousticSweepView::sweepButtonTitle(true), "BARRIDO EN CURSO…");
-    EXPECT_EQ(AcousticSweepView::sweepButtonTitle(false), "INICIAR BARRIDO 20 Hz–20 kHz");
-    EXPECT_EQ(AcousticSweepView::monitoringLook(true),
+    using RoomView::MonitoringAction;
+    EXPECT_EQ(RoomView::statusLook(true), (StatusPillLook{"MIDIENDO", VornTheme::success(), true}));
+    EXPECT_EQ(RoomView::statusLook(false), (StatusPillLook{"EN ESPERA", VornTheme::warning(), false}));
+    EXPECT_EQ(RoomView::sweepButtonTitle(true), "BARRIDO EN CURSO…");
+    EXPECT_EQ(RoomView::sweepButtonTitle(false), "INICIAR BARRIDO 20 Hz–20 kHz");
+    EXPECT_EQ(RoomView::monitoringLook(true),
               (ActionButtonLook{"DETENER MONITOREO", "stop.fill", VornButtonKind::Secondary}));
-    EXPECT_EQ(AcousticSweepView::monitoringLook(false),
+    EXPECT_EQ(RoomView::monitoringLook(false),
               (ActionButtonLook{"INICIAR MONITOREO MICRO", "play.fill", VornButtonKind::Primary}));
-    EXPECT_EQ(AcousticSweepView::monitoringAction(true, true), MonitoringAction::stop);
-    EXPECT_EQ(AcousticSweepView::monitoringAction(false, true), MonitoringAction::startDemo);
-    EXPECT_EQ(AcousticSweepView::monitoringAction(false, false), MonitoringAction::startLive);
+    EXPECT_EQ(RoomView::monitoringAction(true, true), MonitoringAction::stop);
+    EXPECT_EQ(RoomView::monitoringAction(false, true), MonitoringAction::startDemo);
+    EXPECT_EQ(RoomView::monitoringAction(false, false), MonitoringAction::startLive);
 }
 
 TEST(RoomLogicTest, MicrophoneAndSoundLevelCards)
 {
     for (const char* builtIn : {"iPhone Mic (Auto MEMS)", "miniDSP UMIK-1 (USB)", "Dayton EMM-6", "Lineal Plano", ""})
-        EXPECT_FALSE(AcousticSweepView::canRemoveProfile(QString::fromUtf8(builtIn), true)) << builtIn;
-    EXPECT_TRUE(AcousticSweepView::canRemoveProfile("UMIK-1 7000123", true));
-    EXPECT_FALSE(AcousticSweepView::canRemoveProfile("UMIK-1 7000123", false)) << "its copy cannot be read";
+        EXPECT_FALSE(RoomView::canRemoveProfile(QString::fromUtf8(builtIn), true)) << builtIn;
+    EXPECT_TRUE(RoomView::canRemoveProfile("UMIK-1 7000123", true));
+    EXPECT_FALSE(RoomView::canRemoveProfile("UMIK-1 7000123", false)) << "its copy cannot be read";
 
-    EXPECT_EQ(AcousticSweepView::soundLevelFigure(false, "-31.2 dBFS (A)"), "—") << "no reading yet";
-    EXPECT_EQ(AcousticSweepView::soundLevelFigure(true, "72.4 dB SPL (A)"), "72.4 dB SPL (A)");
-    EXPECT_EQ(AcousticSweepView::leqFigure(false, ""), "Leq —");
-    EXPECT_EQ(AcousticSweepView::leqFigure(true, "70.1 dB SPL (C)"), "Leq 70.1 dB SPL (C)");
+    EXPECT_EQ(RoomView::soundLevelFigure(false, "-31.2 dBFS (A)"), "—") << "no reading yet";
+    EXPECT_EQ(RoomView::soundLevelFigure(true, "72.4 dB SPL (A)"), "72.4 dB SPL (A)");
+    EXPECT_EQ(RoomView::leqFigure(false, ""), "Leq —");
+    EXPECT_EQ(RoomView::leqFigure(true, "70.1 dB SPL (C)"), "Leq 70.1 dB SPL (C)");
 
     const struct {
         bool isRecording, isSweeping, isCalibrating, can;
@@ -107,13 +106,13 @@ TEST(RoomLogicTest, MicrophoneAndSoundLevelCards)
         {true, false, true, false},   // one run at a time
     };
     for (const auto& c : calibrations)
-        EXPECT_EQ(AcousticSweepView::canCalibrateSoundLevel(c.isRecording, c.isSweeping, c.isCalibrating), c.can)
+        EXPECT_EQ(RoomView::canCalibrateSoundLevel(c.isRecording, c.isSweeping, c.isCalibrating), c.can)
             << c.isRecording << c.isSweeping << c.isCalibrating;
-    EXPECT_EQ(AcousticSweepView::calibrateTitle(false), "Calibrar 94 dB");
-    EXPECT_EQ(AcousticSweepView::calibrateTitle(true), "Calibrando…");
+    EXPECT_EQ(RoomView::calibrateTitle(false), "Calibrar 94 dB");
+    EXPECT_EQ(RoomView::calibrateTitle(true), "Calibrando…");
 
     QStringList weightings;
-    for (const QVariant& option : AcousticSweepView::weightingOptions())
+    for (const QVariant& option : RoomView::weightingOptions())
         weightings << option.toMap().value("value").toString();
     EXPECT_EQ(weightings, (QStringList{"A", "C", "Z"}));
 
@@ -124,9 +123,8 @@ TEST(RoomLogicTest, MicrophoneAndSoundLevelCards)
             pairs << option.toMap().value("label").toString() + "=" + option.toMap().value("value").toString();
         return pairs;
     };
-    EXPECT_EQ(labelsAndValues(AcousticSweepView::responseChartOptions()),
-              (QStringList{"64 bandas=bars", "Curva fina=fine"}));
-    EXPECT_EQ(labelsAndValues(AcousticSweepView::fineSmoothingOptions()),
+    EXPECT_EQ(labelsAndValues(RoomView::responseChartOptions()), (QStringList{"64 bandas=bars", "Curva fina=fine"}));
+    EXPECT_EQ(labelsAndValues(RoomView::fineSmoothingOptions()),
               (QStringList{"1/3 oct=3", "1/6 oct=6", "1/12 oct=12"}));
 }
 

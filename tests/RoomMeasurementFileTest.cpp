@@ -2,9 +2,9 @@
 
 #include "RoomMeasurementSamples.h"
 
-#include "Services/CalibrationFile.h"
-#include "Services/MeasurementExport.h"
-#include "Services/RoomMeasurement.h"
+#include "Services/Microphone/CalibrationFile.h"
+#include "Services/Room/MeasurementExport.h"
+#include "Services/Room/RoomMeasurement.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 
 #include "Platform/DiskDataFolder.h"
 #include "Platform/TestDoubles/MemoryDataFolder.h"
-#include "Services/RoomMeasurementStore.h"
+#include "Services/Room/RoomMeasurementStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,10 +14,10 @@
 #include "Platform/TestDoubles/FakeMicrophonePermission.h"
 #include "Platform/TestDoubles/InlineTasks.h"
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
-#include "Services/AudioEngineService.h"
-#include "Services/MeasurementExport.h"
-#include "Services/NetworkSyncService.h"
-#include "Services/RoomMeasurements.h"
+#include "Services/Audio/AudioEngineService.h"
+#include "Services/Room/MeasurementExport.h"
+#include "Services/Room/MeasurementHistory.h"
+#include "Services/Studio/StudioService.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -35,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(server.isRunning());
         folder.write("antes.json", RoomMeasurementFile::toJson(sampleMeasurement()));
-        measurements = std::make_unique<RoomMeasurements>(RoomMeasurements::Sources{audio, link, folder});
+        measurements = std::make_unique<MeasurementHistory>(MeasurementHistory::Sources{audio, link, folder});
         measurements->show("antes.json");
         ASSERT_TRUE(measurements->hasShown());
         ASSERT_TRUE(link.connect("127.0.0.1", server.port()));
@@ -49,9 +49,9 @@ protected:
     SocketHttpSession session;
     AvahiServiceBrowser browser{scheduler};
     MemoryKeyValueStore settings;
-    NetworkSyncService link{NetworkSyncService::Platform{session, scheduler, browser,
-                                                         [] { return QList<HostDiscovery::InterfaceAddress>(); }},
-                            settings, true};
+    StudioService link{
+        StudioService::Platform{session, scheduler, browser, [] { return QList<HostDiscovery::InterfaceAddress>(); }},
+        settings, true};
     FakeAudioSession audioSession;
     FakeMicrophonePermission microphone;
     FakeAudioEngine engine;
@@ -60,7 +60,7 @@ protected:
     AudioEngineService audio{{audioSession, microphone, engine, tasks}, scheduler, {settings, calibrations.path()}};
     QTemporaryDir history;
     DiskDataFolder folder{history.path()};
-    std::unique_ptr<RoomMeasurements> measurements;
+    std::unique_ptr<MeasurementHistory> measurements;
 };
 
 TEST_F(RoomSendEndToEndTest, TheStudioStoresWhatWasShown)
@@ -93,7 +93,7 @@ TEST_F(RoomSendEndToEndTest, AServerErrorGivesTheLinksFailureTextAndLeavesTheLin
     const QString status = link.statusMessage();
     measurements->sendShown();
     ASSERT_TRUE(waitFor([&] { return !measurements->isSending(); }, 5));
-    EXPECT_EQ(measurements->sendMessage(), SyncFailure::httpStatus(500, "127.0.0.1", server.port()).message());
+    EXPECT_EQ(measurements->sendMessage(), StudioFailure::httpStatus(500, "127.0.0.1", server.port()).message());
     EXPECT_TRUE(link.isConnected());
     EXPECT_FALSE(link.lastFailure());
     EXPECT_EQ(link.statusMessage(), status);

@@ -126,7 +126,7 @@ TEST_F(RoomShotTest, TheRoomTabKeepsComparesAndExportsMeasurements)
         playSweepInto(0, 8.9);
         QmlHarness::advance(1.0);
     }
-    RoomMeasurements& measurements = *shell->roomMeasurements();
+    MeasurementHistory& measurements = *shell->measurementHistory();
     ASSERT_EQ(measurements.history().size(), 2);
     measurements.setComparison(measurements.history().at(1).toMap().value("id").toString());
 

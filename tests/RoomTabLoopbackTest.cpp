@@ -7,7 +7,7 @@
 #include "EventWait.h"
 #include "PulseEnvironment.h"
 #include "RealAudioRootViewFixture.h"
-#include "Services/RoomMeasurements.h"
+#include "Services/Room/MeasurementHistory.h"
 #include "Views/Charts/Visualizers.h"
 
 #include <QQuickItem>
@@ -49,7 +49,7 @@ TEST_F(RoomTabLoopbackTest, ASilentMicrophonesSweepEndsUnheardAndKeepsNothing)
     });
     tapTab(QStringLiteral("Sala"));
     ASSERT_TRUE(waitUntil([&] { return service().isRecording(); }, 5)) << service().audioError().toStdString();
-    const qsizetype kept = shell->roomMeasurements()->history().size();
+    const qsizetype kept = shell->measurementHistory()->history().size();
 
     harness->click(find("sweepButton"));
     ASSERT_TRUE(waitUntil([&] { return service().isSweeping(); }, 5));
@@ -60,7 +60,7 @@ TEST_F(RoomTabLoopbackTest, ASilentMicrophonesSweepEndsUnheardAndKeepsNothing)
     EXPECT_TRUE(said.startsWith("No se oyó el barrido")) << said.toStdString();
     EXPECT_TRUE(find("sweepProgress")->isVisible());
     EXPECT_TRUE(service().measuredSweepCurve().empty());
-    EXPECT_EQ(shell->roomMeasurements()->history().size(), kept);
+    EXPECT_EQ(shell->measurementHistory()->history().size(), kept);
     EXPECT_FALSE(find("measurementActions")->isVisible()) << "nothing shown to export or send";
 }
 

@@ -81,7 +81,7 @@ TEST_F(RoomViewTest, EachSweepIsListedShownComparedAndReadAsASummary)
         ASSERT_TRUE(HeardSweep::hear(doubles.audioEngine, HeardSweep::loopback()));
         QmlHarness::advance(10);
     }
-    RoomMeasurements& measurements = *shell->roomMeasurements();
+    MeasurementHistory& measurements = *shell->measurementHistory();
     ASSERT_EQ(measurements.history().size(), 2);
     EXPECT_TRUE(find("measurementActions")->isVisible());
     EXPECT_FALSE(find("sendButton")->isEnabled()) << "no studio linked";
@@ -147,7 +147,7 @@ TEST_F(RoomViewTest, TheLatestSweepOffersItsFineCurveAndItsImpulseResponse)
     EXPECT_TRUE(spoken().startsWith("Respuesta fina, suavizado 1/12 de octava: de ")) << spoken().toStdString();
 
     // "EXPORTAR IR": the save dialog proposes the measurement's name in the export folder.
-    RoomMeasurements& measurements = *shell->roomMeasurements();
+    MeasurementHistory& measurements = *shell->measurementHistory();
     tap(find("exportImpulseResponseButton"));
     QObject* dialog = screen()->findChild<QObject*>("exportDialog");
     ASSERT_NE(dialog, nullptr);
@@ -183,14 +183,14 @@ TEST_F(RoomViewTest, ASweepThatHeardNothingSaysSoAndLeavesNothing)
     EXPECT_TRUE(names.contains(text("progressText"))) << names.join(" | ").toStdString();
     EXPECT_FALSE(find("responseCard")->isVisible());
     EXPECT_FALSE(find("measurementActions")->isVisible()) << "neither EXPORTAR nor ENVIAR AL ESTUDIO";
-    EXPECT_TRUE(shell->roomMeasurements()->history().isEmpty());
+    EXPECT_TRUE(shell->measurementHistory()->history().isEmpty());
 
     tap(find("sweepButton"));
     ASSERT_TRUE(HeardSweep::hear(doubles.audioEngine, HeardSweep::loopback()));
     QmlHarness::advance(10);
     EXPECT_EQ(text("progressText"), "Barrido completado");
     EXPECT_TRUE(find("measurementActions")->isVisible());
-    EXPECT_EQ(shell->roomMeasurements()->history().size(), 1);
+    EXPECT_EQ(shell->measurementHistory()->history().size(), 1);
 }
 
 TEST_F(RoomViewTest, TheMicrophoneChoiceIsKeptAcrossVisitsAndLaunches)

@@ -1,6 +1,6 @@
 #include "Platform/JsonSettingsStore.h"
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
-#include "Services/SavedServer.h"
+#include "Services/Studio/SavedServer.h"
 
 #include <QTemporaryDir>
 

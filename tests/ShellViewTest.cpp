@@ -36,7 +36,7 @@ TEST_F(ShellViewTest, EachSwitchDestroysTheOldScreenAndCreatesTheNewOne)
 
     QSignalSpy appeared(loader, SIGNAL(loaded()));
     for (const auto& [tab, name] :
-         {std::pair{2, "MixAssistantView"}, std::pair{0, "MonitorLevelerView"}, std::pair{3, "MacSyncView"}}) {
+         {std::pair{2, "MixAssistantView"}, std::pair{0, "MonitorLevelerView"}, std::pair{3, "StudioLinkView"}}) {
         int disappeared = 0;
         QPointer<QQuickItem> old = screen();
         QObject::connect(old, &QObject::destroyed, [&disappeared] { ++disappeared; });

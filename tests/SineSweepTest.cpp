@@ -1,6 +1,6 @@
-#include "Services/BandLayout.h"
-#include "Services/MicCompensation.h"
-#include "Services/SineSweep.h"
+#include "Services/Meters/BandLayout.h"
+#include "Services/Microphone/MicCompensation.h"
+#include "Services/Room/SineSweep.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the table of IEC 61672-1, measured with steady sines; the Fast time
 // weighting's rise and fall; Leq; silence and samples that are not numbers.
 
-#include "Services/SoundLevelMeter.h"
+#include "Services/Meters/SoundLevelMeter.h"
 
 #include "SoundLevelSignals.h"
 

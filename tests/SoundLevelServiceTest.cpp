@@ -159,7 +159,7 @@ TEST_F(SoundLevelServiceTest, ARefusalKeepsTheOffsetInForceAndClearingReturnsToD
     EXPECT_EQ(service->soundLevelFastText(), "94.0 dB SPL (A)") << "the offset of the accepted run";
 
     QSignalSpy changed(service.get(), &AudioEngineService::soundLevelChanged);
-    service->clearSoundLevelCalibration();
+    service->clearSoundLevelOffset();
     EXPECT_GE(changed.count(), 1);
     EXPECT_FALSE(service->hasCalibratorOffset());
     EXPECT_FALSE(service->isSoundLevelCalibrated());

@@ -1,6 +1,6 @@
 // The sound level meter's texts on the room screen.
 
-#include "Services/SoundLevelText.h"
+#include "Services/Meters/SoundLevelText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using SoundLevelCalibration::RunCheck;
+using SoundLevelOffset::RunCheck;
 
 constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
 
@@ -56,7 +56,7 @@ TEST(SoundLevelTextTest, EveryRefusedCalibratorRunSaysWhy)
     }
     // What to do about it, in the figures the run was held to.
     const struct {
-        SoundLevelCalibration::CalibratorRun run;
+        SoundLevelOffset::CalibratorRun run;
         const char* says;
     } cases[] = {
         {{RunCheck::TooShort}, "1 s"},

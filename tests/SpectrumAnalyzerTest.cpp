@@ -1,6 +1,6 @@
 #include "AudioSignals.h"
-#include "Services/BandLayout.h"
-#include "Services/SpectrumAnalyzer.h"
+#include "Services/Meters/BandLayout.h"
+#include "Services/Meters/SpectrumAnalyzer.h"
 
 #include <QFile>
 #include <QProcess>

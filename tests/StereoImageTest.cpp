@@ -1,9 +1,9 @@
 // The stereo image tools of the mix screen: phase correlation, vectorscope
 // points and the mono fold.
 
-#include "Services/MonoFold.h"
-#include "Services/StereoCorrelation.h"
-#include "Services/VectorscopeDots.h"
+#include "Services/Meters/MonoFold.h"
+#include "Services/Meters/StereoCorrelation.h"
+#include "Services/Meters/VectorscopeDots.h"
 
 #include <gtest/gtest.h>
 

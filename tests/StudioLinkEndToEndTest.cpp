@@ -7,8 +7,8 @@
 #include "Platform/EventLoopScheduler.h"
 #include "Platform/SocketHttpSession.h"
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
-#include "Services/NetworkSyncService.h"
-#include "Services/SavedServer.h"
+#include "Services/Studio/SavedServer.h"
+#include "Services/Studio/StudioService.h"
 #include "StudioServerProcess.h"
 
 #include <QCoreApplication>
@@ -24,12 +24,12 @@ class StudioLinkEndToEndTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.isRunning()); }
 
-    std::unique_ptr<NetworkSyncService> make(NetworkSyncService::Interfaces interfaces = {})
+    std::unique_ptr<StudioService> make(StudioService::Interfaces interfaces = {})
     {
         if (!interfaces)
             interfaces = [] { return QList<HostDiscovery::InterfaceAddress>(); };
-        return std::make_unique<NetworkSyncService>(
-            NetworkSyncService::Platform{session, scheduler, browser, interfaces}, settings, true);
+        return std::make_unique<StudioService>(StudioService::Platform{session, scheduler, browser, interfaces},
+                                               settings, true);
     }
 
     StudioServerProcess server;
@@ -56,7 +56,7 @@ TEST_F(StudioLinkEndToEndTest, ConnectsKeepsTheLinkAndReconnectsWhenTheServerCom
     // A probe in flight when the server dies sees its connection drop; the
     // next one is refused.
     server.stop();
-    const QString refused = SyncFailure::connectionRefused("127.0.0.1", server.port()).message();
+    const QString refused = StudioFailure::connectionRefused("127.0.0.1", server.port()).message();
     ASSERT_TRUE(waitFor([&] { return !service->isConnected(); }, 5));
     EXPECT_TRUE(waitFor([&] { return service->statusMessage() == refused; }, 5))
         << service->statusMessage().toStdString();
@@ -108,7 +108,7 @@ TEST_F(StudioLinkEndToEndTest, ServerErrorKeepsTheLinkAndRefusalDropsIt)
             return !service->isConnected();
         },
         3));
-    EXPECT_EQ(service->lastFailure(), SyncFailure::connectionRefused("127.0.0.1", server.port()));
+    EXPECT_EQ(service->lastFailure(), StudioFailure::connectionRefused("127.0.0.1", server.port()));
 }
 
 TEST_F(StudioLinkEndToEndTest, ABrowseThatCannotStartSaysSoAtOnceAndAStoppedResolutionNeverAnswers)
@@ -136,8 +136,8 @@ TEST_F(StudioLinkEndToEndTest, ABrowseThatCannotStartSaysSoAtOnceAndAStoppedReso
 TEST_F(StudioLinkEndToEndTest, WithoutAnyNetworkDiscoveryEndsAtOnceAndBonjourSaysWhy)
 {
     testing::internal::CaptureStdout();
-    const auto service = make(HostDiscovery::localSweepInterfaces); // this namespace has loopback only
-    EXPECT_EQ(service->lastFailure(), SyncFailure::networkUnavailable());
+    const auto service = make(HostDiscovery::localScanInterfaces); // this namespace has loopback only
+    EXPECT_EQ(service->lastFailure(), StudioFailure::networkUnavailable());
     EXPECT_EQ(service->statusMessage(), "Sin red Wi-Fi utilizable: no hay subred que barrer.");
     EXPECT_FALSE(service->isSearching());
     // No Avahi daemon is reachable from here: each browse says so on the console.

@@ -2,14 +2,14 @@
 // colour, the row under a failure, the hints, the port rules and the texts.
 
 #include "Views/Components/VornTheme.h"
-#include "Views/Studio/MacSync.h"
 #include "Views/Studio/NetworkSettings.h"
+#include "Views/Studio/StudioLink.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace MacSyncView;
+using namespace StudioLinkView;
 
 TEST(StudioLogicTest, StatusTitleAndColour)
 {
@@ -37,25 +37,25 @@ TEST(StudioLogicTest, UnderAFailureTheSettingsButtonOrAHint)
 {
     const QString generic = "Revisa la conexión y vuelve a intentarlo.";
     const struct {
-        SyncFailure failure;
+        StudioFailure failure;
         FailureRow row;
         QString hint;
     } cases[] = {
-        {SyncFailure::networkUnavailable(), FailureRow::settingsButton, generic},
-        {SyncFailure::localNetworkPermissionDenied(), FailureRow::settingsButton, generic},
-        {SyncFailure::atsBlocked(), FailureRow::hint, generic},
-        {SyncFailure::invalidHost("x y"), FailureRow::hint, generic},
-        {SyncFailure::httpStatus(500, "h", 1), FailureRow::hint, generic},
-        {SyncFailure::transport("t"), FailureRow::hint, generic},
-        {SyncFailure::hostNotFound("h"), FailureRow::hint,
+        {StudioFailure::networkUnavailable(), FailureRow::settingsButton, generic},
+        {StudioFailure::localNetworkPermissionDenied(), FailureRow::settingsButton, generic},
+        {StudioFailure::atsBlocked(), FailureRow::hint, generic},
+        {StudioFailure::invalidHost("x y"), FailureRow::hint, generic},
+        {StudioFailure::httpStatus(500, "h", 1), FailureRow::hint, generic},
+        {StudioFailure::transport("t"), FailureRow::hint, generic},
+        {StudioFailure::hostNotFound("h"), FailureRow::hint,
          "Ese nombre no se resuelve. Prueba con la IP del Mac o con el nombre .local que anuncia Bonjour."},
-        {SyncFailure::connectionRefused("h", 1), FailureRow::hint,
+        {StudioFailure::connectionRefused("h", 1), FailureRow::hint,
          "Hay red, pero nadie escucha en ese puerto. Arranca server en el Mac."},
-        {SyncFailure::timeout("h", 1), FailureRow::hint,
+        {StudioFailure::timeout("h", 1), FailureRow::hint,
          "El Mac no responde. Comprueba que server siga abierto y que no haya dos redes Wi-Fi distintas."},
-        {SyncFailure::notVornStudio("h", 1), FailureRow::hint,
+        {StudioFailure::notVornStudio("h", 1), FailureRow::hint,
          "Ese puerto lo ocupa otro servicio, no VORN Studio Pro."},
-        {SyncFailure::notFoundOnNetwork("10.0.0", 254, 0, 254), FailureRow::hint,
+        {StudioFailure::notFoundOnNetwork("10.0.0", 254, 0, 254), FailureRow::hint,
          "Ni Bonjour ni el barrido encontraron el servidor. Revisa que server esté arrancado (imprime la URL del "
          "teléfono)."},
     };

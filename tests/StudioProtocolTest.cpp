@@ -1,4 +1,4 @@
-#include "Services/StudioProtocol.h"
+#include "Services/Studio/StudioProtocol.h"
 
 #include <QJsonDocument>
 
@@ -22,7 +22,7 @@ const RemoteServerInfo* recognised(const ProbeResult& result)
 
 TEST(StudioProtocolTest, RecognisesTheStudioServerByItsKeys)
 {
-    const SyncFailure notStudio = SyncFailure::notVornStudio("10.0.0.5", 8080);
+    const StudioFailure notStudio = StudioFailure::notVornStudio("10.0.0.5", 8080);
     const std::pair<QByteArray, bool> bodies[] = {
         {R"({"localIp":null})", true},
         {R"({"mobileUrl":"http://x"})", true},
@@ -41,21 +41,21 @@ TEST(StudioProtocolTest, RecognisesTheStudioServerByItsKeys)
         if (isStudio) {
             EXPECT_NE(recognised(result), nullptr) << body.left(40).toStdString();
         } else {
-            EXPECT_EQ(std::get<SyncFailure>(result), notStudio) << body.left(40).toStdString();
+            EXPECT_EQ(std::get<StudioFailure>(result), notStudio) << body.left(40).toStdString();
         }
     }
 }
 
 TEST(StudioProtocolTest, OtherStatusesAndNonHttpAnswersFail)
 {
-    EXPECT_EQ(std::get<SyncFailure>(answer(404, R"({"localIp":"10.0.0.5"})")),
-              SyncFailure::httpStatus(404, "10.0.0.5", 8080));
-    EXPECT_EQ(std::get<SyncFailure>(answer(204, "")), SyncFailure::httpStatus(204, "10.0.0.5", 8080));
-    EXPECT_EQ(std::get<SyncFailure>(answer(std::nullopt, "")),
-              SyncFailure::transport("respuesta no HTTP de 10.0.0.5:8080"));
+    EXPECT_EQ(std::get<StudioFailure>(answer(404, R"({"localIp":"10.0.0.5"})")),
+              StudioFailure::httpStatus(404, "10.0.0.5", 8080));
+    EXPECT_EQ(std::get<StudioFailure>(answer(204, "")), StudioFailure::httpStatus(204, "10.0.0.5", 8080));
+    EXPECT_EQ(std::get<StudioFailure>(answer(std::nullopt, "")),
+              StudioFailure::transport("respuesta no HTTP de 10.0.0.5:8080"));
     const HttpResult refused{std::nullopt, {}, HttpError{UrlError::cannotConnectToHost, "x", true}};
-    EXPECT_EQ(std::get<SyncFailure>(StudioProtocol::classifyNetworkInfoResponse(refused, "10.0.0.5", 8080, 1)),
-              SyncFailure::connectionRefused("10.0.0.5", 8080));
+    EXPECT_EQ(std::get<StudioFailure>(StudioProtocol::classifyNetworkInfoResponse(refused, "10.0.0.5", 8080, 1)),
+              StudioFailure::connectionRefused("10.0.0.5", 8080));
 }
 
 TEST(StudioProtocolTest, SuccessCarriesTheLatency)

@@ -4,7 +4,7 @@
 
 #include "Platform/TestDoubles/VirtualScheduler.h"
 #include "ScreenShotFixture.h"
-#include "Services/SavedServer.h"
+#include "Services/Studio/SavedServer.h"
 #include "Views/Components/VornTheme.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ using namespace ShotMeasures;
 
 class StudioShotTest : public ScreenShotFixture {
 protected:
-    NetworkSyncService& network() const { return *shell->networkService(); }
+    StudioService& network() const { return *shell->studioService(); }
 };
 
 TEST_F(StudioShotTest, Searching)
@@ -35,7 +35,7 @@ TEST_F(StudioShotTest, FailedWithTheSettingsButtonOrAHint)
     EXPECT_GT(colourShare(settings, region(settings, "settingsButton"), VornTheme::warning(), 40), 0.4);
     EXPECT_GT(colourShare(settings, region(settings, "statusDot"), VornTheme::danger(), 60), 0.3);
 
-    network().markDisconnected(SyncFailure::connectionRefused("10.0.0.5", 9000));
+    network().markDisconnected(StudioFailure::connectionRefused("10.0.0.5", 9000));
     const QImage hint = shoot("studio-failed-hint");
     expectEveryPartDrawn(hint, {"hintRow"});
     EXPECT_GT(colourShare(hint, region(hint, "hintRow"), VornTheme::warning(), 80), 0.02);

@@ -8,7 +8,7 @@
 #include "Platform/EventLoopScheduler.h"
 #include "Platform/SocketHttpSession.h"
 #include "RootViewFixture.h"
-#include "Services/SavedServer.h"
+#include "Services/Studio/SavedServer.h"
 #include "StudioServerProcess.h"
 
 #include <QQuickItem>

@@ -4,7 +4,7 @@
 
 #include "AccessibilityTree.h"
 #include "RootViewFixture.h"
-#include "Services/SavedServer.h"
+#include "Services/Studio/SavedServer.h"
 #include "Views/Components/VornTheme.h"
 
 #include <QQuickItem>
@@ -18,7 +18,7 @@ const QByteArray studioAnswer = R"({"localIp":"10.0.0.5","port":9000,"serviceNam
 
 class StudioViewTest : public RootViewFixture {
 protected:
-    NetworkSyncService& network() const { return *shell->networkService(); }
+    StudioService& network() const { return *shell->studioService(); }
     bool shows(const char* objectName) const { return find(objectName)->isVisible(); }
     QString field(const char* objectName) const { return find(objectName)->property("text").toString(); }
 
@@ -115,12 +115,12 @@ TEST_F(StudioViewTest, APortThatIsNotANumberConnectsOn8080)
 TEST_F(StudioViewTest, EachFailureShowsTheSettingsButtonOrItsHint)
 {
     launch({"-vornTab", "3"});
-    network().markDisconnected(SyncFailure::networkUnavailable());
+    network().markDisconnected(StudioFailure::networkUnavailable());
     EXPECT_EQ(find("statusTitle")->property("text").toString(), "SIN CONEXIÓN");
     EXPECT_TRUE(shows("settingsButton"));
     EXPECT_FALSE(shows("hintRow"));
 
-    network().markDisconnected(SyncFailure::connectionRefused("10.0.0.5", 9000));
+    network().markDisconnected(StudioFailure::connectionRefused("10.0.0.5", 9000));
     EXPECT_FALSE(shows("settingsButton"));
     ASSERT_TRUE(shows("hintRow"));
     EXPECT_EQ(find("hint")->property("text").toString(),
@@ -131,7 +131,7 @@ TEST_F(StudioViewTest, EachFailureShowsTheSettingsButtonOrItsHint)
 TEST_F(StudioViewTest, TheSettingsButtonOpensTheDesktopsNetworkSettingsOrSaysWhyNot)
 {
     launch({"-vornTab", "3"});
-    network().markDisconnected(SyncFailure::networkUnavailable());
+    network().markDisconnected(StudioFailure::networkUnavailable());
     ASSERT_TRUE(shows("settingsButton"));
     EXPECT_FALSE(shows("settingsStatus"));
 
@@ -156,7 +156,7 @@ TEST_F(StudioViewTest, TheSettingsButtonOpensTheDesktopsNetworkSettingsOrSaysWhy
 
 TEST_F(StudioViewTest, TheSearchButtonWaitsWhileASearchRuns)
 {
-    doubles.interfaces = {{QStringLiteral("en0"), QStringLiteral("10.0.0.2"), 24}}; // a subnet to sweep
+    doubles.interfaces = {{QStringLiteral("en0"), QStringLiteral("10.0.0.2"), 24}}; // a subnet to scan
     launch({"-vornTab", "3"}); // without a saved server the search starts with the app
     ASSERT_TRUE(network().isSearching());
     EXPECT_EQ(find("searchButton")->property("title").toString(), "BUSCANDO ESTUDIO EN WI-FI…");
@@ -167,7 +167,7 @@ TEST_F(StudioViewTest, TheSearchButtonWaitsWhileASearchRuns)
     EXPECT_TRUE(network().isSearching()) << "the tap went nowhere";
 
     // A failure set while the search runs: still searching, but the dot turns red.
-    network().markDisconnected(SyncFailure::timeout("10.0.0.5", 9000));
+    network().markDisconnected(StudioFailure::timeout("10.0.0.5", 9000));
     EXPECT_EQ(find("statusTitle")->property("text").toString(), "BUSCANDO EN WI-FI…");
     EXPECT_EQ(find("statusDot")->property("color").value<QColor>(), VornTheme::danger());
 }

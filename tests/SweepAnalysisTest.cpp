@@ -1,9 +1,9 @@
 // The sweep read against its own analysis: a flat system reads flat wherever
 // the recording's blocks fall, and a known colouring reads as itself.
 
-#include "Services/MicCompensation.h"
-#include "Services/SineSweep.h"
-#include "Services/SweepAnalysis.h"
+#include "Services/Microphone/MicCompensation.h"
+#include "Services/Room/SineSweep.h"
+#include "Services/Room/SweepAnalysis.h"
 #include "SweepPeaks.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "Platform/EventLoopScheduler.h"
 #include "Platform/SocketHttpSession.h"
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
-#include "Services/NetworkSyncService.h"
+#include "Services/Studio/StudioService.h"
 #include "StudioServerProcess.h"
 
 #include <QCoreApplication>
@@ -71,7 +71,7 @@ private:
     bool up_ = false;
 };
 
-// The real session, noting the host of every request; sweep workers start
+// The real session, noting the host of every request; scan workers start
 // requests from their own threads.
 class HostRecordingSession final : public HttpSession {
 public:
@@ -147,9 +147,9 @@ protected:
     // Starts discovery (the service has no saved server) and records statuses.
     void discover()
     {
-        service = std::make_unique<NetworkSyncService>(NetworkSyncService::Platform{session, scheduler, browser},
-                                                       settings, false);
-        QObject::connect(service.get(), &NetworkSyncService::statusMessageChanged,
+        service =
+            std::make_unique<StudioService>(StudioService::Platform{session, scheduler, browser}, settings, false);
+        QObject::connect(service.get(), &StudioService::statusMessageChanged,
                          [this] { statuses << service->statusMessage(); });
         service->start();
     }
@@ -159,8 +159,8 @@ protected:
         return waitFor([&] { return !service->isSearching(); }, 40);
     }
 
-    // The sweep probes the phone's own /24, nothing else, and links to the studio host.
-    void sweepFindsTheStudioOnTheLan()
+    // The scan probes the phone's own /24, nothing else, and links to the studio host.
+    void scanFindsTheStudioOnTheLan()
     {
         const auto studio = studioOn(8080);
         discover();
@@ -184,13 +184,13 @@ protected:
     MemoryKeyValueStore settings;
     QProcess publisher;
     QString advertisedName;
-    std::unique_ptr<NetworkSyncService> service;
+    std::unique_ptr<StudioService> service;
     QStringList statuses;
 };
 
 TEST_F(TestLanDiscoveryTest, BonjourFindsTheVornServiceAndConnectsToItsPort)
 {
-    // Port 9000 is only known through the advertisement: the sweep probes 8080.
+    // Port 9000 is only known through the advertisement: the scan probes 8080.
     const auto studio = studioOn(9000);
     advertise("VORN Studio Pro", "_vorn._tcp", 9000);
     discover();
@@ -201,7 +201,7 @@ TEST_F(TestLanDiscoveryTest, BonjourFindsTheVornServiceAndConnectsToItsPort)
     EXPECT_TRUE(statuses.contains("Servicio «VORN Studio Pro» encontrado en 10.77.0.10:9000…"))
         << statuses.join('\n').toStdString();
     EXPECT_TRUE(searchEnds());
-    EXPECT_TRUE(service->isConnected()) << "the sweep's later result changes nothing";
+    EXPECT_TRUE(service->isConnected()) << "the scan's later result changes nothing";
 }
 
 TEST_F(TestLanDiscoveryTest, BonjourWorksAgainAfterThePhonesDaemonRestarts)
@@ -223,13 +223,13 @@ TEST_F(TestLanDiscoveryTest, BonjourWorksAgainAfterThePhonesDaemonRestarts)
     EXPECT_EQ(service->discoveredService(), "VORN Studio Pro");
 }
 
-TEST_F(TestLanDiscoveryTest, SweepFindsTheServerWithoutBonjour) { sweepFindsTheStudioOnTheLan(); }
+TEST_F(TestLanDiscoveryTest, ScanFindsTheServerWithoutBonjour) { scanFindsTheStudioOnTheLan(); }
 
-TEST_F(TestLanDiscoveryTest, SweepLeavesAContainerBridgeBesideTheLanAlone)
+TEST_F(TestLanDiscoveryTest, ScanLeavesAContainerBridgeBesideTheLanAlone)
 {
     const ContainerBridge docker;
     ASSERT_TRUE(docker.isUp());
-    sweepFindsTheStudioOnTheLan();
+    scanFindsTheStudioOnTheLan();
 }
 
 TEST_F(TestLanDiscoveryTest, OnlyTimeoutsSuggestTheLocalNetworkPermission)
@@ -240,7 +240,7 @@ TEST_F(TestLanDiscoveryTest, OnlyTimeoutsSuggestTheLocalNetworkPermission)
     ASSERT_TRUE(studio.isDown() && refuser.isDown());
     discover();
     ASSERT_TRUE(searchEnds());
-    EXPECT_EQ(service->lastFailure(), SyncFailure::localNetworkPermissionDenied());
+    EXPECT_EQ(service->lastFailure(), StudioFailure::localNetworkPermissionDenied());
     EXPECT_TRUE(service->offersSettingsShortcut());
 }
 
@@ -248,7 +248,7 @@ TEST_F(TestLanDiscoveryTest, RefusingHostsAreCountedAsActiveHostsThatAreNotVorn)
 {
     discover(); // no server anywhere: the studio host and .12 refuse, the rest time out
     ASSERT_TRUE(searchEnds());
-    EXPECT_EQ(service->lastFailure(), SyncFailure::notFoundOnNetwork("10.77.0.0/24", 253, 2, 251));
+    EXPECT_EQ(service->lastFailure(), StudioFailure::notFoundOnNetwork("10.77.0.0/24", 253, 2, 251));
     EXPECT_EQ(service->statusMessage(),
               "No se encontró el Estudio Mac en 10.77.0.0/24 (253 hosts sondeados, 2 activos que no son VORN).");
 }
@@ -259,7 +259,7 @@ TEST_F(TestLanDiscoveryTest, AnotherHttpServerIsNotTheStudio)
     ASSERT_TRUE(studio->setBehaviour(R"({"route":"/api/network-info","json":{"status":"ok"}})"));
     discover();
     ASSERT_TRUE(searchEnds());
-    EXPECT_EQ(service->lastFailure(), SyncFailure::notVornStudio("10.77.0.10", 8080));
+    EXPECT_EQ(service->lastFailure(), StudioFailure::notVornStudio("10.77.0.10", 8080));
     EXPECT_FALSE(service->isConnected());
 }
 

@@ -4,7 +4,7 @@
 Speaks the phone's side of the studio protocol on --bind:--port:
   GET  /api/network-info   the server's description (JSON)
   POST /api/sync-sensor    a motion sample (recorded)
-  POST /api/save-profile   a calibration profile (recorded, and stored as a file
+  POST /api/save-profile   a room profile (recorded, and stored as a file
                            in --profiles-dir when answered with success)
   GET  /api/profiles       the stored profiles: [{"name", "size", "receivedAt"}, ...]
   GET  /api/profiles/NAME  one stored profile, byte for byte

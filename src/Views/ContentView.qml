@@ -26,7 +26,7 @@ Item {
     }
     Component {
         id: room
-        AcousticSweepView { shell: root.shell }
+        RoomView { shell: root.shell }
     }
     Component {
         id: mix
@@ -34,7 +34,7 @@ Item {
     }
     Component {
         id: studio
-        MacSyncView { shell: root.shell }
+        StudioLinkView { shell: root.shell }
     }
     Component {
         id: support

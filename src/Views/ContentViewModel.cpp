@@ -21,13 +21,13 @@ ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
     , audioService_(std::make_unique<AudioEngineService>(
           platform_.audio, platform_.scheduler,
           AudioEngineService::Storage{platform_.settings, platform_.calibrationFolder}))
-    , networkService_(std::make_unique<NetworkSyncService>(
-          NetworkSyncService::Platform{platform_.httpSession, platform_.scheduler, platform_.serviceBrowser,
-                                       platform_.interfaces},
+    , studioService_(std::make_unique<StudioService>(
+          StudioService::Platform{platform_.httpSession, platform_.scheduler, platform_.serviceBrowser,
+                                  platform_.interfaces},
           platform_.settings, true))
     , measurementFolder_(std::make_unique<DiskDataFolder>(platform_.measurementFolder))
-    , roomMeasurements_(std::make_unique<RoomMeasurements>(RoomMeasurements::Sources{
-          *audioService_, *networkService_, *measurementFolder_}))
+    , measurementHistory_(std::make_unique<MeasurementHistory>(MeasurementHistory::Sources{
+          *audioService_, *studioService_, *measurementFolder_}))
     , selectedTab_(options_.initialTab())
 {
 }
@@ -86,7 +86,7 @@ void ContentViewModel::appear()
 {
     if (const std::optional<QString> host = options_.host()) {
         printConsoleLine(QStringLiteral("[VORN] conectando por argumento a ") + *host);
-        networkService_->connect(*host, 8080);
+        studioService_->connect(*host, 8080);
     }
 
     if (reconnectTimer_)
@@ -114,12 +114,12 @@ void ContentViewModel::disappear()
 MonitorLevelerModel* ContentViewModel::makeLevelerModel(QObject* screen)
 {
     return new MonitorLevelerModel(
-        {*motionService_, *networkService_, platform_.scheduler, platform_.haptics, platform_.arguments}, screen);
+        {*motionService_, *studioService_, platform_.scheduler, platform_.haptics, platform_.arguments}, screen);
 }
 
-AcousticSweepModel* ContentViewModel::makeRoomModel(QObject* screen)
+RoomModel* ContentViewModel::makeRoomModel(QObject* screen)
 {
-    return new AcousticSweepModel({*audioService_, platform_.arguments}, screen);
+    return new RoomModel({*audioService_, platform_.arguments}, screen);
 }
 
 MixAssistantModel* ContentViewModel::makeMixModel(QObject* screen)
@@ -127,9 +127,9 @@ MixAssistantModel* ContentViewModel::makeMixModel(QObject* screen)
     return new MixAssistantModel(*audioService_, platform_.settings, screen);
 }
 
-MacSyncModel* ContentViewModel::makeStudioModel(QObject* screen)
+StudioLinkModel* ContentViewModel::makeStudioModel(QObject* screen)
 {
-    return new MacSyncModel(*networkService_, platform_.desktopPrograms, screen);
+    return new StudioLinkModel(*studioService_, platform_.desktopPrograms, screen);
 }
 
 DonationModel* ContentViewModel::makeSupportModel(QObject* screen)
@@ -142,7 +142,7 @@ DonationModel* ContentViewModel::makeSupportModel(QObject* screen)
 
 void ContentViewModel::reconnectTick()
 {
-    if (networkService_->isConnected() || networkService_->isSearching())
+    if (studioService_->isConnected() || studioService_->isSearching())
         return;
-    networkService_->autoDiscoverMacStudio();
+    studioService_->autoDiscoverMacStudio();
 }

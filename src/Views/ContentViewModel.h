@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Services/AudioEngineService.h"
-#include "Services/MotionService.h"
-#include "Services/NetworkSyncService.h"
-#include "Services/RoomMeasurements.h"
+#include "Services/Audio/AudioEngineService.h"
+#include "Services/Motion/MotionService.h"
+#include "Services/Room/MeasurementHistory.h"
+#include "Services/Studio/StudioService.h"
 #include "Views/LaunchOptions.h"
 #include "Views/Leveler/MonitorLevelerModel.h"
 #include "Views/Mix/MixAssistantModel.h"
-#include "Views/Room/AcousticSweepModel.h"
-#include "Views/Studio/MacSyncModel.h"
+#include "Views/Room/RoomModel.h"
+#include "Views/Studio/StudioLinkModel.h"
 #include "Views/Support/DonationModel.h"
 
 #include <QObject>
@@ -40,8 +40,8 @@ class ContentViewModel : public QObject {
     QML_UNCREATABLE("made once by the app")
     Q_PROPERTY(MotionService* motionService READ motionService CONSTANT)
     Q_PROPERTY(AudioEngineService* audioService READ audioService CONSTANT)
-    Q_PROPERTY(NetworkSyncService* networkService READ networkService CONSTANT)
-    Q_PROPERTY(RoomMeasurements* roomMeasurements READ roomMeasurements CONSTANT)
+    Q_PROPERTY(StudioService* studioService READ studioService CONSTANT)
+    Q_PROPERTY(MeasurementHistory* measurementHistory READ measurementHistory CONSTANT)
     Q_PROPERTY(qint64 selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(int screen READ screen NOTIFY selectedTabChanged)
     // The last change of the tab came from the demo rotation, which eases the
@@ -63,7 +63,7 @@ public:
         UrlOpener& urlOpener;
         Pasteboard& pasteboard;
         DesktopPrograms& desktopPrograms;
-        NetworkSyncService::Interfaces interfaces = HostDiscovery::localSweepInterfaces;
+        StudioService::Interfaces interfaces = HostDiscovery::localScanInterfaces;
         QString calibrationFolder = CalibrationStore::defaultFolder();     // imported microphone calibrations
         QString measurementFolder = RoomMeasurementStore::defaultFolder(); // the room's measurement history
     };
@@ -93,8 +93,8 @@ public:
 
     MotionService* motionService() const { return motionService_.get(); }
     AudioEngineService* audioService() const { return audioService_.get(); }
-    NetworkSyncService* networkService() const { return networkService_.get(); }
-    RoomMeasurements* roomMeasurements() const { return roomMeasurements_.get(); }
+    StudioService* studioService() const { return studioService_.get(); }
+    MeasurementHistory* measurementHistory() const { return measurementHistory_.get(); }
 
     qint64 selectedTab() const { return selectedTab_; }
     void setSelectedTab(qint64 tab);
@@ -117,9 +117,9 @@ public:
     // The models of newly created screens, owned by `screen`, made with the
     // shared services.
     Q_INVOKABLE MonitorLevelerModel* makeLevelerModel(QObject* screen);
-    Q_INVOKABLE AcousticSweepModel* makeRoomModel(QObject* screen);
+    Q_INVOKABLE RoomModel* makeRoomModel(QObject* screen);
     Q_INVOKABLE MixAssistantModel* makeMixModel(QObject* screen);
-    Q_INVOKABLE MacSyncModel* makeStudioModel(QObject* screen);
+    Q_INVOKABLE StudioLinkModel* makeStudioModel(QObject* screen);
     Q_INVOKABLE DonationModel* makeSupportModel(QObject* screen);
 
 signals:
@@ -133,9 +133,9 @@ private:
     LaunchOptions options_;
     std::unique_ptr<MotionService> motionService_;
     std::unique_ptr<AudioEngineService> audioService_;
-    std::unique_ptr<NetworkSyncService> networkService_;
+    std::unique_ptr<StudioService> studioService_;
     std::unique_ptr<DataFolder> measurementFolder_;
-    std::unique_ptr<RoomMeasurements> roomMeasurements_;
+    std::unique_ptr<MeasurementHistory> measurementHistory_;
     qint64 selectedTab_;
     bool selectionEased_ = false;
     std::shared_ptr<RepeatingTimer> reconnectTimer_;

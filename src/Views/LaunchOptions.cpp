@@ -1,6 +1,6 @@
 #include "Views/LaunchOptions.h"
 
-#include "Services/DecimalText.h"
+#include "Services/Studio/DecimalText.h"
 
 std::optional<QString> LaunchOptions::value(const QString& option) const
 {

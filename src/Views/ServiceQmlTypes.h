@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Services/AudioEngineService.h"
-#include "Services/MotionService.h"
-#include "Services/NetworkSyncService.h"
-#include "Services/RoomMeasurements.h"
+#include "Services/Audio/AudioEngineService.h"
+#include "Services/Motion/MotionService.h"
+#include "Services/Room/MeasurementHistory.h"
+#include "Services/Studio/StudioService.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -33,16 +33,16 @@ struct LiveLoudnessQmlType {
     QML_UNCREATABLE("made by the audio service")
 };
 
-struct NetworkSyncServiceQmlType {
+struct StudioServiceQmlType {
     Q_GADGET
-    QML_FOREIGN(NetworkSyncService)
-    QML_NAMED_ELEMENT(NetworkSyncService)
+    QML_FOREIGN(StudioService)
+    QML_NAMED_ELEMENT(StudioService)
     QML_UNCREATABLE("made once by the app")
 };
 
-struct RoomMeasurementsQmlType {
+struct MeasurementHistoryQmlType {
     Q_GADGET
-    QML_FOREIGN(RoomMeasurements)
-    QML_NAMED_ELEMENT(RoomMeasurements)
+    QML_FOREIGN(MeasurementHistory)
+    QML_NAMED_ELEMENT(MeasurementHistory)
     QML_UNCREATABLE("made once by the app")
 };

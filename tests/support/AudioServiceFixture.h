@@ -5,7 +5,7 @@
 #include "Platform/TestDoubles/FakeMicrophonePermission.h"
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
 #include "Platform/TestDoubles/VirtualScheduler.h"
-#include "Services/AudioEngineService.h"
+#include "Services/Audio/AudioEngineService.h"
 
 #include <QTemporaryDir>
 

@@ -6,7 +6,7 @@
 #include "Platform/QtAudioSession.h"
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
 #include "Platform/ThreadPoolTasks.h"
-#include "Services/AudioEngineService.h"
+#include "Services/Audio/AudioEngineService.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services/BandLayout.h"
-#include "Services/RoomMeasurement.h"
+#include "Services/Meters/BandLayout.h"
+#include "Services/Room/RoomMeasurement.h"
 
 #include <cmath>
 

@@ -50,7 +50,7 @@ struct ShellDoubles {
     }
 
     ScriptedMotionSource motionSource;
-    QList<HostDiscovery::InterfaceAddress> interfaces; // none: nothing to sweep
+    QList<HostDiscovery::InterfaceAddress> interfaces; // none: nothing to scan
     RecordingWindowCapture capture;
     ScriptedHttpSession http;
     ScriptedServiceBrowser browser;

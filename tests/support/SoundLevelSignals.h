@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioSignals.h"
-#include "Services/SoundLevelMeter.h"
+#include "Services/Meters/SoundLevelMeter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "Platform/TestDoubles/RecordingHaptics.h"
 #include "Platform/TestDoubles/ScriptedMotionSource.h"
 #include "Platform/TestDoubles/VirtualScheduler.h"
-#include "Services/MotionMath.h"
-#include "Services/MotionService.h"
+#include "Services/Motion/MotionMath.h"
+#include "Services/Motion/MotionService.h"
 
 #include <gtest/gtest.h>
 

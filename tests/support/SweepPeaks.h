@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Services/SineSweep.h"
-#include "Services/SpectrumAnalyzer.h"
-#include "Services/SweepAnalysis.h"
+#include "Services/Meters/SpectrumAnalyzer.h"
+#include "Services/Room/SineSweep.h"
+#include "Services/Room/SweepAnalysis.h"
 
 #include <algorithm>
 #include <vector>

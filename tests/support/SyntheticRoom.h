@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioSignals.h"
-#include "Services/SineSweep.h"
+#include "Services/Room/SineSweep.h"
 
 #include <kiss_fftr.h>
 

@@ -65,8 +65,8 @@ void AngleAdjustModel::useCurrentAngle()
         motion_->updateTargetToeIn(MonitorLevelerView::targetFromRoll(motion_->smoothedRoll()));
 }
 
-void AngleAdjustModel::calibrate()
+void AngleAdjustModel::setZero()
 {
     if (motion_)
-        motion_->calibrateTilt();
+        motion_->zeroTilt();
 }

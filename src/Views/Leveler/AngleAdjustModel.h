@@ -40,7 +40,7 @@ public:
     Q_INVOKABLE void setTarget(double value);
     // The magnitude of the current smoothed roll, unrounded, at most 45.
     Q_INVOKABLE void useCurrentAngle();
-    Q_INVOKABLE void calibrate();
+    Q_INVOKABLE void setZero();
 
 private:
     struct State;

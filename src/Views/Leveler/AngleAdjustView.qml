@@ -246,14 +246,14 @@ LiquidGlass {
         }
 
         VornActionButton {
-            objectName: "calibrate"
+            objectName: "zeroButton"
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             title: "CALIBRAR 0° (INCLINACIÓN)"
             icon: "gobackward.circle.fill"
             kind: VornButtonKind.Secondary
             fullWidth: true
-            onAction: panel.calibrate()
+            onAction: panel.setZero()
         }
     }
 }

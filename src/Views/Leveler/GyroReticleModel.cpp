@@ -1,6 +1,6 @@
 #include "Views/Leveler/GyroReticleModel.h"
 
-#include "Services/MotionService.h"
+#include "Services/Motion/MotionService.h"
 #include "Views/Leveler/GyroReticle.h"
 
 GyroReticleModel::GyroReticleModel(QObject* parent)

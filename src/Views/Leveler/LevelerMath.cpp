@@ -1,6 +1,6 @@
 #include "Views/Leveler/LevelerMath.h"
 
-#include "Services/MotionMath.h"
+#include "Services/Motion/MotionMath.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/MotionService.h"
+#include "Services/Motion/MotionService.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "Platform/Haptics.h"
 #include "Platform/Scheduler.h"
-#include "Services/MotionService.h"
-#include "Services/NetworkSyncService.h"
+#include "Services/Motion/MotionService.h"
+#include "Services/Studio/StudioService.h"
 #include "Views/Leveler/MotionStreamThrottle.h"
 
 #include <QVariantMap>
@@ -15,7 +15,7 @@ MonitorLevelerModel::MonitorLevelerModel(Services services, QObject* parent)
     , services_(std::move(services))
     , tool_(MonitorLevelerView::initialTool(services_.arguments))
 {
-    connect(&services_.network, &NetworkSyncService::isConnectedChanged, this, &MonitorLevelerModel::statusChanged);
+    connect(&services_.network, &StudioService::isConnectedChanged, this, &MonitorLevelerModel::statusChanged);
     connect(&services_.motion, &MotionService::isLockedChanged, this, &MonitorLevelerModel::lockChanged);
     connect(&services_.motion, &MotionService::hasReadingsChanged, this, &MonitorLevelerModel::motionNoticeChanged);
     stream_ = std::make_unique<MotionStreamThrottle>(

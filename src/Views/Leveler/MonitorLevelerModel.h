@@ -14,7 +14,7 @@
 class Haptics;
 class MotionService;
 class MotionStreamThrottle;
-class NetworkSyncService;
+class StudioService;
 class RepeatingTimer;
 class Scheduler;
 
@@ -28,7 +28,7 @@ class MonitorLevelerModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the shell for each screen")
     Q_PROPERTY(MotionService* motion READ motion CONSTANT)
-    Q_PROPERTY(NetworkSyncService* network READ network CONSTANT)
+    Q_PROPERTY(StudioService* network READ network CONSTANT)
     Q_PROPERTY(QVariantList toolOptions READ toolOptions CONSTANT)
     Q_PROPERTY(QVariantList speakerOptions READ speakerOptions CONSTANT)
     // The raw value of the tool shown; a write of any other text is ignored.
@@ -47,7 +47,7 @@ class MonitorLevelerModel : public QObject {
 public:
     struct Services {
         MotionService& motion;
-        NetworkSyncService& network;
+        StudioService& network;
         Scheduler& scheduler;
         Haptics& haptics;
         QStringList arguments;
@@ -59,7 +59,7 @@ public:
     ~MonitorLevelerModel() override;
 
     MotionService* motion() const { return &services_.motion; }
-    NetworkSyncService* network() const { return &services_.network; }
+    StudioService* network() const { return &services_.network; }
     static QVariantList toolOptions();
     static QVariantList speakerOptions();
 

@@ -1,7 +1,7 @@
 #include "Views/Leveler/MotionStreamThrottle.h"
 
 #include "Platform/Scheduler.h"
-#include "Services/MotionService.h"
+#include "Services/Motion/MotionService.h"
 
 MotionStreamThrottle::MotionStreamThrottle(MotionService& motion, Scheduler& scheduler, Sink sink, QObject* parent)
     : QObject(parent)

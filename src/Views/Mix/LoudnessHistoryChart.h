@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/LiveLoudness.h"
+#include "Services/Audio/LiveLoudness.h"
 #include "Views/Components/VornPaintedItem.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/AudioTypes.h"
-#include "Services/LoudnessMeter.h"
+#include "Services/Meters/LoudnessMeter.h"
 #include "Views/Mix/LoudnessTargets.h"
 
 #include <QColor>

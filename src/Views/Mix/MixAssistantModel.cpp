@@ -1,6 +1,6 @@
 #include "Views/Mix/MixAssistantModel.h"
 
-#include "Services/AudioEngineService.h"
+#include "Services/Audio/AudioEngineService.h"
 #include "Views/Mix/MixAssistant.h"
 
 #include <QVariantMap>

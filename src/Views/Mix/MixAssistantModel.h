@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/KeyValueStore.h"
-#include "Services/AudioEngineService.h"
+#include "Services/Audio/AudioEngineService.h"
 #include "Views/Mix/LoudnessTargets.h"
 #include "Views/Mix/MixAssistant.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services/AudioEngineService.h"
-#include "Services/CalibrationStore.h"
+#include "Services/Audio/AudioEngineService.h"
+#include "Services/Microphone/CalibrationStore.h"
 
 #include <QObject>
 #include <QString>

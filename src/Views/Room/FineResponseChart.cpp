@@ -1,11 +1,11 @@
 #include "Views/Room/FineResponseChart.h"
 
-#include "Services/BandLayout.h"
+#include "Services/Meters/BandLayout.h"
 #include "Views/Components/VornTheme.h"
-#include "Views/Room/AcousticSweep.h"
 #include "Views/Room/ResponseChartAxes.h"
 #include "Views/Room/ResponseChartScales.h"
 #include "Views/Room/ResponseSummary.h"
+#include "Views/Room/Room.h"
 
 #include <QPainter>
 
@@ -32,8 +32,7 @@ void FineResponseChart::paint(QPainter* painter)
     QPolygonF line;
     for (const SineSweep::CurvePoint& point : ResponseSummary::curveFromView(curve_)) {
         // Within the bars' own range, from a 2-point bar to the full row.
-        const double y = std::clamp(ResponseChartAxes::yForDb(point.db), 0.0,
-                                    AcousticSweepView::responseChartHeight - 2);
+        const double y = std::clamp(ResponseChartAxes::yForDb(point.db), 0.0, RoomView::responseChartHeight - 2);
         line.append({ResponseChartAxes::scaleWidth + ResponseChartAxes::xForFrequency(point.freq), y});
     }
     painter->setRenderHint(QPainter::Antialiasing);

@@ -8,7 +8,7 @@ import VornStudio.Screens
 ColumnLayout {
     id: actions
 
-    required property RoomMeasurements measurements
+    required property MeasurementHistory measurements
     required property MeasurementExporter exporter
 
     objectName: "measurementActions"

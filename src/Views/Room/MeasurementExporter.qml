@@ -15,7 +15,7 @@ import VornStudio.Screens
 Item {
     id: exporter
 
-    required property RoomMeasurements measurements
+    required property MeasurementHistory measurements
     required property Item card
     property string measurementId // empty: the shown measurement
     property bool impulseResponse

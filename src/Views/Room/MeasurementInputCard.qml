@@ -13,7 +13,7 @@ import VornStudio.Screens
 LiquidGlass {
     id: card
 
-    required property AcousticSweepModel room
+    required property RoomModel room
     readonly property AudioEngineService audio: room.audio
     readonly property CalibrationFilesModel files: room.calibrationFiles
 

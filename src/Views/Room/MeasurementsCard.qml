@@ -9,7 +9,7 @@ import VornStudio.Screens
 LiquidGlass {
     id: card
 
-    required property RoomMeasurements measurements
+    required property MeasurementHistory measurements
     required property MeasurementExporter exporter
 
     objectName: "measurementsCard"

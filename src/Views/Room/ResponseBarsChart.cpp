@@ -1,9 +1,9 @@
 #include "Views/Room/ResponseBarsChart.h"
 
 #include "Views/Components/VornTheme.h"
-#include "Views/Room/AcousticSweep.h"
 #include "Views/Room/ResponseChartScales.h"
 #include "Views/Room/ResponseSummary.h"
+#include "Views/Room/Room.h"
 
 #include <QPainter>
 #include <QVariantMap>
@@ -15,8 +15,8 @@ double dbOf(const QVariant& point) { return point.toMap().value(QStringLiteral("
 // The bar of `db` in the bar row, `x` its left edge.
 QRectF barAt(double x, double db)
 {
-    const double barHeight = AcousticSweepView::responseBarHeight(db);
-    return {x, AcousticSweepView::responseChartHeight - barHeight, ResponseChartAxes::barWidth, barHeight};
+    const double barHeight = RoomView::responseBarHeight(db);
+    return {x, RoomView::responseChartHeight - barHeight, ResponseChartAxes::barWidth, barHeight};
 }
 
 } // namespace
@@ -65,7 +65,7 @@ void ResponseBarsChart::paint(QPainter* painter)
     x = ResponseChartAxes::scaleWidth;
     for (const QVariant& point : curve_) {
         const double db = dbOf(point);
-        painter->fillRect(barAt(x, db), AcousticSweepView::responseBarColour(db));
+        painter->fillRect(barAt(x, db), RoomView::responseBarColour(db));
         x += step;
     }
 }

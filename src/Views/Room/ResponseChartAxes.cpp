@@ -1,7 +1,7 @@
 #include "Views/Room/ResponseChartAxes.h"
 
-#include "Services/BandLayout.h"
-#include "Views/Room/AcousticSweep.h"
+#include "Services/Meters/BandLayout.h"
+#include "Views/Room/Room.h"
 
 #include <cmath>
 
@@ -15,7 +15,7 @@ double rowWidth(qsizetype bars)
 
 double chartWidth(qsizetype bars) { return scaleWidth + rowWidth(bars) + trailingWidth; }
 
-double chartHeight() { return AcousticSweepView::responseChartHeight + labelBandHeight; }
+double chartHeight() { return RoomView::responseChartHeight + labelBandHeight; }
 
 int bandHolding(double frequency)
 {
@@ -49,7 +49,7 @@ std::vector<FrequencyLabel> frequencyLabels()
     return labels;
 }
 
-double yForDb(double db) { return AcousticSweepView::responseChartHeight - (db + 20) * 3; }
+double yForDb(double db) { return RoomView::responseChartHeight - (db + 20) * 3; }
 
 std::vector<DbTick> dbTicks()
 {

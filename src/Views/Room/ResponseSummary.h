@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/SineSweep.h"
+#include "Services/Room/SineSweep.h"
 
 #include <QString>
 #include <QVariantList>

@@ -10,7 +10,7 @@ LiquidGlass {
     id: card
 
     required property AudioEngineService audio
-    required property RoomMeasurements measurements
+    required property MeasurementHistory measurements
     required property MeasurementExporter exporter
     // The figures belong to this run's latest sweep: another measurement shown hides them.
     readonly property bool hasFigures: audio.hasImpulseResponse && measurements.showsLatestSweep

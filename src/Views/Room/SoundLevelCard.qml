@@ -9,7 +9,7 @@ import VornStudio.Screens
 LiquidGlass {
     id: card
 
-    required property AcousticSweepModel room
+    required property RoomModel room
     readonly property AudioEngineService audio: room.audio
 
     cornerRadius: 20
@@ -108,7 +108,7 @@ LiquidGlass {
                 title: "Borrar calibración"
                 icon: "trash"
                 kind: VornButtonKind.Secondary
-                onAction: card.audio.clearSoundLevelCalibration()
+                onAction: card.audio.clearSoundLevelOffset()
             }
         }
         VornText {
