@@ -23,7 +23,7 @@ inline QString connected(qint64 latencyMs)
 }
 inline QString forgotten() { return QStringLiteral("Host olvidado. Buscando de nuevo en la red local…"); }
 inline QString scanning() { return QStringLiteral("Escaneando red local Wi-Fi…"); }
-inline QString scanning(qint64 count, const QString& subnet)
+inline QString probing(qint64 count, const QString& subnet)
 {
     return QStringLiteral("Sondeando ") + QString::number(count) + QStringLiteral(" direcciones de ") + subnet +
            QStringLiteral("…");

@@ -378,7 +378,7 @@ void StudioService::autoDiscoverMacStudio()
         setLastFailure(StudioFailure::networkUnavailable());
         return;
     }
-    setStatusMessage(StatusTexts::scanning(candidates.size(), subnet));
+    setStatusMessage(StatusTexts::probing(candidates.size(), subnet));
     scan(candidates, serverPort_, scanTimeout, scanConcurrency, [this, token, subnet](const ScanTally& tally) {
         if (searchToken_ == token)
             completeScan(tally, subnet);
