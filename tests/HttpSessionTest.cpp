@@ -1,6 +1,7 @@
 // The HTTP session against real sockets on loopback, in a network namespace
 // of its own: what each transport outcome becomes for the studio link.
 
+#include "ClosedPort.h"
 #include "DroppedConnects.h"
 #include "Platform/SocketHttpSession.h"
 #include "Services/Studio/StudioProtocol.h"
@@ -73,7 +74,9 @@ protected:
 
 TEST_F(HttpSessionTest, RefusedPortBecomesConnectionRefused)
 {
-    const quint16 port = StudioServerProcess::freePort();
+    const ClosedPort closed;
+    const quint16 port = closed.number();
+    ASSERT_NE(port, 0);
     const Fetched fetched = fetch(session, get(QStringLiteral("http://127.0.0.1:%1/api/network-info").arg(port)));
     ASSERT_TRUE(fetched.result.error);
     EXPECT_EQ(fetched.result.error->code, UrlError::cannotConnectToHost);
@@ -191,7 +194,9 @@ TEST(HttpSessionCreationTest, ThirtyTwoThreadsAtOnceCreateExactlyOneSession)
     const int before = httpThreads();
     {
         SocketHttpSession session;
-        const quint16 port = StudioServerProcess::freePort();
+        const ClosedPort closed;
+        const quint16 port = closed.number();
+        ASSERT_NE(port, 0);
         std::atomic<bool> go{false};
         std::atomic<int> completions{0};
         std::vector<std::thread> threads;

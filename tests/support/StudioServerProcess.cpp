@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
@@ -71,13 +70,6 @@ void StudioServerProcess::stop()
 }
 
 StudioServerProcess::~StudioServerProcess() { stop(); }
-
-quint16 StudioServerProcess::freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QByteArray StudioServerProcess::control(const QByteArray& method, const QByteArray& path, const QByteArray& body)
 {

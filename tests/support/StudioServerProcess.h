@@ -38,8 +38,6 @@ public:
     QString profilesFolder() const { return profiles_.path(); }
     QByteArray console();
 
-    static quint16 freePort();
-
 private:
     QByteArray control(const QByteArray& method, const QByteArray& path, const QByteArray& body = {});
     QByteArray exchange(quint16 port, const QByteArray& method, const QByteArray& path, const QByteArray& body);
