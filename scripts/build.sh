@@ -11,5 +11,14 @@ case $* in
   app) dir=build-app options=(-DVORN_BUILD_TESTING=OFF) targets=(--target VornStudioApp) ;;
   *) echo "usage: bash scripts/build.sh [app]" >&2; exit 2 ;;
 esac
+# With ccache installed (the test set-up installs it), what an earlier build on
+# this machine compiled comes from its cache, also for a fresh clone elsewhere:
+# paths are hashed relative to the clone, and the precompiled headers are
+# cacheable.
+if command -v ccache >/dev/null; then
+  options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 \
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build "$dir" "${targets[@]}"
