@@ -92,8 +92,8 @@ TEST(StatusTextsTest, UseTheEllipsisCharacterAndNoSpaceBeforeMs)
     EXPECT_EQ(StatusTexts::connected(12).toStdString(), "Conectado al Estudio Mac (12ms)");
     EXPECT_EQ(StatusTexts::forgotten().toStdString(), "Host olvidado. Buscando de nuevo en la red local…");
     EXPECT_EQ(StatusTexts::scanning().toStdString(), "Escaneando red local Wi-Fi…");
-    EXPECT_EQ(StatusTexts::sweeping(253, "10.77.0.0/24").toStdString(), "Sondeando 253 direcciones de 10.77.0.0/24…");
-    EXPECT_EQ(StatusTexts::nothingToSweep().toStdString(), "Sin red Wi-Fi utilizable: no hay subred que barrer.");
+    EXPECT_EQ(StatusTexts::scanning(253, "10.77.0.0/24").toStdString(), "Sondeando 253 direcciones de 10.77.0.0/24…");
+    EXPECT_EQ(StatusTexts::nothingToScan().toStdString(), "Sin red Wi-Fi utilizable: no hay subred que barrer.");
     EXPECT_EQ(StatusTexts::bonjourServiceFound("VORN Studio Pro", "10.77.0.200", 8080).toStdString(),
               "Servicio «VORN Studio Pro» encontrado en 10.77.0.200:8080…");
     EXPECT_EQ(StatusTexts::sensorHttpError(500).toStdString(), "Error sync sensor: HTTP 500");
