@@ -23,7 +23,6 @@
 #include <vector>
 
 class BackgroundTasks;
-class KeyValueStore;
 class MicrophonePermission;
 class RepeatingTimer;
 class Scheduler;
@@ -146,9 +145,10 @@ private:
     std::shared_ptr<Lifeline<AudioEngineService>> relay_;
     EngineLease lease_;
     MeasurementMicrophone microphone_;
-    LiveLoudness loudness_;            // its meter is made by prepareMeters(), then fed by the audio thread only
-    LiveSoundLevel soundLevel_;        // likewise
-    std::unique_ptr<RoomSweep> sweep_; // goes first: its players before the engine stops
+    LiveLoudness loudness_;     // its meter is made by prepareMeters(), then fed by the audio thread only
+    LiveSoundLevel soundLevel_; // likewise
+    // Destroyed first, in the destructor: its players stop before the engine does.
+    std::unique_ptr<RoomSweep> sweep_;
 
     bool isRestartingRoute_ = false;
     bool isTransitioning_ = false;
