@@ -57,7 +57,7 @@ void BM_CatchUp(benchmark::State& state)
     std::atomic<bool> stall{false};
     std::atomic<bool> stalled{false};
     // The tap does a live block's analysis; on demand it first sleeps.
-    engine.installTap(AudioEngineService::bufferSize, [&](const AudioBlock& block) {
+    engine.installTap(EngineLease::blockFrames, [&](const AudioBlock& block) {
         if (stall.exchange(false)) {
             if (stallMs > 0)
                 QThread::msleep(stallMs);

@@ -102,13 +102,13 @@ TEST_F(AudioEngineRaceTest, PermissionGrantedAfterAStopStartsNothing)
 TEST_F(AudioEngineRaceTest, StopDuringASweepsSetUpLeavesNothingBehind)
 {
     int completions = 0;
-    service->runSweepCapture([&] { ++completions; });
+    service->sweep()->run([&] { ++completions; });
     service->stopMonitoring();
     settle();
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(engine.calls().contains("player:play")) << "a sweep stale before its set-up never plays";
     EXPECT_FALSE(service->hasAudioError());
-    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_TRUE(service->sweep()->curve().empty());
     scheduler.advance(10);
     EXPECT_EQ(completions, 1);
     expectIdleAndRestartable();
@@ -126,8 +126,8 @@ TEST_P(QuickSweepsTest, OnlyTheNewerSweepTapsPlaysAndMeasures)
 {
     int older = 0;
     int newer = 0;
-    service->runSweepCapture([&] { ++older; });
-    service->runSweepCapture([&] { ++newer; });
+    service->sweep()->run([&] { ++older; });
+    service->sweep()->run([&] { ++newer; });
     ASSERT_EQ(tasks.pending(), 2u);
     if (GetParam().newerFirst)
         tasks.runLast();
@@ -138,17 +138,17 @@ TEST_P(QuickSweepsTest, OnlyTheNewerSweepTapsPlaysAndMeasures)
 
     // A perfect loopback reaches the newer sweep, which reads it flat.
     ASSERT_TRUE(HeardSweep::hear(engine, HeardSweep::loopback()));
-    scheduler.advance(8.0 + AudioEngineService::sweepTail);
+    scheduler.advance(8.0 + RoomSweep::tail);
     EXPECT_FALSE(engine.hasTap());
     EXPECT_FALSE(service->isRecording());
-    EXPECT_TRUE(service->isSweeping()) << "until its recording is analysed";
+    EXPECT_TRUE(service->sweep()->isRunning()) << "until its recording is analysed";
     settle();
     EXPECT_EQ(older, 1);
     EXPECT_EQ(newer, 1);
-    ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+    ASSERT_EQ(service->sweep()->curve().size(), 64u);
     const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
     for (int k = 0; k < BandLayout::bandCount; ++k)
-        EXPECT_NEAR(service->measuredSweepCurve()[k].db, correction[k], 1e-4f) << "band " << k;
+        EXPECT_NEAR(service->sweep()->curve()[k].db, correction[k], 1e-4f) << "band " << k;
 
     service->stopMonitoring(); // the engine runs on after a sweep until the next stop
     expectIdleAndRestartable();
@@ -175,7 +175,7 @@ TEST_P(LiveDuringSweepSetUpTest, TheLiveStartWinsAndTheSweepMeasuresNothing)
     const LiveDuringSweepSetUp& c = GetParam();
     service->setInputSource(c.input);
     int completions = 0;
-    service->runSweepCapture([&] { ++completions; });
+    service->sweep()->run([&] { ++completions; });
     if (c.order == LiveDuringSweepSetUp::SweepJobDoneBeforeTheTap)
         tasks.runAll(); // the sweep taps and plays; its result waits for the main thread
     service->startMixAnalysis();
@@ -190,7 +190,7 @@ TEST_P(LiveDuringSweepSetUpTest, TheLiveStartWinsAndTheSweepMeasuresNothing)
     EXPECT_TRUE(engine.hasTap());
     EXPECT_EQ(engine.runningInput(), c.input);
     EXPECT_EQ(completions, 1);
-    EXPECT_TRUE(service->measuredSweepCurve().empty()) << "a sweep that lost its tap publishes no curve";
+    EXPECT_TRUE(service->sweep()->curve().empty()) << "a sweep that lost its tap publishes no curve";
     EXPECT_FALSE(service->hasAudioError());
     EXPECT_EQ(engine.livePlayers(), 0);
     EXPECT_EQ(loudestBand(service->liveFftMagnitudes()), 36) << "the tone reached live monitoring";
@@ -235,17 +235,17 @@ TEST_P(DuringTheAnalysisTest, TheDroppedSweepPublishesNothing)
 {
     for (const bool heard : {true, false}) {
         int completions = 0;
-        service->runSweepCapture([&] { ++completions; });
+        service->sweep()->run([&] { ++completions; });
         settle();
         ASSERT_TRUE(HeardSweep::hear(engine, heard ? HeardSweep::loopback() : std::vector<float>(480000, 0.0f)));
-        scheduler.advance(8.0 + AudioEngineService::sweepTail);
+        scheduler.advance(8.0 + RoomSweep::tail);
         ASSERT_EQ(tasks.pending(), 1u) << "the analysis, held";
         GetParam().act(*service);
         settle();
         EXPECT_EQ(completions, 1) << heard;
-        EXPECT_TRUE(service->measuredSweepCurve().empty()) << heard;
-        EXPECT_EQ(service->sweepRefusal(), "") << heard;
-        EXPECT_FALSE(service->hasImpulseResponse()) << heard;
+        EXPECT_TRUE(service->sweep()->curve().empty()) << heard;
+        EXPECT_EQ(service->sweep()->refusal(), "") << heard;
+        EXPECT_FALSE(service->sweep()->hasImpulseResponse()) << heard;
         service->stopMonitoring();
         settle();
         scheduler.advance(10);
@@ -256,32 +256,32 @@ TEST_P(DuringTheAnalysisTest, TheDroppedSweepPublishesNothing)
 INSTANTIATE_TEST_SUITE_P(
     AudioEngineService, DuringTheAnalysisTest,
     testing::Values(DuringTheAnalysis{"stop", [](AudioEngineService& s) { s.stopMonitoring(); }},
-                    DuringTheAnalysis{"newerSweep", [](AudioEngineService& s) { s.runSweepCapture([] {}); }},
+                    DuringTheAnalysis{"newerSweep", [](AudioEngineService& s) { s.sweep()->run([] {}); }},
                     DuringTheAnalysis{"liveStart", [](AudioEngineService& s) { s.startLiveSpectrumMonitoring(); }}),
     [](const testing::TestParamInfo<DuringTheAnalysis>& info) { return std::string(info.param.name); });
 
 TEST_F(AudioEngineRaceTest, OnlyTheCurrentSweepReportsProgress)
 {
     std::vector<double> shown;
-    QObject::connect(service.get(), &AudioEngineService::sweepProgressChanged,
-                     [&] { shown.push_back(service->sweepProgress()); });
-    service->runSweepCapture([] {});
+    QObject::connect(service->sweep(), &RoomSweep::progressChanged,
+                     [&] { shown.push_back(service->sweep()->progress()); });
+    service->sweep()->run([] {});
     settle();
     scheduler.advance(2);
-    service->runSweepCapture([] {});
+    service->sweep()->run([] {});
     settle();
     shown.clear();
     scheduler.advance(7.65); // past the older sweep's end, the tick at 7.6 s of the newer's 9.5
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "an older loop writes over the newer one";
-    EXPECT_NEAR(service->sweepProgress(), 0.8, 1e-9);
+    EXPECT_NEAR(service->sweep()->progress(), 0.8, 1e-9);
     EXPECT_EQ(scheduler.activeRepeatingTimers(), 1);
 }
 
 TEST_F(AudioEngineRaceTest, DestroyedDuringASweepItReleasesThePlayerAndTheEngine)
 {
     int completions = 0;
-    service->runSweepCapture([&] { ++completions; });
+    service->sweep()->run([&] { ++completions; });
     settle();
     scheduler.advance(1);
     ASSERT_EQ(engine.livePlayers(), 1);

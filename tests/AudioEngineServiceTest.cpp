@@ -54,11 +54,11 @@ TEST_F(AudioEngineServiceTest, StartsIdleAndObservesTheSession)
     EXPECT_FALSE(service->isRecording());
     EXPECT_FALSE(service->hasAudioError());
     EXPECT_EQ(service->liveFftMagnitudes(), BandLayout::filled(-80.0f));
-    EXPECT_TRUE(service->measuredSweepCurve().empty());
-    EXPECT_EQ(service->sweepProgress(), 0.0);
+    EXPECT_TRUE(service->sweep()->curve().empty());
+    EXPECT_EQ(service->sweep()->progress(), 0.0);
     EXPECT_EQ(service->peakDb(), -80.0f);
     EXPECT_EQ(service->rmsDb(), -80.0f);
-    EXPECT_EQ(service->selectedMicProfile(), "iPhone Mic (Auto MEMS)");
+    EXPECT_EQ(service->microphone()->selectedProfile(), "iPhone Mic (Auto MEMS)");
     EXPECT_TRUE(session.isObserved());
     EXPECT_TRUE(engine.calls().isEmpty());
 
@@ -91,7 +91,7 @@ class StartFailureTest : public AudioEngineServiceTest, public testing::WithPara
 TEST_P(StartFailureTest, BecomesASpanishErrorAndNothingRuns)
 {
     GetParam().arrange(session, permission, engine);
-    service->setMicrophoneProfile("Lineal Plano");
+    service->microphone()->setProfile("Lineal Plano");
     startLive();
     EXPECT_EQ(service->audioError(), QString::fromUtf8(GetParam().error));
     EXPECT_FALSE(service->isRecording());
@@ -212,7 +212,7 @@ TEST_F(AudioEngineServiceTest, SettledSilenceFollowsTheSelectedProfile)
     EXPECT_NEAR(service->liveFftMagnitudes()[21], -90.0f, 1e-3f);
     EXPECT_NEAR(service->liveFftMagnitudes()[63], -73.0f, 1e-3f);
 
-    service->setMicrophoneProfile("iphone mic (auto mems)");
+    service->microphone()->setProfile("iphone mic (auto mems)");
     for (int block = 0; block < 120; ++block)
         feed(silence);
     EXPECT_NEAR(service->liveFftMagnitudes()[0], -90.0f, 1e-3f);
@@ -224,7 +224,7 @@ TEST_F(AudioEngineServiceTest, SettledSilenceFollowsTheSelectedProfile)
 TEST_F(AudioEngineServiceTest, ToneShowsInItsBandAndBlocksWithoutDataReadSilent)
 {
     startLive();
-    service->setMicrophoneProfile("Lineal Plano");
+    service->microphone()->setProfile("Lineal Plano");
     const std::vector<float> tone = sineWave(1000, 48000, 4096);
     for (int block = 0; block < 30; ++block)
         feed(tone);
@@ -240,7 +240,7 @@ TEST_F(AudioEngineServiceTest, ToneShowsInItsBandAndBlocksWithoutDataReadSilent)
 TEST_F(AudioEngineServiceTest, StopRemovesTheTapStopsTheEngineAndResetsTheLiveState)
 {
     startLive();
-    service->setMicrophoneProfile("Lineal Plano");
+    service->microphone()->setProfile("Lineal Plano");
     const std::vector<float> tone = sineWave(1000, 48000, 4096);
     feed(tone);
     const float rms = service->rmsDb();
@@ -269,7 +269,7 @@ TEST_F(AudioEngineServiceTest, ABlockAnalysedAsTheEngineChangesHandsIsNotPublish
         std::function<void(AudioEngineService&)> takeOver;
     } cases[] = {
         {"stop", [](AudioEngineService& s) { s.stopMonitoring(); }},
-        {"sweep", [](AudioEngineService& s) { s.runSweepCapture([] {}); }},
+        {"sweep", [](AudioEngineService& s) { s.sweep()->run([] {}); }},
         {"other input", [](AudioEngineService& s) { s.setInputSource(AudioInput::SystemOutput); }},
     };
     for (const auto& c : cases) {
@@ -375,9 +375,9 @@ TEST_F(AudioEngineServiceTest, DemoSpectrumTicksThirtyTimesASecond)
 
 TEST_F(AudioEngineServiceTest, LiveInputIsMeasuredForLoudnessFromEachStartAndKeptAfterAStop)
 {
-    QSignalSpy changes(service.get(), &AudioEngineService::loudnessChanged);
+    QSignalSpy changes(service->loudness(), &LiveLoudness::readingChanged);
     startLive();
-    EXPECT_FALSE(service->hasLoudness()) << "nothing measured before the first block";
+    EXPECT_FALSE(service->loudness()->hasReading()) << "nothing measured before the first block";
 
     // 1 kHz peaking at -23 dBFS on the one channel the engine delivers: -26.0
     // LUFS (one channel of a -23 LUFS stereo pair), a -23.0 dBTP true peak.
@@ -385,22 +385,22 @@ TEST_F(AudioEngineServiceTest, LiveInputIsMeasuredForLoudnessFromEachStartAndKep
     for (std::size_t at = 0; at < tone.size(); at += 4096)
         ASSERT_TRUE(engine.deliver({tone.data() + at, 4096, 48000}));
     scheduler.runPending();
-    ASSERT_TRUE(service->hasLoudness());
-    EXPECT_NEAR(service->loudnessMomentary(), -26.0, 0.1);
-    EXPECT_NEAR(service->loudnessIntegrated(), -26.0, 0.1);
-    EXPECT_NEAR(service->truePeak(), -23.0, 0.2);
+    ASSERT_TRUE(service->loudness()->hasReading());
+    EXPECT_NEAR(service->loudness()->reading().value().momentary, -26.0, 0.1);
+    EXPECT_NEAR(service->loudness()->reading().value().integrated, -26.0, 0.1);
+    EXPECT_NEAR(service->loudness()->reading().value().truePeak, -23.0, 0.2);
     EXPECT_GE(changes.count(), 1);
 
     service->stopMonitoring();
-    EXPECT_NEAR(service->loudnessIntegrated(), -26.0, 0.1) << "the last figures stay after a stop";
+    EXPECT_NEAR(service->loudness()->reading().value().integrated, -26.0, 0.1) << "the last figures stay after a stop";
 
     // A new start integrates afresh: its silence reads minus infinity, not the old tone.
     startLive();
-    EXPECT_NEAR(service->loudnessIntegrated(), -26.0, 0.1) << "until its first block";
+    EXPECT_NEAR(service->loudness()->reading().value().integrated, -26.0, 0.1) << "until its first block";
     feed(std::vector<float>(4096 * 12, 0.0f));
-    EXPECT_EQ(service->loudnessIntegrated(), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(service->loudnessMomentary(), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(service->truePeak(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(service->loudness()->reading().value().integrated, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(service->loudness()->reading().value().momentary, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(service->loudness()->reading().value().truePeak, -std::numeric_limits<double>::infinity());
 }
 
 // ---- the system's playback, a stereo input ----
@@ -471,8 +471,9 @@ TEST_F(StereoInputTest, PlaybackIsMeteredAsAStereoPairAndFoldedToMonoWhenChecked
         EXPECT_FALSE(service->hasStereoImage()) << "nothing measured before the first block";
         feedStereoTone(-23.0, c.rightGain, 3.0);
 
-        ASSERT_TRUE(service->hasLoudness());
-        for (double reading : {service->loudnessMomentary(), service->loudnessIntegrated()}) {
+        ASSERT_TRUE(service->loudness()->hasReading());
+        for (double reading :
+             {service->loudness()->reading().value().momentary, service->loudness()->reading().value().integrated}) {
             if (std::isinf(c.loudness))
                 EXPECT_EQ(reading, c.loudness);
             else
@@ -496,14 +497,14 @@ TEST_F(StereoInputTest, TheSpectrumIsOfBothSidesAsOneAndUncompensated)
     // through a microphone: the same tone reads as it does through a
     // microphone with the flat profile.
     const std::vector<float> tone = sineWave(1000, 48000, 4096, 0.25);
-    service->setMicrophoneProfile(QStringLiteral("Medición plana"));
+    service->microphone()->setProfile(QStringLiteral("Medición plana"));
     startLive();
     for (int block = 0; block < 30; ++block)
         feed(tone);
     const BandLayout::Levels throughMicrophone = service->liveFftMagnitudes();
     service->stopMonitoring();
 
-    service->setMicrophoneProfile(MicCompensation::builtInProfile);
+    service->microphone()->setProfile(MicCompensation::builtInProfile);
     startStereo();
     const std::vector<float> silent(4096, 0.0f);
     for (int block = 0; block < 30; ++block) {
@@ -525,7 +526,7 @@ TEST_F(StereoInputTest, AMonoMicrophoneHasNoStereoImage)
     EXPECT_EQ(engine.selectedInput(), AudioInput::Microphone);
     feedStereoTone(-23.0, -1.0f, 1.0);
     EXPECT_FALSE(service->hasStereoImage());
-    EXPECT_NEAR(service->loudnessIntegrated(), -26.0, 0.1) << "one channel of a -23 LUFS pair";
+    EXPECT_NEAR(service->loudness()->reading().value().integrated, -26.0, 0.1) << "one channel of a -23 LUFS pair";
 
     // A stereo input whose device has one channel is metered as a microphone is.
     service->stopMonitoring();
@@ -594,7 +595,7 @@ TEST_F(StereoInputTest, AfterASweepThePlaybackStartsOnThePlaybackNotOnTheRunning
 {
     // A sweep leaves the engine running on the microphone, and a start keeps
     // whatever input runs: the playback must restart it, with stereo meters.
-    service->runSweepCapture([] {});
+    service->sweep()->run([] {});
     scheduler.advance(9.5);
     ASSERT_EQ(engine.runningInput(), AudioInput::Microphone);
 
@@ -610,12 +611,12 @@ TEST_F(StereoInputTest, AfterASweepThePlaybackStartsOnThePlaybackNotOnTheRunning
     for (std::size_t at = 0; at < mono.size(); at += 4096)
         ASSERT_TRUE(engine.deliver({mono.data() + at, 4096, 48000}));
     scheduler.runPending();
-    EXPECT_NEAR(service->loudnessMomentary(), -23.0, 0.1);
+    EXPECT_NEAR(service->loudness()->reading().value().momentary, -23.0, 0.1);
 }
 
 TEST_F(StereoInputTest, AStartOnTheInputThatRunsKeepsTheEngineRunning)
 {
-    service->runSweepCapture([] {});
+    service->sweep()->run([] {});
     scheduler.advance(9.5);
     const qsizetype before = engine.calls().size();
     startLive(); // the microphone, as the sweep left it
@@ -626,7 +627,7 @@ TEST_F(StereoInputTest, AStartOnTheInputThatRunsKeepsTheEngineRunning)
 TEST_F(StereoInputTest, TheRoomSweepListensThroughTheMicrophone)
 {
     service->setInputSource(AudioInput::SystemOutput);
-    service->runSweepCapture([] {});
+    service->sweep()->run([] {});
     scheduler.runPending();
     EXPECT_EQ(engine.selectedInput(), AudioInput::Microphone);
     EXPECT_TRUE(engine.hasTap());
@@ -639,7 +640,7 @@ class SweepTest : public AudioEngineServiceTest {
 protected:
     void runSweep()
     {
-        service->runSweepCapture([this] { ++completions; });
+        service->sweep()->run([this] { ++completions; });
         scheduler.runPending();
     }
 
@@ -650,41 +651,41 @@ TEST_F(SweepTest, SuccessfulSweepPublishesProgressThenTheCurve)
 {
     startLive();
     engine.format = {2, 48000};
-    QSignalSpy curve(service.get(), &AudioEngineService::measuredSweepCurveChanged);
+    QSignalSpy curve(service->sweep(), &RoomSweep::curveChanged);
     runSweep();
     EXPECT_EQ(session.calls().mid(4), setupCalls()) << "the sweep sets the session up again";
     EXPECT_EQ(engine.calls().mid(3), (QStringList{"removeTap", "stop", "removeTap", "installTap:4096",
                                                   "player:connect:1@48000", "start", "player:play"}));
-    EXPECT_EQ(engine.playedSamples(), service->generateSineSweepBuffer(8, 48000)->samples);
+    EXPECT_EQ(engine.playedSamples(), SineSweep::generate(8, 48000)->samples);
     EXPECT_TRUE(service->isRecording());
-    EXPECT_EQ(service->sweepProgress(), 0.0);
-    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_EQ(service->sweep()->progress(), 0.0);
+    EXPECT_TRUE(service->sweep()->curve().empty());
 
     // A perfect loopback, which each band reads against what the sweep itself reaches there.
     ASSERT_TRUE(HeardSweep::hear(engine, HeardSweep::loopback(0.5f)));
     // The progress covers the 8 s sweep and its 1.5 s tail.
     scheduler.advance(0.1);
-    EXPECT_NEAR(service->sweepProgress(), 0.1 / 9.5, 1e-9);
+    EXPECT_NEAR(service->sweep()->progress(), 0.1 / 9.5, 1e-9);
     scheduler.advance(3.75); // the tick at 3.8 s
-    EXPECT_NEAR(service->sweepProgress(), 0.4, 1e-9);
+    EXPECT_NEAR(service->sweep()->progress(), 0.4, 1e-9);
     scheduler.advance(5.0);
     EXPECT_TRUE(service->isRecording()) << "still listening for the tail";
-    EXPECT_LT(service->sweepProgress(), 1.0);
-    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_LT(service->sweep()->progress(), 1.0);
+    EXPECT_TRUE(service->sweep()->curve().empty());
     EXPECT_EQ(completions, 0);
 
     scheduler.advance(0.7);
-    EXPECT_EQ(service->sweepProgress(), 1.0);
+    EXPECT_EQ(service->sweep()->progress(), 1.0);
     EXPECT_FALSE(service->isRecording());
     EXPECT_EQ(completions, 1);
-    ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+    ASSERT_EQ(service->sweep()->curve().size(), 64u);
     EXPECT_EQ(curve.count(), 1);
-    EXPECT_EQ(service->sweepRefusal(), "");
+    EXPECT_EQ(service->sweep()->refusal(), "");
     // Built-in profile: a flat system reads the profile's correction in every band.
     const BandLayout::Levels& correction = MicCompensation::iphoneMemsCompensation();
     for (int k = 0; k < BandLayout::bandCount; ++k)
-        EXPECT_NEAR(service->measuredSweepCurve()[k].db, correction[k], 1e-4f) << "band " << k;
-    EXPECT_EQ(service->measuredSweepCurveForView().size(), 64);
+        EXPECT_NEAR(service->sweep()->curve()[k].db, correction[k], 1e-4f) << "band " << k;
+    EXPECT_EQ(service->sweep()->curveForView().size(), 64);
     EXPECT_EQ(engine.calls().mid(10), (QStringList{"player:stop", "player:disconnect", "removeTap"}));
     EXPECT_TRUE(engine.isRunning()) << "the engine keeps running until the next stop";
     EXPECT_EQ(engine.livePlayers(), 0);
@@ -699,7 +700,7 @@ TEST_F(SweepTest, AKnownColouringReadsAsItself)
     // A low cut below 80 Hz and a +6 dB shelf above 5 kHz between the sweep
     // and the microphone, 1500 frames of latency, blocks of 4096, recorded
     // 6 dB down so that the shelf's boost stays under full scale.
-    service->setMicrophoneProfile("Lineal Plano");
+    service->microphone()->setProfile("Lineal Plano");
     runSweep();
     const Biquad lowCut = Biquad::highPass(80, 48000);
     const Biquad shelf = Biquad::highShelf(5000, 6, 48000);
@@ -709,7 +710,7 @@ TEST_F(SweepTest, AKnownColouringReadsAsItself)
     recording.resize(recording.size() + 38400, 0.0f);
     ASSERT_TRUE(HeardSweep::hear(engine, recording));
     scheduler.advance(9.5);
-    ASSERT_EQ(service->measuredSweepCurve().size(), 64u) << service->sweepRefusal().toStdString();
+    ASSERT_EQ(service->sweep()->curve().size(), 64u) << service->sweep()->refusal().toStdString();
 
     const auto magnitude = [&](double frequency) {
         return lowCut.magnitudeDb(frequency, 48000) + shelf.magnitudeDb(frequency, 48000);
@@ -719,7 +720,7 @@ TEST_F(SweepTest, AKnownColouringReadsAsItself)
     // that spreads over ±2 bins (±23 Hz): there the reading is the colouring
     // averaged over its neighbourhood, not its value at the band's centre.
     for (int k = 8; k < BandLayout::bandCount; ++k) {
-        EXPECT_NEAR(service->measuredSweepCurve()[k].db, magnitude(BandLayout::centre(k)) - atReference, 1.0)
+        EXPECT_NEAR(service->sweep()->curve()[k].db, magnitude(BandLayout::centre(k)) - atReference, 1.0)
             << "band " << k << " at " << BandLayout::centre(k) << " Hz";
     }
 }
@@ -728,10 +729,10 @@ TEST_F(SweepTest, ProfileAtTheEndDecidesTheCurve)
 {
     runSweep();
     ASSERT_TRUE(HeardSweep::hear(engine, HeardSweep::loopback()));
-    service->setMicrophoneProfile("Dayton EMM-6");
+    service->microphone()->setProfile("Dayton EMM-6");
     scheduler.advance(9.5);
-    ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
-    for (const SineSweep::CurvePoint& point : service->measuredSweepCurve())
+    ASSERT_EQ(service->sweep()->curve().size(), 64u);
+    for (const SineSweep::CurvePoint& point : service->sweep()->curve())
         EXPECT_EQ(point.db, 0.0f) << "a perfect loopback, flat profile";
 }
 
@@ -739,9 +740,9 @@ TEST_F(SweepTest, DurationFollowsTheInputRate)
 {
     engine.format = {1, 44100};
     runSweep();
-    const double measured = 384000.0 / 44100.0 + AudioEngineService::sweepTail;
+    const double measured = 384000.0 / 44100.0 + RoomSweep::tail;
     scheduler.advance(measured / 2);
-    EXPECT_NEAR(service->sweepProgress(), 0.5, 0.012);
+    EXPECT_NEAR(service->sweep()->progress(), 0.5, 0.012);
     scheduler.advance(measured / 2 - 0.01);
     EXPECT_EQ(completions, 0);
     scheduler.advance(0.02);
@@ -753,19 +754,19 @@ TEST_F(SweepTest, StopMakesTheSweepStale)
     runSweep();
     scheduler.advance(2);
     service->stopMonitoring();
-    const double progressAtStop = service->sweepProgress();
+    const double progressAtStop = service->sweep()->progress();
     EXPECT_FALSE(service->isRecording());
     // The user comes back and monitors live before the stale sweep ends.
     startLive();
     scheduler.advance(8);
     EXPECT_EQ(completions, 1);
-    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_TRUE(service->sweep()->curve().empty());
     EXPECT_FALSE(service->hasAudioError());
     EXPECT_EQ(engine.livePlayers(), 0);
     EXPECT_TRUE(engine.calls().contains("player:disconnect"));
     EXPECT_TRUE(service->isRecording()) << "the stale sweep leaves the live monitoring alone";
     EXPECT_TRUE(engine.hasTap());
-    EXPECT_EQ(service->sweepProgress(), progressAtStop) << "the stale sweep's progress loop ended at the stop";
+    EXPECT_EQ(service->sweep()->progress(), progressAtStop) << "the stale sweep's progress loop ended at the stop";
 }
 
 TEST_F(SweepTest, NewerSweepMakesTheOlderOneStale)
@@ -773,16 +774,16 @@ TEST_F(SweepTest, NewerSweepMakesTheOlderOneStale)
     runSweep();
     scheduler.advance(1);
     int newerCompletions = 0;
-    service->runSweepCapture([&] { ++newerCompletions; });
+    service->sweep()->run([&] { ++newerCompletions; });
     scheduler.runPending();
     ASSERT_TRUE(HeardSweep::hear(engine, HeardSweep::loopback())); // to the newer sweep's tap
-    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_TRUE(service->sweep()->curve().empty());
     scheduler.advance(8.5); // the older sweep's end, with its tail
     EXPECT_EQ(completions, 1);
-    EXPECT_TRUE(service->measuredSweepCurve().empty()) << "the older sweep publishes nothing";
+    EXPECT_TRUE(service->sweep()->curve().empty()) << "the older sweep publishes nothing";
     scheduler.advance(1.0);
     EXPECT_EQ(newerCompletions, 1);
-    EXPECT_EQ(service->measuredSweepCurve().size(), 64u);
+    EXPECT_EQ(service->sweep()->curve().size(), 64u);
 }
 
 // The sweep and its tail recorded through a room of 0.5 s reverberation
@@ -790,7 +791,7 @@ TEST_F(SweepTest, NewerSweepMakesTheOlderOneStale)
 // fine response are published once the recording is analysed, and export.
 TEST_F(SweepTest, RecordingGivesTheRoomsImpulseResponse)
 {
-    QSignalSpy published(service.get(), &AudioEngineService::impulseResponseChanged);
+    QSignalSpy published(service->sweep(), &RoomSweep::impulseResponseChanged);
     runSweep();
     std::vector<float> room = SyntheticRoom::decayingNoise(0.5, 1.5, 3);
     room[0] += 0.1f; // the direct sound
@@ -798,14 +799,14 @@ TEST_F(SweepTest, RecordingGivesTheRoomsImpulseResponse)
     const std::vector<float> recording = SyntheticRoom::recordThrough(room);
     for (std::size_t at = 0; at + 4096 <= recording.size(); at += 4096)
         ASSERT_TRUE(engine.deliver({recording.data() + at, 4096, 48000}));
-    EXPECT_FALSE(service->hasImpulseResponse());
+    EXPECT_FALSE(service->sweep()->hasImpulseResponse());
     scheduler.advance(9.5);
 
-    ASSERT_TRUE(service->hasImpulseResponse()) << service->impulseResponseError().toStdString();
-    EXPECT_TRUE(service->impulseResponseError().isEmpty());
+    ASSERT_TRUE(service->sweep()->hasImpulseResponse()) << service->sweep()->impulseResponseError().toStdString();
+    EXPECT_TRUE(service->sweep()->impulseResponseError().isEmpty());
     EXPECT_EQ(published.count(), 1);
-    EXPECT_NEAR(service->roomImpulse().response->latencySeconds, 1500 / 48000.0, 1 / 48000.0);
-    const QVariantList bands = service->reverberationBandsForView();
+    EXPECT_NEAR(service->sweep()->impulse().response->latencySeconds, 1500 / 48000.0, 1 / 48000.0);
+    const QVariantList bands = service->sweep()->reverberationBandsForView();
     ASSERT_EQ(bands.size(), 7);
     EXPECT_EQ(bands[2].toMap()[QStringLiteral("frequency")].toInt(), 500);
     for (const QVariant& band : bands) {
@@ -816,27 +817,28 @@ TEST_F(SweepTest, RecordingGivesTheRoomsImpulseResponse)
             << values[QStringLiteral("frequency")].toInt();
     }
 
-    QSignalSpy curveChanged(service.get(), &AudioEngineService::fineResponseCurveChanged);
-    EXPECT_EQ(service->fineResponseSmoothing(), 6);
-    const QVariantList sixth = service->fineResponseCurveForView();
+    QSignalSpy curveChanged(service->sweep(), &RoomSweep::fineResponseCurveChanged);
+    EXPECT_EQ(service->sweep()->fineResponseSmoothing(), 6);
+    const QVariantList sixth = service->sweep()->fineResponseCurveForView();
     ASSERT_GT(sixth.size(), 400);
-    service->setFineResponseSmoothing(12);
-    service->setFineResponseSmoothing(5); // not a smoothing: ignored
-    EXPECT_EQ(service->fineResponseSmoothing(), 12);
+    service->sweep()->setFineResponseSmoothing(12);
+    service->sweep()->setFineResponseSmoothing(5); // not a smoothing: ignored
+    EXPECT_EQ(service->sweep()->fineResponseSmoothing(), 12);
     EXPECT_EQ(curveChanged.count(), 1);
-    EXPECT_NE(service->fineResponseCurveForView(), sixth);
+    EXPECT_NE(service->sweep()->fineResponseCurveForView(), sixth);
 
     QTemporaryDir folder;
-    EXPECT_EQ(service->exportImpulseResponse(folder.filePath("sala.wav")), QString());
+    EXPECT_EQ(service->sweep()->exportImpulseResponse(folder.filePath("sala.wav")), QString());
     EXPECT_TRUE(QFile::exists(folder.filePath("sala.wav")));
     EXPECT_TRUE(QFile::exists(folder.filePath("sala.csv")));
-    EXPECT_TRUE(
-        service->exportImpulseResponse(folder.filePath("no existe/sala.wav")).startsWith("No se puede guardar"));
+    EXPECT_TRUE(service->sweep()
+                    ->exportImpulseResponse(folder.filePath("no existe/sala.wav"))
+                    .startsWith("No se puede guardar"));
 
     // A new sweep clears what the last one measured.
     runSweep();
-    EXPECT_FALSE(service->hasImpulseResponse());
-    EXPECT_TRUE(service->reverberationBandsForView().isEmpty());
+    EXPECT_FALSE(service->sweep()->hasImpulseResponse());
+    EXPECT_TRUE(service->sweep()->reverberationBandsForView().isEmpty());
 }
 
 // A sweep whose recording holds no measurement ends with why, and with no
@@ -864,20 +866,20 @@ TEST_F(SweepTest, ARecordingThatHeardNothingIsNoResult)
         {"clipped", clipped, "La grabación satura: "},
     };
     for (const auto& c : cases) {
-        QSignalSpy curve(service.get(), &AudioEngineService::measuredSweepCurveChanged);
+        QSignalSpy curve(service->sweep(), &RoomSweep::curveChanged);
         completions = 0;
         runSweep();
         ASSERT_TRUE(HeardSweep::hear(engine, c.recording)) << c.name;
         scheduler.advance(9.5);
-        EXPECT_TRUE(service->sweepRefusal().startsWith(QString::fromUtf8(c.refusal)))
-            << c.name << ": " << service->sweepRefusal().toStdString();
-        EXPECT_FALSE(service->isSweeping()) << c.name;
+        EXPECT_TRUE(service->sweep()->refusal().startsWith(QString::fromUtf8(c.refusal)))
+            << c.name << ": " << service->sweep()->refusal().toStdString();
+        EXPECT_FALSE(service->sweep()->isRunning()) << c.name;
         EXPECT_EQ(completions, 1) << c.name;
         EXPECT_EQ(curve.count(), 0) << c.name << ": never set";
-        EXPECT_TRUE(service->measuredSweepCurve().empty()) << c.name;
-        EXPECT_FALSE(service->hasImpulseResponse()) << c.name;
-        EXPECT_TRUE(service->fineResponseCurveForView().isEmpty()) << c.name;
-        EXPECT_EQ(service->exportImpulseResponse(QStringLiteral("/tmp/sala.wav")),
+        EXPECT_TRUE(service->sweep()->curve().empty()) << c.name;
+        EXPECT_FALSE(service->sweep()->hasImpulseResponse()) << c.name;
+        EXPECT_TRUE(service->sweep()->fineResponseCurveForView().isEmpty()) << c.name;
+        EXPECT_EQ(service->sweep()->exportImpulseResponse(QStringLiteral("/tmp/sala.wav")),
                   "No hay respuesta al impulso que exportar: mide la sala primero.")
             << c.name;
         EXPECT_FALSE(service->hasAudioError()) << c.name << ": the sweep itself ran";
@@ -889,12 +891,12 @@ TEST_F(SweepTest, ARecordingThatHeardNothingIsNoResult)
     for (std::size_t n = 0; n < quiet.size(); ++n)
         quiet[n] += hiss[n];
     runSweep();
-    EXPECT_EQ(service->sweepRefusal(), "") << "a new sweep clears the last refusal";
+    EXPECT_EQ(service->sweep()->refusal(), "") << "a new sweep clears the last refusal";
     ASSERT_TRUE(HeardSweep::hear(engine, quiet));
     scheduler.advance(9.5);
-    EXPECT_EQ(service->sweepRefusal(), "");
-    EXPECT_EQ(service->measuredSweepCurve().size(), 64u);
-    EXPECT_TRUE(service->hasImpulseResponse()) << service->impulseResponseError().toStdString();
+    EXPECT_EQ(service->sweep()->refusal(), "");
+    EXPECT_EQ(service->sweep()->curve().size(), 64u);
+    EXPECT_TRUE(service->sweep()->hasImpulseResponse()) << service->sweep()->impulseResponseError().toStdString();
 }
 
 TEST_F(SweepTest, NoInputIsReportedAndNothingIsAttached)
@@ -933,7 +935,7 @@ TEST_F(SweepTest, SessionOrEngineFailureIsReportedOnce)
 TEST_F(SweepTest, FailureOfAStaleSweepShowsNoError)
 {
     engine.startFailure = "El dispositivo no responde.";
-    service->runSweepCapture([this] { ++completions; });
+    service->sweep()->run([this] { ++completions; });
     // Stale before the queued failure reaches the main thread.
     service->stopMonitoring();
     scheduler.runPending();

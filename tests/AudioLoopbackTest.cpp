@@ -90,17 +90,17 @@ protected:
     // Sweeps once with `profile` and returns the curve, empty on failure.
     std::vector<SineSweep::CurvePoint> sweep(const QString& profile)
     {
-        service->setMicrophoneProfile(profile);
+        service->microphone()->setProfile(profile);
         int completions = 0;
-        service->runSweepCapture([&] { ++completions; });
+        service->sweep()->run([&] { ++completions; });
         EXPECT_TRUE(waitUntil([&] { return service->isRecording(); }, 5)) << service->audioError().toStdString();
         EXPECT_TRUE(waitUntil([&] { return completions > 0; }, 15));
         runEventsFor(0.2);
         EXPECT_EQ(completions, 1);
         EXPECT_FALSE(service->hasAudioError()) << service->audioError().toStdString();
-        EXPECT_EQ(service->sweepProgress(), 1.0);
+        EXPECT_EQ(service->sweep()->progress(), 1.0);
         EXPECT_FALSE(service->isRecording());
-        return service->measuredSweepCurve();
+        return service->sweep()->curve();
     }
 
     // Streams that clients (not the server's own modules) hold open on the
@@ -155,7 +155,7 @@ protected:
 
 TEST_F(AudioLoopbackTest, LiveMonitoringShowsAPlayedToneInItsBand)
 {
-    service->setMicrophoneProfile(QStringLiteral("Lineal Plano"));
+    service->microphone()->setProfile(QStringLiteral("Lineal Plano"));
     service->startLiveSpectrumMonitoring();
     ASSERT_TRUE(waitUntil([&] { return service->isRecording(); }, 5)) << service->audioError().toStdString();
 
@@ -212,10 +212,11 @@ TEST_F(AudioLoopbackTest, SweepThroughTheLoopbackReadsFlatAndRepeats)
 TEST_F(AudioLoopbackTest, ImpulseResponseThroughTheLoopbackIsOnePeakAndFlat)
 {
     ASSERT_EQ(sweep(QStringLiteral("Lineal Plano")).size(), 64u);
-    ASSERT_TRUE(waitUntil([&] { return service->hasImpulseResponse() || !service->impulseResponseError().isEmpty(); },
-                          10));
-    ASSERT_TRUE(service->hasImpulseResponse()) << service->impulseResponseError().toStdString();
-    const ImpulseResponse& response = *service->roomImpulse().response;
+    ASSERT_TRUE(waitUntil(
+        [&] { return service->sweep()->hasImpulseResponse() || !service->sweep()->impulseResponseError().isEmpty(); },
+        10));
+    ASSERT_TRUE(service->sweep()->hasImpulseResponse()) << service->sweep()->impulseResponseError().toStdString();
+    const ImpulseResponse& response = *service->sweep()->impulse().response;
     const float peak = std::abs(response.samples[response.peakIndex]);
     const auto near = static_cast<std::size_t>(0.002 * response.sampleRate);
     float outside = 0;
@@ -226,8 +227,8 @@ TEST_F(AudioLoopbackTest, ImpulseResponseThroughTheLoopbackIsOnePeakAndFlat)
               << 20 * std::log10(outside / peak) << " dB\n";
     EXPECT_LT(20 * std::log10(outside / peak), -50.0);
     for (const int smoothing : {3, 6, 12}) {
-        service->setFineResponseSmoothing(smoothing);
-        const QVariantList curve = service->fineResponseCurveForView();
+        service->sweep()->setFineResponseSmoothing(smoothing);
+        const QVariantList curve = service->sweep()->fineResponseCurveForView();
         ASSERT_FALSE(curve.isEmpty());
         EXPECT_LT(curve.first().toMap()[QStringLiteral("freq")].toDouble(), 20.5);
         EXPECT_GT(curve.last().toMap()[QStringLiteral("freq")].toDouble(), 19500.0);
@@ -276,12 +277,12 @@ TEST_F(AudioLoopbackTest, StopRightAfterAStartWins)
 TEST_F(AudioLoopbackTest, StopDuringASweepsSetUpLeavesNothingBehind)
 {
     int completions = 0;
-    service->runSweepCapture([&] { ++completions; });
+    service->sweep()->run([&] { ++completions; });
     service->stopMonitoring();
     ASSERT_TRUE(waitUntil([&] { return completions > 0; }, 15));
     runEventsFor(0.3);
     EXPECT_EQ(completions, 1);
-    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_TRUE(service->sweep()->curve().empty());
     EXPECT_FALSE(service->hasAudioError()) << service->audioError().toStdString();
     expectIdleAndRestartable();
 }
@@ -290,13 +291,13 @@ TEST_F(AudioLoopbackTest, TwoQuickSweepsEndOnceEachAndTheNewerMeasures)
 {
     int older = 0;
     int newer = 0;
-    service->runSweepCapture([&] { ++older; });
-    service->runSweepCapture([&] { ++newer; });
+    service->sweep()->run([&] { ++older; });
+    service->sweep()->run([&] { ++newer; });
     ASSERT_TRUE(waitUntil([&] { return older > 0 && newer > 0; }, 20));
     runEventsFor(0.3);
     EXPECT_EQ(older, 1);
     EXPECT_EQ(newer, 1);
-    EXPECT_EQ(service->measuredSweepCurve().size(), 64u);
+    EXPECT_EQ(service->sweep()->curve().size(), 64u);
     EXPECT_FALSE(service->hasAudioError()) << service->audioError().toStdString();
     service->stopMonitoring(); // the engine runs on after a sweep until the next stop
     expectIdleAndRestartable();
@@ -307,7 +308,7 @@ TEST_F(AudioLoopbackTest, TwoQuickSweepsEndOnceEachAndTheNewerMeasures)
 TEST_F(AudioLoopbackTest, DestroyedDuringASweepItClosesItsStreams)
 {
     int completions = 0;
-    service->runSweepCapture([&] { ++completions; });
+    service->sweep()->run([&] { ++completions; });
     ASSERT_TRUE(waitUntil([&] { return service->isRecording(); }, 5)) << service->audioError().toStdString();
     runEventsFor(0.5);
     ASSERT_FALSE(openStreams("sink-inputs").isEmpty());
@@ -337,10 +338,10 @@ TEST_F(AudioLoopbackTest, WithoutAMicrophoneNeitherMonitoringNorSweepStarts)
     EXPECT_FALSE(service->isRecording());
 
     int completions = 0;
-    service->runSweepCapture([&] { ++completions; });
+    service->sweep()->run([&] { ++completions; });
     ASSERT_TRUE(waitUntil([&] { return completions > 0; }, 5));
     EXPECT_EQ(service->audioError(), QStringLiteral("No hay entrada de audio disponible para el barrido."));
-    EXPECT_TRUE(service->measuredSweepCurve().empty());
+    EXPECT_TRUE(service->sweep()->curve().empty());
 
     // Put the microphone back for whatever runs next in this process.
     pulse->pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),

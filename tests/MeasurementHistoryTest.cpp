@@ -29,13 +29,13 @@ protected:
     {
         measurements.reset();
         measurements = std::make_unique<MeasurementHistory>(MeasurementHistory::Sources{
-            *service, link, folder, [this] { return now; }});
+            *service->sweep(), *service->microphone(), link, folder, [this] { return now; }});
     }
 
     // A sweep run to its end, and its tail, on the fake engine, whose microphone heard `recording`.
     void sweepHearing(const std::vector<float>& recording)
     {
-        service->runSweepCapture([] {});
+        service->sweep()->run([] {});
         scheduler.runPending();
         ASSERT_TRUE(HeardSweep::hear(engine, recording));
         scheduler.advance(SineSweep::measurementDuration + 2);
@@ -46,14 +46,14 @@ protected:
     void sweep()
     {
         sweepHearing(HeardSweep::loopback());
-        ASSERT_EQ(service->measuredSweepCurve().size(), 64u);
+        ASSERT_EQ(service->sweep()->curve().size(), 64u);
     }
 
     // A completed sweep recorded in a room of 0.5 s.
     void sweepThroughARoom()
     {
         sweepHearing(SyntheticRoom::recordedRoom());
-        ASSERT_TRUE(service->hasImpulseResponse()) << service->impulseResponseError().toStdString();
+        ASSERT_TRUE(service->sweep()->hasImpulseResponse()) << service->sweep()->impulseResponseError().toStdString();
     }
 
     void linkUp() { link.markConnected({"studio.local", 9000}, {}); }
@@ -81,7 +81,7 @@ protected:
 TEST_F(MeasurementHistoryTest, EachCompletedSweepIsKeptWithWhatItWasMeasuredWith)
 {
     QSignalSpy history(measurements.get(), &MeasurementHistory::historyChanged);
-    service->setMicrophoneProfile("Dayton EMM-6");
+    service->microphone()->setProfile("Dayton EMM-6");
     sweep();
     EXPECT_EQ(history.count(), 1) << "the sweep's start, which clears the curve, keeps nothing";
     ASSERT_TRUE(measurements->hasShown());
@@ -90,11 +90,11 @@ TEST_F(MeasurementHistoryTest, EachCompletedSweepIsKeptWithWhatItWasMeasuredWith
               RoomMeasurementFile::defaultLabel(QDateTime({2026, 12, 17}, {8, 30}, Qt::UTC).toLocalTime()));
     EXPECT_EQ(shown.measuredAt, QDateTime({2026, 12, 17}, {8, 30}, Qt::UTC));
     EXPECT_EQ(shown.micProfile, "Dayton EMM-6");
-    EXPECT_EQ(shown.inputDevice, service->inputDevice());
-    EXPECT_EQ(shown.inputChannel, service->inputChannel());
+    EXPECT_EQ(shown.inputDevice, service->microphone()->device());
+    EXPECT_EQ(shown.inputChannel, service->microphone()->channel());
     EXPECT_EQ(shown.sampleRate, 48000);
-    EXPECT_EQ(shown.points, service->measuredSweepCurve());
-    EXPECT_EQ(measurements->shownCurve(), service->measuredSweepCurveForView());
+    EXPECT_EQ(shown.points, service->sweep()->curve());
+    EXPECT_EQ(measurements->shownCurve(), service->sweep()->curveForView());
     EXPECT_EQ(measurements->shownId(), idAt(0));
     EXPECT_EQ(folder.files.size(), 1);
 
@@ -129,7 +129,7 @@ TEST_F(MeasurementHistoryTest, AnUnwritableFolderSaysSoAndTheSweepStaysOnScreen)
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(measurements->history().isEmpty());
     ASSERT_TRUE(measurements->hasShown());
-    EXPECT_EQ(measurements->shownCurve(), service->measuredSweepCurveForView());
+    EXPECT_EQ(measurements->shownCurve(), service->sweep()->curveForView());
     EXPECT_TRUE(measurements->shownId().isEmpty());
     EXPECT_EQ(measurements->storageMessage(),
               "No se pudo guardar la medición (en la carpeta /memoria/mediciones). Sigue en pantalla, pero no "
@@ -303,7 +303,7 @@ TEST_F(MeasurementHistoryTest, ASweepThatMeasuredNothingIsNeitherKeptNorOffered)
     QSignalSpy history(measurements.get(), &MeasurementHistory::historyChanged);
     for (const auto& c : cases) {
         sweepHearing(c.recording);
-        ASSERT_FALSE(service->sweepRefusal().isEmpty()) << c.name;
+        ASSERT_FALSE(service->sweep()->refusal().isEmpty()) << c.name;
         EXPECT_TRUE(measurements->history().isEmpty()) << c.name;
         EXPECT_EQ(history.count(), 0) << c.name;
         EXPECT_TRUE(folder.files.isEmpty()) << c.name;

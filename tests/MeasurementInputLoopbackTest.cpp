@@ -15,17 +15,17 @@ namespace {
 
 constexpr int toneBand = 36; // 1 kHz
 
-QStringList deviceIds(const AudioEngineService& service)
+QStringList deviceIds(AudioEngineService& service)
 {
     QStringList ids;
-    for (const QVariant& device : service.inputDevicesForView())
+    for (const QVariant& device : service.microphone()->devicesForView())
         ids << device.toMap().value(QStringLiteral("id")).toString();
     return ids;
 }
 
 // The tone's band after 2 s of a 1 kHz tone played on the second channel
 // only of the sink "interfacesink".
-float toneBandWhilePlayingOnTheSecondChannel(const AudioEngineService& service)
+float toneBandWhilePlayingOnTheSecondChannel(AudioEngineService& service)
 {
     const std::vector<float> tone = sineWave(1000, 48000, 48000 * 3, 0.5);
     const std::vector<float> silence(tone.size(), 0.0f);
@@ -51,9 +51,9 @@ TEST(MeasurementInputLoopbackTest, TheChosenChannelOfASecondDeviceIsTheOneAnalys
         << deviceIds(service).join(' ').toStdString();
     EXPECT_EQ(deviceIds(service).first(), "testmic") << "the default first";
 
-    service.setInputDevice(QStringLiteral("interface"));
-    EXPECT_EQ(service.inputChannelCount(), 2);
-    service.setInputChannel(1);
+    service.microphone()->setDevice(QStringLiteral("interface"));
+    EXPECT_EQ(service.microphone()->channelCount(), 2);
+    service.microphone()->setChannel(1);
     service.startLiveSpectrumMonitoring();
     ASSERT_TRUE(waitUntil([&] { return service.isRecording(); }, 5)) << service.audioError().toStdString();
 
@@ -69,8 +69,8 @@ TEST(MeasurementInputLoopbackTest, TheChosenChannelOfASecondDeviceIsTheOneAnalys
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        service.setInputDevice(c.device);
-        service.setInputChannel(c.channel);
+        service.microphone()->setDevice(c.device);
+        service.microphone()->setChannel(c.channel);
         ASSERT_TRUE(waitUntil([&] { return service.isRecording(); }, 5)) << service.audioError().toStdString();
         const float level = toneBandWhilePlayingOnTheSecondChannel(service);
         if (c.hears)

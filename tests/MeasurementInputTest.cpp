@@ -65,10 +65,10 @@ TEST_F(MeasurementInputTest, ListsTheDevicesDefaultFirstAndUsesTheDefaultUntilOn
 {
     const QVariantList expected{QVariantMap{{"id", "built-in"}, {"label", "Micrófono interno"}},
                                 QVariantMap{{"id", "usb-interface"}, {"label", "Interfaz USB"}}};
-    EXPECT_EQ(service->inputDevicesForView(), expected);
-    EXPECT_EQ(service->inputDevice(), "built-in");
-    EXPECT_EQ(service->inputChannelCount(), 1);
-    EXPECT_TRUE(service->inputStatus().isEmpty());
+    EXPECT_EQ(service->microphone()->devicesForView(), expected);
+    EXPECT_EQ(service->microphone()->device(), "built-in");
+    EXPECT_EQ(service->microphone()->channelCount(), 1);
+    EXPECT_TRUE(service->microphone()->status().isEmpty());
     startLive();
     EXPECT_EQ(engine.runningCapture(), (CaptureChoice{"built-in", 0}));
 }
@@ -76,58 +76,58 @@ TEST_F(MeasurementInputTest, ListsTheDevicesDefaultFirstAndUsesTheDefaultUntilOn
 TEST_F(MeasurementInputTest, TheChosenDeviceAndChannelAreAnalysedAndRememberedPerDevice)
 {
     startLive();
-    QSignalSpy changes(service.get(), &AudioEngineService::inputDeviceChanged);
-    service->setInputDevice("usb-interface");
-    EXPECT_EQ(service->inputChannelCount(), 2);
-    EXPECT_EQ(service->inputChannelNames(), (QStringList{"Canal 1", "Canal 2"}));
-    service->setInputChannel(1);
-    service->setInputChannel(2); // the device has no third channel
-    EXPECT_EQ(service->inputChannel(), 1);
+    QSignalSpy changes(service->microphone(), &MeasurementMicrophone::deviceChanged);
+    service->microphone()->setDevice("usb-interface");
+    EXPECT_EQ(service->microphone()->channelCount(), 2);
+    EXPECT_EQ(service->microphone()->channelNames(), (QStringList{"Canal 1", "Canal 2"}));
+    service->microphone()->setChannel(1);
+    service->microphone()->setChannel(2); // the device has no third channel
+    EXPECT_EQ(service->microphone()->channel(), 1);
     EXPECT_EQ(changes.count(), 2);
     scheduler.runPending();
     EXPECT_TRUE(service->isRecording());
     EXPECT_EQ(engine.runningCapture(), (CaptureChoice{"usb-interface", 1})) << "the monitoring moved with the choice";
 
     // The channel belongs to its device.
-    service->setInputDevice("built-in");
-    EXPECT_EQ(service->inputChannel(), 0);
-    service->setInputDevice("usb-interface");
-    EXPECT_EQ(service->inputChannel(), 1);
+    service->microphone()->setDevice("built-in");
+    EXPECT_EQ(service->microphone()->channel(), 0);
+    service->microphone()->setDevice("usb-interface");
+    EXPECT_EQ(service->microphone()->channel(), 1);
 
     // A new launch keeps both; the room's sweep and the mix's microphone use them too.
     makeService();
-    EXPECT_EQ(service->inputDevice(), "usb-interface");
-    EXPECT_EQ(service->inputChannel(), 1);
+    EXPECT_EQ(service->microphone()->device(), "usb-interface");
+    EXPECT_EQ(service->microphone()->channel(), 1);
     service->setInputSource(AudioInput::Microphone);
     service->startMixAnalysis();
     scheduler.runPending();
     EXPECT_EQ(engine.runningCapture(), (CaptureChoice{"usb-interface", 1}));
-    service->runSweepCapture([] {});
+    service->sweep()->run([] {});
     scheduler.runPending();
     EXPECT_EQ(engine.runningCapture(), (CaptureChoice{"usb-interface", 1}));
 }
 
 TEST_F(MeasurementInputTest, AnUnpluggedChoiceFallsBackToTheDefaultAndReturnsWhenPluggedAgain)
 {
-    service->setInputDevice("usb-interface");
-    service->setInputChannel(1);
+    service->microphone()->setDevice("usb-interface");
+    service->microphone()->setChannel(1);
     startLive();
 
     connectDevices({builtIn});
-    EXPECT_EQ(service->inputDevice(), "built-in");
-    EXPECT_EQ(service->inputStatus(), "«Interfaz USB» no está conectada: se usa la entrada predeterminada");
+    EXPECT_EQ(service->microphone()->device(), "built-in");
+    EXPECT_EQ(service->microphone()->status(), "«Interfaz USB» no está conectada: se usa la entrada predeterminada");
     EXPECT_TRUE(service->isRecording());
     EXPECT_EQ(engine.runningCapture(), (CaptureChoice{"built-in", 0}));
 
     // Still missing at the next launch: the name was remembered with the choice.
     makeService();
-    EXPECT_EQ(service->inputStatus(), "«Interfaz USB» no está conectada: se usa la entrada predeterminada");
+    EXPECT_EQ(service->microphone()->status(), "«Interfaz USB» no está conectada: se usa la entrada predeterminada");
     startLive();
 
     connectDevices({builtIn, umik, interface});
-    EXPECT_EQ(service->inputDevice(), "usb-interface");
-    EXPECT_EQ(service->inputChannel(), 1);
-    EXPECT_TRUE(service->inputStatus().isEmpty());
+    EXPECT_EQ(service->microphone()->device(), "usb-interface");
+    EXPECT_EQ(service->microphone()->channel(), 1);
+    EXPECT_TRUE(service->microphone()->status().isEmpty());
     EXPECT_EQ(engine.runningCapture(), (CaptureChoice{"usb-interface", 1}));
 
     // Another device coming or going leaves the monitoring as it is.
@@ -138,29 +138,29 @@ TEST_F(MeasurementInputTest, AnUnpluggedChoiceFallsBackToTheDefaultAndReturnsWhe
 
 TEST_F(MeasurementInputTest, TheEnvironmentsDeviceOverridesTheChoiceWhileConnected)
 {
-    service->setInputDevice("built-in");
+    service->microphone()->setDevice("built-in");
     engine.forcedDevice = "usb-interface";
     makeService();
-    EXPECT_EQ(service->inputDevice(), "usb-interface");
-    service->setInputDevice("built-in");
-    EXPECT_EQ(service->inputDevice(), "usb-interface") << "chosen, but overridden";
-    EXPECT_TRUE(service->inputStatus().isEmpty());
+    EXPECT_EQ(service->microphone()->device(), "usb-interface");
+    service->microphone()->setDevice("built-in");
+    EXPECT_EQ(service->microphone()->device(), "usb-interface") << "chosen, but overridden";
+    EXPECT_TRUE(service->microphone()->status().isEmpty());
     startLive();
     EXPECT_EQ(engine.runningCapture(), (CaptureChoice{"usb-interface", 0}));
 
     connectDevices({builtIn});
-    EXPECT_EQ(service->inputDevice(), "built-in") << "the choice, once the forced device is gone";
+    EXPECT_EQ(service->microphone()->device(), "built-in") << "the choice, once the forced device is gone";
     EXPECT_EQ(engine.runningCapture(), (CaptureChoice{"built-in", 0}));
 }
 
 TEST_F(MeasurementInputTest, WithoutAnyDeviceTheMicrophoneIsTheEnginesDefault)
 {
     connectDevices({});
-    EXPECT_TRUE(service->inputDevicesForView().isEmpty());
-    EXPECT_TRUE(service->inputDevice().isEmpty());
-    EXPECT_EQ(service->inputChannelCount(), 1);
-    service->setInputChannel(1);
-    EXPECT_EQ(service->inputChannel(), 0);
+    EXPECT_TRUE(service->microphone()->devicesForView().isEmpty());
+    EXPECT_TRUE(service->microphone()->device().isEmpty());
+    EXPECT_EQ(service->microphone()->channelCount(), 1);
+    service->microphone()->setChannel(1);
+    EXPECT_EQ(service->microphone()->channel(), 0);
 }
 
 } // namespace

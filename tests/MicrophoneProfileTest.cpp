@@ -78,13 +78,13 @@ protected:
 
 TEST_F(MicrophoneProfileTest, AnImportedCalibrationIsChosenAndLowersItsBandsOnTheLiveSpectrum)
 {
-    service->setMicrophoneProfile(QStringLiteral("Lineal Plano"));
+    service->microphone()->setProfile(QStringLiteral("Lineal Plano"));
     const BandLayout::Levels flat = settledSpectrum();
 
-    EXPECT_TRUE(service->importCalibration(writeFile("Bright.txt", brightMicrophone)));
-    EXPECT_TRUE(service->calibrationError().isEmpty());
-    EXPECT_EQ(service->selectedMicProfile(), "Bright (7000123)");
-    EXPECT_EQ(service->microphoneProfiles().mid(4), QStringList{"Bright (7000123)"}) << "after the built-in ones";
+    EXPECT_TRUE(service->microphone()->importCalibration(writeFile("Bright.txt", brightMicrophone)));
+    EXPECT_TRUE(service->microphone()->calibrationError().isEmpty());
+    EXPECT_EQ(service->microphone()->selectedProfile(), "Bright (7000123)");
+    EXPECT_EQ(service->microphone()->profiles().mid(4), QStringList{"Bright (7000123)"}) << "after the built-in ones";
     const BandLayout::Levels corrected = settledSpectrum();
     for (int band = 0; band < BandLayout::bandCount; ++band) {
         SCOPED_TRACE(BandLayout::centre(band));
@@ -98,7 +98,7 @@ TEST_F(MicrophoneProfileTest, AnImportedCalibrationIsChosenAndLowersItsBandsOnTh
 
 TEST_F(MicrophoneProfileTest, ARefusedFileKeepsTheProfileInForceAndSaysWhy)
 {
-    service->setMicrophoneProfile(QStringLiteral("Lineal Plano"));
+    service->microphone()->setProfile(QStringLiteral("Lineal Plano"));
     const BandLayout::Levels before = settledSpectrum();
     const struct {
         const char* name;
@@ -116,40 +116,42 @@ TEST_F(MicrophoneProfileTest, ARefusedFileKeepsTheProfileInForceAndSaysWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(service->importCalibration(c.path));
-        EXPECT_EQ(service->calibrationError(), c.message);
-        EXPECT_EQ(service->selectedMicProfile(), "Lineal Plano");
-        EXPECT_EQ(service->microphoneProfiles().size(), 4);
+        EXPECT_FALSE(service->microphone()->importCalibration(c.path));
+        EXPECT_EQ(service->microphone()->calibrationError(), c.message);
+        EXPECT_EQ(service->microphone()->selectedProfile(), "Lineal Plano");
+        EXPECT_EQ(service->microphone()->profiles().size(), 4);
         EXPECT_EQ(settledSpectrum(), before);
     }
-    EXPECT_TRUE(service->importCalibration(writeFile("Bright.txt", brightMicrophone)));
-    EXPECT_TRUE(service->calibrationError().isEmpty()) << "a success clears the last refusal";
+    EXPECT_TRUE(service->microphone()->importCalibration(writeFile("Bright.txt", brightMicrophone)));
+    EXPECT_TRUE(service->microphone()->calibrationError().isEmpty()) << "a success clears the last refusal";
 }
 
 TEST_F(MicrophoneProfileTest, TheImportAndTheChoiceOutliveARestartAndARemovalUndoesBoth)
 {
     // A file picker hands over a URL.
     const QString url = QUrl::fromLocalFile(writeFile("Bright.txt", brightMicrophone)).toString();
-    ASSERT_TRUE(service->importCalibration(url)) << service->calibrationError().toStdString();
+    ASSERT_TRUE(service->microphone()->importCalibration(url))
+        << service->microphone()->calibrationError().toStdString();
     const BandLayout::Levels imported = settledSpectrum();
 
     makeService();
-    EXPECT_EQ(service->selectedMicProfile(), "Bright (7000123)");
-    EXPECT_TRUE(service->microphoneProfiles().contains("Bright (7000123)"));
+    EXPECT_EQ(service->microphone()->selectedProfile(), "Bright (7000123)");
+    EXPECT_TRUE(service->microphone()->profiles().contains("Bright (7000123)"));
     EXPECT_EQ(settledSpectrum(), imported) << "its curve in force from the start";
 
-    service->setMicrophoneProfile(QStringLiteral("Dayton EMM-6"));
+    service->microphone()->setProfile(QStringLiteral("Dayton EMM-6"));
     makeService();
-    EXPECT_EQ(service->selectedMicProfile(), "Dayton EMM-6");
+    EXPECT_EQ(service->microphone()->selectedProfile(), "Dayton EMM-6");
 
-    service->setMicrophoneProfile(QStringLiteral("Bright (7000123)"));
-    EXPECT_TRUE(service->removeCalibration(QStringLiteral("Bright (7000123)")));
-    EXPECT_EQ(service->selectedMicProfile(), "iPhone Mic (Auto MEMS)") << "the removed profile's place";
-    EXPECT_FALSE(service->removeCalibration(QStringLiteral("Bright (7000123)")));
-    EXPECT_EQ(service->calibrationError(), "No hay ninguna calibración importada con el nombre «Bright (7000123)».");
+    service->microphone()->setProfile(QStringLiteral("Bright (7000123)"));
+    EXPECT_TRUE(service->microphone()->removeCalibration(QStringLiteral("Bright (7000123)")));
+    EXPECT_EQ(service->microphone()->selectedProfile(), "iPhone Mic (Auto MEMS)") << "the removed profile's place";
+    EXPECT_FALSE(service->microphone()->removeCalibration(QStringLiteral("Bright (7000123)")));
+    EXPECT_EQ(service->microphone()->calibrationError(),
+              "No hay ninguna calibración importada con el nombre «Bright (7000123)».");
     makeService();
-    EXPECT_EQ(service->microphoneProfiles().size(), 4);
-    EXPECT_EQ(service->selectedMicProfile(), "iPhone Mic (Auto MEMS)");
+    EXPECT_EQ(service->microphone()->profiles().size(), 4);
+    EXPECT_EQ(service->microphone()->selectedProfile(), "iPhone Mic (Auto MEMS)");
 }
 
 // A damaged or missing stored copy at start: the choice is kept, shown as
@@ -159,9 +161,9 @@ TEST_F(MicrophoneProfileTest, TheImportAndTheChoiceOutliveARestartAndARemovalUnd
 TEST_F(MicrophoneProfileTest, AChosenCalibrationThatCannotBeReadStaysChosenCorrectsNothingAndComesBack)
 {
     const QString name = QStringLiteral("Bright (7000123)");
-    service->setMicrophoneProfile(QStringLiteral("Lineal Plano"));
+    service->microphone()->setProfile(QStringLiteral("Lineal Plano"));
     const BandLayout::Levels flat = settledSpectrum();
-    ASSERT_TRUE(service->importCalibration(writeFile("Bright.txt", brightMicrophone)));
+    ASSERT_TRUE(service->microphone()->importCalibration(writeFile("Bright.txt", brightMicrophone)));
     const BandLayout::Levels corrected = settledSpectrum();
     ASSERT_GT(largestDifference(corrected, flat), 5.0f);
     const QString stored = storedCopy();
@@ -194,10 +196,10 @@ TEST_F(MicrophoneProfileTest, AChosenCalibrationThatCannotBeReadStaysChosenCorre
         testing::internal::CaptureStdout();
         makeService();
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(service->selectedMicProfile(), name);
+        EXPECT_EQ(service->microphone()->selectedProfile(), name);
         EXPECT_EQ(settings.value("microphoneProfile").toString(), name) << "still remembered";
-        EXPECT_EQ(service->microphoneProfiles().mid(4), QStringList{name}) << "listed, to be shown chosen";
-        EXPECT_EQ(service->microphoneProfileStatus(),
+        EXPECT_EQ(service->microphone()->profiles().mid(4), QStringList{name}) << "listed, to be shown chosen";
+        EXPECT_EQ(service->microphone()->profileStatus(),
                   "«Bright (7000123)» no disponible: " + c.reason + ". Se mide sin corrección de micrófono.");
         EXPECT_LT(largestDifference(settledSpectrum(), flat), 0.01f) << "no correction at all";
 
@@ -208,12 +210,12 @@ TEST_F(MicrophoneProfileTest, AChosenCalibrationThatCannotBeReadStaysChosenCorre
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(brightMicrophone);
         file.close();
-        service->setMicrophoneProfile(name);
-        EXPECT_TRUE(service->microphoneProfileStatus().isEmpty());
-        EXPECT_EQ(service->microphoneProfiles().mid(4), QStringList{name});
+        service->microphone()->setProfile(name);
+        EXPECT_TRUE(service->microphone()->profileStatus().isEmpty());
+        EXPECT_EQ(service->microphone()->profiles().mid(4), QStringList{name});
         EXPECT_LT(largestDifference(settledSpectrum(), corrected), 0.01f);
         makeService();
-        EXPECT_TRUE(service->microphoneProfileStatus().isEmpty());
+        EXPECT_TRUE(service->microphone()->profileStatus().isEmpty());
         EXPECT_LT(largestDifference(settledSpectrum(), corrected), 0.01f);
     }
 
@@ -222,9 +224,9 @@ TEST_F(MicrophoneProfileTest, AChosenCalibrationThatCannotBeReadStaysChosenCorre
     testing::internal::CaptureStdout();
     makeService();
     testing::internal::GetCapturedStdout();
-    service->setMicrophoneProfile(QStringLiteral("Dayton EMM-6"));
-    EXPECT_EQ(service->microphoneProfiles().size(), 4);
-    EXPECT_TRUE(service->microphoneProfileStatus().isEmpty());
+    service->microphone()->setProfile(QStringLiteral("Dayton EMM-6"));
+    EXPECT_EQ(service->microphone()->profiles().size(), 4);
+    EXPECT_TRUE(service->microphone()->profileStatus().isEmpty());
 }
 
 // The note after an import names what was done and the lines of the file
@@ -242,12 +244,12 @@ TEST_F(MicrophoneProfileTest, TheImportSaysWhatItDidAndTheRowsItSkipped)
         {"Bright.txt", brightMicrophone, "Calibración «Bright (7000123)» reemplazada."},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(service->importCalibration(writeFile(c.fileName, c.bytes))) << c.fileName;
-        EXPECT_EQ(service->calibrationNote(), c.note) << c.fileName;
-        EXPECT_TRUE(service->calibrationError().isEmpty()) << c.fileName;
+        EXPECT_TRUE(service->microphone()->importCalibration(writeFile(c.fileName, c.bytes))) << c.fileName;
+        EXPECT_EQ(service->microphone()->calibrationNote(), c.note) << c.fileName;
+        EXPECT_TRUE(service->microphone()->calibrationError().isEmpty()) << c.fileName;
     }
-    EXPECT_FALSE(service->importCalibration(sourceFiles.filePath("Absent.txt")));
-    EXPECT_TRUE(service->calibrationNote().isEmpty()) << "a refusal's message replaces the note";
+    EXPECT_FALSE(service->microphone()->importCalibration(sourceFiles.filePath("Absent.txt")));
+    EXPECT_TRUE(service->microphone()->calibrationNote().isEmpty()) << "a refusal's message replaces the note";
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST(QtAudioEngineTest, ServiceReportsTheFailedActivation)
     EXPECT_FALSE(service.isRecording());
 
     int completions = 0;
-    service.runSweepCapture([&] { ++completions; });
+    service.sweep()->run([&] { ++completions; });
     ASSERT_TRUE(waitUntil([&] { return completions > 0; }, 5));
     EXPECT_EQ(service.audioError(), QStringLiteral("Error en barrido: ") + noDevices);
     runEventsFor(0.1);

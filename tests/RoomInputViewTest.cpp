@@ -150,10 +150,10 @@ TEST_F(RoomInputViewTest, TheInputListChoosesADeviceAndItsChannelAndFollowsItAwa
     EXPECT_FALSE(find("channelPicker")->isVisible()) << "one channel: nothing to choose";
 
     chooseFromList("inputPicker", "Focusrite Scarlett 2i2");
-    EXPECT_EQ(audio().inputDevice(), "usb-scarlett");
+    EXPECT_EQ(audio().microphone()->device(), "usb-scarlett");
     ASSERT_TRUE(find("channelPicker")->isVisible());
     chooseFromList("channelPicker", "Canal 2");
-    EXPECT_EQ(audio().inputChannel(), 1);
+    EXPECT_EQ(audio().microphone()->channel(), 1);
     QmlHarness::scheduler().runPending();
     EXPECT_EQ(doubles.audioEngine.runningCapture(), (CaptureChoice{"usb-scarlett", 1})) << "monitoring moved along";
     EXPECT_FALSE(find("inputStatus")->isVisible());
@@ -199,7 +199,7 @@ TEST_F(RoomInputViewTest, AnImportedCalibrationIsChosenKeptAndRemovable)
     ASSERT_TRUE(pressAccessible(&harness->view(), QStringLiteral("Quitar calibración")));
     QmlHarness::scheduler().runPending();
     EXPECT_EQ(shownProfile(), "iPhone Mic (Auto MEMS)");
-    EXPECT_EQ(audio().microphoneProfiles().size(), 4);
+    EXPECT_EQ(audio().microphone()->profiles().size(), 4);
     EXPECT_FALSE(find("removeCalibrationButton")->isVisible());
 }
 
@@ -241,7 +241,7 @@ TEST_F(RoomInputViewTest, AFileOfAStoredNameReplacesItOnlyWhenTheUserSaysSo)
         EXPECT_EQ(contentsOf(storedCopy()), c.stored);
         EXPECT_EQ(shownProfile(), "UMIK-1 (7000123)");
         EXPECT_EQ(text("calibrationNote"), c.note);
-        EXPECT_EQ(audio().microphoneProfiles().size(), 5);
+        EXPECT_EQ(audio().microphone()->profiles().size(), 5);
     }
 }
 

@@ -35,7 +35,8 @@ protected:
     {
         ASSERT_TRUE(server.isRunning());
         folder.write("antes.json", RoomMeasurementFile::toJson(sampleMeasurement()));
-        measurements = std::make_unique<MeasurementHistory>(MeasurementHistory::Sources{audio, link, folder});
+        measurements = std::make_unique<MeasurementHistory>(MeasurementHistory::Sources{
+            *audio.sweep(), *audio.microphone(), link, folder});
         measurements->show("antes.json");
         ASSERT_TRUE(measurements->hasShown());
         ASSERT_TRUE(link.connect("127.0.0.1", server.port()));

@@ -58,7 +58,7 @@ TEST_F(RoomShotTest, TheRoomTabIdleDuringAndAfterASweep)
 
     playSweepInto(3.5, 5.4);
     QmlHarness::advance(1.0);
-    ASSERT_FALSE(audio().measuredSweepCurve().empty());
+    ASSERT_FALSE(audio().sweep()->curve().empty());
     const QImage after = shoot("room-measured");
     expectEveryPartDrawn(after, {"responseBars", "sweepProgress"});
     EXPECT_GT(colourShare(after, region(after, "responseBars"), VornTheme::success(), 30), 0.01)
@@ -71,14 +71,15 @@ TEST_F(RoomShotTest, TheMicrophoneCardWithAnInterfaceACalibrationAndTheLevel)
     const CaptureDevice audioInterface{"usb-scarlett", "Focusrite Scarlett 2i2", 2};
     doubles.audioEngine.setCaptureDevices({builtIn, audioInterface});
     launch({"-vornTab", "1"});
-    audio().setInputDevice(audioInterface.id);
-    audio().setInputChannel(1);
+    audio().microphone()->setDevice(audioInterface.id);
+    audio().microphone()->setChannel(1);
     QTemporaryDir files;
     QFile calibration(files.filePath("UMIK-1 7000123.txt"));
     ASSERT_TRUE(calibration.open(QIODevice::WriteOnly));
     calibration.write("* Sensitivity: -37.5 dBFS @ 94 dB SPL, 1 kHz\n20 -1.2\n1000 0\n20000 1.8\n");
     calibration.close();
-    ASSERT_TRUE(audio().importCalibration(calibration.fileName())) << audio().calibrationError().toStdString();
+    ASSERT_TRUE(audio().microphone()->importCalibration(calibration.fileName()))
+        << audio().microphone()->calibrationError().toStdString();
     // A room at 72.4 dB SPL: 21.6 dB under the 94 dB the file puts at -37.5 dBFS.
     const std::vector<float> tone = sineWave(1000, 48000, 4096, std::pow(10.0, -59.1 / 20));
     for (int block = 0; block < 24; ++block) {
@@ -172,8 +173,8 @@ TEST_F(RoomShotTest, TheReverberationTimeOfARoomPerOctaveAndItsFineResponse)
 {
     launch({"-vornTab", "1"});
     tap(find("sweepButton"));
-    ASSERT_TRUE(hearRecordedRoom(doubles.audioEngine, [&] { return audio().hasImpulseResponse(); }))
-        << audio().impulseResponseError().toStdString();
+    ASSERT_TRUE(hearRecordedRoom(doubles.audioEngine, [&] { return audio().sweep()->hasImpulseResponse(); }))
+        << audio().sweep()->impulseResponseError().toStdString();
 
     QQuickItem* chart = find("reverberationBars");
     const QStringList spoken = chart->property("spokenBands").toStringList();
@@ -220,12 +221,12 @@ TEST_F(RoomShotTest, TheSoundLevelCardTakesOnlyACalibrator)
     play(500, -20);
     scrollTo("soundLevelCard");
     const QImage refused = shoot("room-sound-level-refused");
-    expectEveryPartDrawn(refused, {"soundLevelFigure", "soundLevelCalibrationText", "calibrateButton"});
+    expectEveryPartDrawn(refused, {"soundLevelFigure", "offsetRunText", "calibrateButton"});
 
     tap(find("calibrateButton"));
     play(1000, -26);
     const QImage calibrated = shoot("room-sound-level-calibrated");
-    expectEveryPartDrawn(calibrated, {"soundLevelFigure", "soundLevelCalibrationText", "clearCalibrationButton"});
+    expectEveryPartDrawn(calibrated, {"soundLevelFigure", "offsetRunText", "clearOffsetButton"});
 }
 
 // The chosen calibration's copy damaged: kept, said unavailable; restored,
@@ -239,7 +240,8 @@ TEST_F(RoomShotTest, AChosenCalibrationThatCannotBeReadAndTheQuestionBeforeQuita
     ASSERT_TRUE(calibration.open(QIODevice::WriteOnly));
     calibration.write(umik);
     calibration.close();
-    ASSERT_TRUE(audio().importCalibration(calibration.fileName())) << audio().calibrationError().toStdString();
+    ASSERT_TRUE(audio().microphone()->importCalibration(calibration.fileName()))
+        << audio().microphone()->calibrationError().toStdString();
     QDirIterator stored(doubles.calibrations.path(), QDir::Files, QDirIterator::Subdirectories);
     ASSERT_TRUE(stored.hasNext());
     QFile copy(stored.next());

@@ -44,7 +44,7 @@ TEST_F(RoomSoundLevelViewTest, TheLevelReadsInDbfsUntilACalibratorRunGivesDbSpl)
     EXPECT_EQ(text("soundLevelFigure"), "-20.0 dBFS (A)");
     EXPECT_EQ(text("soundLevelNote"), "Sin calibrar: nivel relativo en dBFS");
     ASSERT_TRUE(find("calibrateButton")->isEnabled()) << "the microphone is monitored";
-    EXPECT_FALSE(find("clearCalibrationButton")->isVisible()) << "no calibration to clear";
+    EXPECT_FALSE(find("clearOffsetButton")->isVisible()) << "no calibration to clear";
 
     // A 94 dB calibrator that reaches the input at -26 dBFS.
     tap(find("calibrateButton"));
@@ -52,16 +52,16 @@ TEST_F(RoomSoundLevelViewTest, TheLevelReadsInDbfsUntilACalibratorRunGivesDbSpl)
     EXPECT_FALSE(find("calibrateButton")->isEnabled()) << "one run at a time";
     playTone(-26, 3.5);
     EXPECT_EQ(title("calibrateButton"), "Calibrar 94 dB");
-    EXPECT_EQ(text("soundLevelCalibrationText"), "Calibrado: 94.0 dB SPL = -26.0 dBFS");
+    EXPECT_EQ(text("offsetRunText"), "Calibrado: 94.0 dB SPL = -26.0 dBFS");
     EXPECT_EQ(text("soundLevelFigure"), "94.0 dB SPL (A)");
     EXPECT_FALSE(find("soundLevelNote")->isVisible());
 
     // "Borrar calibración", as a screen reader presses it: back to dBFS.
-    ASSERT_TRUE(find("clearCalibrationButton")->isVisible());
+    ASSERT_TRUE(find("clearOffsetButton")->isVisible());
     press("Borrar calibración");
     EXPECT_EQ(text("soundLevelFigure"), "-26.0 dBFS (A)");
     EXPECT_EQ(text("soundLevelNote"), "Sin calibrar: nivel relativo en dBFS");
-    EXPECT_FALSE(find("clearCalibrationButton")->isVisible());
+    EXPECT_FALSE(find("clearOffsetButton")->isVisible());
 
     tap(find("monitoringButton"));
     EXPECT_FALSE(find("calibrateButton")->isEnabled()) << "nothing to calibrate against";
@@ -72,7 +72,7 @@ TEST_F(RoomSoundLevelViewTest, TheWeightingAndTheLeqResetAnswerAScreenReader)
     launch({"-vornTab", "1"});
     playTone(-20, 1.0);
     press("C");
-    EXPECT_EQ(audio().soundLevelWeighting(), "C");
+    EXPECT_EQ(audio().soundLevel()->weighting(), "C");
     EXPECT_EQ(find("weightingToggle")->property("selection").toString(), "C");
     playTone(-20, 1.0);
     EXPECT_EQ(text("soundLevelFigure"), "-20.0 dBFS (C)");

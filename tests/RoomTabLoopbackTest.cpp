@@ -28,7 +28,7 @@ TEST_F(RoomTabLoopbackTest, TheSweepButtonRunsTheRealSweepAndShowsSixtyFourBars)
     ASSERT_TRUE(waitUntil([&] { return service().isRecording(); }, 5)) << service().audioError().toStdString();
 
     harness->click(find("sweepButton")); // it takes over from the live monitoring
-    ASSERT_TRUE(waitUntil([&] { return !service().measuredSweepCurve().empty(); }, 20))
+    ASSERT_TRUE(waitUntil([&] { return !service().sweep()->curve().empty(); }, 20))
         << service().audioError().toStdString();
     runEventsFor(0.2);
     EXPECT_TRUE(service().audioError().isEmpty()) << service().audioError().toStdString();
@@ -52,14 +52,14 @@ TEST_F(RoomTabLoopbackTest, ASilentMicrophonesSweepEndsUnheardAndKeepsNothing)
     const qsizetype kept = shell->measurementHistory()->history().size();
 
     harness->click(find("sweepButton"));
-    ASSERT_TRUE(waitUntil([&] { return service().isSweeping(); }, 5));
-    ASSERT_TRUE(waitUntil([&] { return !service().isSweeping(); }, 20)) << service().audioError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return service().sweep()->isRunning(); }, 5));
+    ASSERT_TRUE(waitUntil([&] { return !service().sweep()->isRunning(); }, 20)) << service().audioError().toStdString();
     runEventsFor(0.2);
     EXPECT_TRUE(service().audioError().isEmpty()) << service().audioError().toStdString();
     const QString said = find("progressText")->property("text").toString();
     EXPECT_TRUE(said.startsWith("No se oyó el barrido")) << said.toStdString();
     EXPECT_TRUE(find("sweepProgress")->isVisible());
-    EXPECT_TRUE(service().measuredSweepCurve().empty());
+    EXPECT_TRUE(service().sweep()->curve().empty());
     EXPECT_EQ(shell->measurementHistory()->history().size(), kept);
     EXPECT_FALSE(find("measurementActions")->isVisible()) << "nothing shown to export or send";
 }

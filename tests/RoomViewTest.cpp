@@ -127,8 +127,8 @@ TEST_F(RoomViewTest, TheLatestSweepOffersItsFineCurveAndItsImpulseResponse)
     tap(find("sweepButton"));
     ASSERT_FALSE(find("responseChartToggle")->isVisible()) << "the last sweep's impulse response went with its start";
     EXPECT_FALSE(find("reverberationCard")->isVisible() && find("exportImpulseResponseButton")->isVisible());
-    ASSERT_TRUE(hearRecordedRoom(doubles.audioEngine, [&] { return audio().hasImpulseResponse(); }))
-        << audio().impulseResponseError().toStdString();
+    ASSERT_TRUE(hearRecordedRoom(doubles.audioEngine, [&] { return audio().sweep()->hasImpulseResponse(); }))
+        << audio().sweep()->impulseResponseError().toStdString();
     ASSERT_TRUE(find("responseChartToggle")->isVisible());
     EXPECT_TRUE(find("responseBars")->isVisible());
     EXPECT_FALSE(find("fineSmoothingToggle")->isVisible());
@@ -143,7 +143,7 @@ TEST_F(RoomViewTest, TheLatestSweepOffersItsFineCurveAndItsImpulseResponse)
     EXPECT_TRUE(spoken().startsWith("Respuesta fina, suavizado 1/6 de octava: de ")) << spoken().toStdString();
     ASSERT_TRUE(find("fineSmoothingToggle")->isVisible());
     ASSERT_TRUE(pressAccessible(window, "1/12 oct"));
-    EXPECT_EQ(audio().fineResponseSmoothing(), 12);
+    EXPECT_EQ(audio().sweep()->fineResponseSmoothing(), 12);
     EXPECT_TRUE(spoken().startsWith("Respuesta fina, suavizado 1/12 de octava: de ")) << spoken().toStdString();
 
     // "EXPORTAR IR": the save dialog proposes the measurement's name in the export folder.
@@ -199,13 +199,13 @@ TEST_F(RoomViewTest, TheMicrophoneChoiceIsKeptAcrossVisitsAndLaunches)
     QQuickItem* picker = find("micPicker");
     QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 3));
     QmlHarness::scheduler().runPending();
-    EXPECT_EQ(audio().selectedMicProfile(), "Lineal Plano");
+    EXPECT_EQ(audio().microphone()->selectedProfile(), "Lineal Plano");
     EXPECT_EQ(picker->property("displayText").toString(), "Lineal Plano");
 
     selectTab(2);
-    EXPECT_EQ(audio().selectedMicProfile(), "Lineal Plano");
+    EXPECT_EQ(audio().microphone()->selectedProfile(), "Lineal Plano");
     selectTab(1);
-    EXPECT_EQ(audio().selectedMicProfile(), "Lineal Plano");
+    EXPECT_EQ(audio().microphone()->selectedProfile(), "Lineal Plano");
     EXPECT_EQ(find("micPicker")->property("displayText").toString(), "Lineal Plano");
     launch({"-vornTab", "1"});
     EXPECT_EQ(find("micPicker")->property("displayText").toString(), "Lineal Plano");

@@ -38,13 +38,13 @@ TEST(SoundLevelLoopbackTest, WeightedLevelsOfPlayedTonesMatchTheStandard)
     constexpr double toneDbfs = -20.0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.weighting) + " at " + std::to_string(c.frequency) + " Hz");
-        service.setSoundLevelWeighting(QString::fromLatin1(c.weighting));
+        service.soundLevel()->setWeighting(QString::fromLatin1(c.weighting));
         ASSERT_TRUE(PulseEnvironment::server->play(sineWave(c.frequency, 48000, 48000 * 3,
                                                             std::pow(10.0, toneDbfs / 20.0))));
         runEventsFor(1.0); // the tone has reached the microphone
-        service.resetLeq();
+        service.soundLevel()->resetLeq();
         runEventsFor(1.0);
-        const double level = service.soundLevelLeq();
+        const double level = service.soundLevel()->leq();
         EXPECT_GE(level, toneDbfs + c.weightDb - c.below);
         EXPECT_LE(level, toneDbfs + c.weightDb + c.above);
         runEventsFor(1.2); // the rest of the tone, and what the sink still held

@@ -45,8 +45,9 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        EXPECT_TRUE(service->importCalibration(file.fileName())) << service->calibrationError().toStdString();
-        return service->selectedMicProfile();
+        EXPECT_TRUE(service->microphone()->importCalibration(file.fileName()))
+            << service->microphone()->calibrationError().toStdString();
+        return service->microphone()->selectedProfile();
     }
 
     QTemporaryDir sourceFiles;
@@ -54,15 +55,15 @@ protected:
 
 TEST_F(SoundLevelServiceTest, WithoutAnOffsetTheLevelReadsInDbfsAndSaysSo)
 {
-    EXPECT_FALSE(service->hasSoundLevel());
+    EXPECT_FALSE(service->soundLevel()->hasReading());
     startLive();
     feedTone(1000, -20.0, 1.0);
-    ASSERT_TRUE(service->hasSoundLevel());
-    EXPECT_FALSE(service->isSoundLevelCalibrated());
-    EXPECT_NEAR(service->soundLevelFast(), -20.0, 0.1);
-    EXPECT_NEAR(service->soundLevelLeq(), -20.0, 0.1);
-    EXPECT_EQ(service->soundLevelFastText(), "-20.0 dBFS (A)");
-    EXPECT_EQ(service->soundLevelNote(), "Sin calibrar: nivel relativo en dBFS");
+    ASSERT_TRUE(service->soundLevel()->hasReading());
+    EXPECT_FALSE(service->soundLevel()->hasOffset());
+    EXPECT_NEAR(service->soundLevel()->fast(), -20.0, 0.1);
+    EXPECT_NEAR(service->soundLevel()->leq(), -20.0, 0.1);
+    EXPECT_EQ(service->soundLevel()->fastText(), "-20.0 dBFS (A)");
+    EXPECT_EQ(service->soundLevel()->note(), "Sin calibrar: nivel relativo en dBFS");
 }
 
 TEST_F(SoundLevelServiceTest, ACalibrationFilesSensitivityGivesDbSpl)
@@ -71,36 +72,36 @@ TEST_F(SoundLevelServiceTest, ACalibrationFilesSensitivityGivesDbSpl)
     importedProfile("# Sensitivity: -37.5 dBFS @ 94 dB SPL, 1 kHz\n20 0\n20000 0\n");
     startLive();
     feedTone(1000, -40.0, 2.0);
-    EXPECT_TRUE(service->isSoundLevelCalibrated());
-    EXPECT_NEAR(service->soundLevelLeq(), 91.5, 0.2);
-    EXPECT_NEAR(service->soundLevelFast(), 91.5, 0.2);
-    EXPECT_EQ(service->soundLevelLeqText(), "91.5 dB SPL (A)");
-    EXPECT_TRUE(service->soundLevelNote().isEmpty());
+    EXPECT_TRUE(service->soundLevel()->hasOffset());
+    EXPECT_NEAR(service->soundLevel()->leq(), 91.5, 0.2);
+    EXPECT_NEAR(service->soundLevel()->fast(), 91.5, 0.2);
+    EXPECT_EQ(service->soundLevel()->leqText(), "91.5 dB SPL (A)");
+    EXPECT_TRUE(service->soundLevel()->note().isEmpty());
 
     // Another unit of sensitivity says nothing about the digital level.
     importedProfile("\"Sens Factor =-1.378dB, SERNO: 7000123\"\n20 0\n20000 0\n");
-    EXPECT_FALSE(service->isSoundLevelCalibrated());
+    EXPECT_FALSE(service->soundLevel()->hasOffset());
 }
 
 TEST_F(SoundLevelServiceTest, ACalibratorRunStoresItsOffsetForTheDeviceAndProfile)
 {
     startLive();
     feedTone(1000, -50.0, 1.0); // what came before the run does not count
-    service->calibrateSoundLevel();
-    EXPECT_TRUE(service->isCalibratingSoundLevel());
+    service->soundLevel()->measureOffset();
+    EXPECT_TRUE(service->soundLevel()->isMeasuringOffset());
     feedTone(1000, -30.0, 3.0);
     scheduler.advance(0.1);
-    EXPECT_FALSE(service->isCalibratingSoundLevel());
-    EXPECT_EQ(service->soundLevelCalibrationText(), "Calibrado: 94.0 dB SPL = -30.0 dBFS");
-    ASSERT_TRUE(service->isSoundLevelCalibrated());
+    EXPECT_FALSE(service->soundLevel()->isMeasuringOffset());
+    EXPECT_EQ(service->soundLevel()->offsetRunText(), "Calibrado: 94.0 dB SPL = -30.0 dBFS");
+    ASSERT_TRUE(service->soundLevel()->hasOffset());
     feedTone(1000, -30.0, 0.5);
-    EXPECT_NEAR(service->soundLevelFast(), 94.0, 0.1);
+    EXPECT_NEAR(service->soundLevel()->fast(), 94.0, 0.1);
 
     // Kept across launches, for this microphone and profile only.
     makeService();
-    EXPECT_TRUE(service->isSoundLevelCalibrated());
-    service->setMicrophoneProfile(QStringLiteral("Dayton EMM-6"));
-    EXPECT_FALSE(service->isSoundLevelCalibrated());
+    EXPECT_TRUE(service->soundLevel()->hasOffset());
+    service->microphone()->setProfile(QStringLiteral("Dayton EMM-6"));
+    EXPECT_FALSE(service->soundLevel()->hasOffset());
 }
 
 TEST_F(SoundLevelServiceTest, ARefusedCalibratorRunSaysWhyAndStoresNothing)
@@ -120,19 +121,19 @@ TEST_F(SoundLevelServiceTest, ARefusedCalibratorRunSaysWhyAndStoresNothing)
         SCOPED_TRACE(c.name);
         makeService();
         startLive();
-        service->calibrateSoundLevel();
+        service->soundLevel()->measureOffset();
         if (std::isfinite(c.dbfs))
             feedTone(c.hz, c.dbfs, 3.0);
         scheduler.advance(3.1);
-        EXPECT_EQ(service->soundLevelCalibrationText(), c.text);
-        EXPECT_FALSE(service->isSoundLevelCalibrated());
-        EXPECT_FALSE(service->hasCalibratorOffset());
+        EXPECT_EQ(service->soundLevel()->offsetRunText(), c.text);
+        EXPECT_FALSE(service->soundLevel()->hasOffset());
+        EXPECT_FALSE(service->soundLevel()->hasMeasuredOffset());
     }
 
     makeService();
-    service->calibrateSoundLevel();
-    EXPECT_EQ(service->soundLevelCalibrationText(), "Inicia el monitoreo del micrófono para calibrar");
-    EXPECT_FALSE(service->isCalibratingSoundLevel());
+    service->soundLevel()->measureOffset();
+    EXPECT_EQ(service->soundLevel()->offsetRunText(), "Inicia el monitoreo del micrófono para calibrar");
+    EXPECT_FALSE(service->soundLevel()->isMeasuringOffset());
 }
 
 // A run that is refused leaves the offset in force as it was; "Borrar
@@ -140,33 +141,33 @@ TEST_F(SoundLevelServiceTest, ARefusedCalibratorRunSaysWhyAndStoresNothing)
 TEST_F(SoundLevelServiceTest, ARefusalKeepsTheOffsetInForceAndClearingReturnsToDbfs)
 {
     startLive();
-    service->calibrateSoundLevel();
+    service->soundLevel()->measureOffset();
     feedTone(1000, -30.0, 3.0);
     scheduler.advance(0.1);
-    ASSERT_TRUE(service->hasCalibratorOffset());
+    ASSERT_TRUE(service->soundLevel()->hasMeasuredOffset());
 
     // White noise as loud as the calibrator was: no calibrator.
-    service->calibrateSoundLevel();
+    service->soundLevel()->measureOffset();
     const std::vector<float> noise = whiteNoise(0.03f, 4096 * 36, 11);
     for (std::size_t at = 0; at < noise.size(); at += 4096) {
         ASSERT_TRUE(engine.deliver({noise.data() + at, 4096, 48000}));
         scheduler.advance(4096.0 / 48000);
     }
     scheduler.advance(0.1);
-    EXPECT_EQ(service->soundLevelCalibrationText(),
+    EXPECT_EQ(service->soundLevel()->offsetRunText(),
               "No es un calibrador: no se oye un tono limpio 20 dB por encima del resto");
     feedTone(1000, -30.0, 0.5);
-    EXPECT_EQ(service->soundLevelFastText(), "94.0 dB SPL (A)") << "the offset of the accepted run";
+    EXPECT_EQ(service->soundLevel()->fastText(), "94.0 dB SPL (A)") << "the offset of the accepted run";
 
-    QSignalSpy changed(service.get(), &AudioEngineService::soundLevelChanged);
-    service->clearSoundLevelOffset();
+    QSignalSpy changed(service->soundLevel(), &LiveSoundLevel::changed);
+    service->soundLevel()->clearOffset();
     EXPECT_GE(changed.count(), 1);
-    EXPECT_FALSE(service->hasCalibratorOffset());
-    EXPECT_FALSE(service->isSoundLevelCalibrated());
-    EXPECT_EQ(service->soundLevelFastText(), "-30.0 dBFS (A)");
-    EXPECT_EQ(service->soundLevelNote(), "Sin calibrar: nivel relativo en dBFS");
+    EXPECT_FALSE(service->soundLevel()->hasMeasuredOffset());
+    EXPECT_FALSE(service->soundLevel()->hasOffset());
+    EXPECT_EQ(service->soundLevel()->fastText(), "-30.0 dBFS (A)");
+    EXPECT_EQ(service->soundLevel()->note(), "Sin calibrar: nivel relativo en dBFS");
     makeService();
-    EXPECT_FALSE(service->isSoundLevelCalibrated()) << "forgotten across launches too";
+    EXPECT_FALSE(service->soundLevel()->hasOffset()) << "forgotten across launches too";
 }
 
 // A settings file edited by hand, or damaged, may hold anything where the
@@ -174,7 +175,7 @@ TEST_F(SoundLevelServiceTest, ARefusalKeepsTheOffsetInForceAndClearingReturnsToD
 TEST_F(SoundLevelServiceTest, AnOffsetStoredAsAnythingButANumberReadsAsUncalibrated)
 {
     startLive();
-    service->calibrateSoundLevel();
+    service->soundLevel()->measureOffset();
     feedTone(1000, -30.0, 3.0);
     scheduler.advance(0.1);
     const QStringList keys = settings.values.keys().filter(QStringLiteral("soundLevelOffset/"));
@@ -198,33 +199,33 @@ TEST_F(SoundLevelServiceTest, AnOffsetStoredAsAnythingButANumberReadsAsUncalibra
     for (const auto& c : cases) {
         settings.setValue(key, c.stored);
         makeService();
-        EXPECT_EQ(service->isSoundLevelCalibrated(), c.calibrated) << c.name;
-        EXPECT_EQ(service->soundLevelNote().isEmpty(), c.calibrated) << c.name;
+        EXPECT_EQ(service->soundLevel()->hasOffset(), c.calibrated) << c.name;
+        EXPECT_EQ(service->soundLevel()->note().isEmpty(), c.calibrated) << c.name;
     }
 }
 
 TEST_F(SoundLevelServiceTest, TheWeightingIsRememberedAndLeqStartsOverOnReset)
 {
-    service->setSoundLevelWeighting(QStringLiteral("C"));
+    service->soundLevel()->setWeighting(QStringLiteral("C"));
     makeService();
-    EXPECT_EQ(service->soundLevelWeighting(), "C");
+    EXPECT_EQ(service->soundLevel()->weighting(), "C");
     startLive();
     feedTone(100, -20.0, 1.0); // C: -0.3 dB at 100 Hz
-    EXPECT_NEAR(service->soundLevelLeq(), -20.3, 0.3);
-    service->setSoundLevelWeighting(QStringLiteral("A"));
+    EXPECT_NEAR(service->soundLevel()->leq(), -20.3, 0.3);
+    service->soundLevel()->setWeighting(QStringLiteral("A"));
     feedTone(100, -20.0, 1.0); // A: -19.1 dB
-    EXPECT_NEAR(service->soundLevelLeq(), -39.1, 0.5);
-    EXPECT_EQ(service->soundLevelFastText().right(3), "(A)");
+    EXPECT_NEAR(service->soundLevel()->leq(), -39.1, 0.5);
+    EXPECT_EQ(service->soundLevel()->fastText().right(3), "(A)");
 
     feedTone(1000, -10.0, 2.0);
-    service->resetLeq();
+    service->soundLevel()->resetLeq();
     feedTone(1000, -40.0, 1.0);
     // Without the reset it would read -11.8; the weighting filter's ringing
     // from the louder tone, which runs on, adds a little.
-    EXPECT_NEAR(service->soundLevelLeq(), -40.0, 1.0) << "only what came after the reset";
+    EXPECT_NEAR(service->soundLevel()->leq(), -40.0, 1.0) << "only what came after the reset";
 
-    service->setSoundLevelWeighting(QStringLiteral("X"));
-    EXPECT_EQ(service->soundLevelWeighting(), "A") << "not a weighting";
+    service->soundLevel()->setWeighting(QStringLiteral("X"));
+    EXPECT_EQ(service->soundLevel()->weighting(), "A") << "not a weighting";
 }
 
 TEST_F(SoundLevelServiceTest, ThePlaybackIsNotMetered)
@@ -236,7 +237,7 @@ TEST_F(SoundLevelServiceTest, ThePlaybackIsNotMetered)
     for (int block = 0; block < 12; ++block)
         ASSERT_TRUE(engine.deliver({tone.data(), tone.size(), 48000, tone.data()}));
     scheduler.runPending();
-    EXPECT_FALSE(service->hasSoundLevel());
+    EXPECT_FALSE(service->soundLevel()->hasReading());
 }
 
 } // namespace

@@ -27,7 +27,7 @@ ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
           platform_.settings, true))
     , measurementFolder_(std::make_unique<DiskDataFolder>(platform_.measurementFolder))
     , measurementHistory_(std::make_unique<MeasurementHistory>(MeasurementHistory::Sources{
-          *audioService_, *studioService_, *measurementFolder_}))
+          *audioService_->sweep(), *audioService_->microphone(), *studioService_, *measurementFolder_}))
     , selectedTab_(options_.initialTab())
 {
 }

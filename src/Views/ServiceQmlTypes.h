@@ -33,6 +33,27 @@ struct LiveLoudnessQmlType {
     QML_UNCREATABLE("made by the audio service")
 };
 
+struct LiveSoundLevelQmlType {
+    Q_GADGET
+    QML_FOREIGN(LiveSoundLevel)
+    QML_NAMED_ELEMENT(LiveSoundLevel)
+    QML_UNCREATABLE("made by the audio service")
+};
+
+struct MeasurementMicrophoneQmlType {
+    Q_GADGET
+    QML_FOREIGN(MeasurementMicrophone)
+    QML_NAMED_ELEMENT(MeasurementMicrophone)
+    QML_UNCREATABLE("made by the audio service")
+};
+
+struct RoomSweepQmlType {
+    Q_GADGET
+    QML_FOREIGN(RoomSweep)
+    QML_NAMED_ELEMENT(RoomSweep)
+    QML_UNCREATABLE("made by the audio service")
+};
+
 struct StudioServiceQmlType {
     Q_GADGET
     QML_FOREIGN(StudioService)

@@ -3,10 +3,11 @@
 #include "Platform/Console.h"
 #include "Platform/DiskDataFolder.h"
 #include "Platform/ObservableValue.h"
-#include "Services/Audio/AudioEngineService.h"
+#include "Services/Microphone/MeasurementMicrophone.h"
 #include "Services/Room/ImpulseResponseFile.h"
 #include "Services/Room/MeasurementExport.h"
 #include "Services/Room/ResponseCurveView.h"
+#include "Services/Room/RoomSweep.h"
 #include "Services/Studio/StudioService.h"
 
 #include <QBuffer>
@@ -53,12 +54,13 @@ QString MeasurementHistory::defaultExportFolder()
 
 MeasurementHistory::MeasurementHistory(Sources sources, QObject* parent)
     : QObject(parent)
-    , audio_(sources.audio)
+    , sweep_(sources.sweep)
+    , microphone_(sources.microphone)
     , link_(sources.link)
     , clock_(std::move(sources.clock))
     , store_(sources.folder)
 {
-    connect(&audio_, &AudioEngineService::measuredSweepCurveChanged, this, &MeasurementHistory::keepSweep);
+    connect(&sweep_, &RoomSweep::curveChanged, this, &MeasurementHistory::keepSweep);
     connect(&link_, &StudioService::isConnectedChanged, this, &MeasurementHistory::sendStateChanged);
 }
 
@@ -95,7 +97,7 @@ void MeasurementHistory::keepSweep()
 {
     // A sweep clears the curve when it starts, with the impulse response the
     // last one left, and sets it when it measured something.
-    if (audio_.measuredSweepCurve().empty()) {
+    if (sweep_.curve().empty()) {
         latestSweepId_.clear();
         if (std::exchange(shownIsLatestSweep_, false))
             emit shownChanged();
@@ -105,11 +107,11 @@ void MeasurementHistory::keepSweep()
     RoomMeasurement measurement{
         RoomMeasurementFile::defaultLabel(now.toLocalTime()),
         now,
-        audio_.measuredMicProfile(),
-        audio_.inputDevice(),
-        audio_.inputChannel(),
-        audio_.sweepSampleRate(),
-        audio_.measuredSweepCurve()};
+        microphone_.measuredProfile(),
+        microphone_.device(),
+        microphone_.channel(),
+        sweep_.sampleRate(),
+        sweep_.curve()};
     const RoomMeasurementStore::Saved saved = store_.save(measurement);
     shown_ = std::move(measurement);
     shownId_ = saved.id;
@@ -244,7 +246,7 @@ bool MeasurementHistory::exportImpulseResponse(const QString& pathOrUrl, bool re
     const std::optional<QString> name = exportTarget(path, replace);
     if (!name)
         return false;
-    if (const QString failure = audio_.exportImpulseResponse(path); !failure.isEmpty()) {
+    if (const QString failure = sweep_.exportImpulseResponse(path); !failure.isEmpty()) {
         setExportMessage(failure);
         return false;
     }

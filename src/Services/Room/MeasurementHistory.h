@@ -12,8 +12,9 @@
 #include <functional>
 #include <optional>
 
-class AudioEngineService;
 class DataFolder;
+class MeasurementMicrophone;
+class RoomSweep;
 class StudioService;
 
 // The room's measurements: every completed sweep is kept in the history with
@@ -33,7 +34,7 @@ class MeasurementHistory : public QObject {
     Q_PROPERTY(QString shownLabel READ shownLabel NOTIFY shownChanged)
     Q_PROPERTY(QVariantList shownCurve READ shownCurve NOTIFY shownChanged)
     // Whether the shown measurement is this run's latest sweep, the one whose
-    // impulse response the audio service holds: not from the next sweep's start.
+    // impulse response the sweep holds: not from the next sweep's start.
     Q_PROPERTY(bool showsLatestSweep READ showsLatestSweep NOTIFY shownChanged)
     // The kept measurement drawn behind the shown one; empty for none.
     Q_PROPERTY(QString comparisonId READ comparisonId WRITE setComparison NOTIFY comparisonChanged)
@@ -52,7 +53,8 @@ class MeasurementHistory : public QObject {
 
 public:
     struct Sources {
-        AudioEngineService& audio;
+        RoomSweep& sweep;
+        MeasurementMicrophone& microphone; // what each sweep was measured with
         StudioService& link;
         DataFolder& folder; // the history's
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
@@ -131,7 +133,8 @@ private:
     std::optional<QString> exportTarget(const QString& path, bool replace);
     void finishSend(const QString& message);
 
-    AudioEngineService& audio_;
+    RoomSweep& sweep_;
+    MeasurementMicrophone& microphone_;
     StudioService& link_;
     std::function<QDateTime()> clock_;
     RoomMeasurementStore store_;

@@ -22,7 +22,7 @@ MixAssistantModel::MixAssistantModel(AudioEngineService& audio, KeyValueStore& s
 {
     audio_.setInputSource(inputForKey(settings_.value(QString::fromLatin1(inputSettingsKey))));
     connect(&audio_, &AudioEngineService::isRecordingChanged, this, &MixAssistantModel::recordingChanged);
-    connect(&audio_, &AudioEngineService::loudnessChanged, this, &MixAssistantModel::readoutsChanged);
+    connect(audio_.loudness(), &LiveLoudness::readingChanged, this, &MixAssistantModel::readoutsChanged);
     connect(this, &MixAssistantModel::targetChanged, this, &MixAssistantModel::readoutsChanged);
     connect(&audio_, &AudioEngineService::inputSourceChanged, this, &MixAssistantModel::sourceChanged);
     connect(&audio_, &AudioEngineService::inputSourceChanged, this, &MixAssistantModel::stereoImageChanged);

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-CalibrationFilesModel::CalibrationFilesModel(AudioEngineService& audio, QObject* parent)
+CalibrationFilesModel::CalibrationFilesModel(MeasurementMicrophone& microphone, QObject* parent)
     : QObject(parent)
-    , audio_(audio)
+    , microphone_(microphone)
 {
 }
 
@@ -34,19 +34,19 @@ void CalibrationFilesModel::ask(Pending pending)
 void CalibrationFilesModel::importFile(const QString& pathOrUrl)
 {
     cancel();
-    std::optional<CalibrationStore::Candidate> candidate = audio_.readCalibration(pathOrUrl);
+    std::optional<CalibrationStore::Candidate> candidate = microphone_.readCalibration(pathOrUrl);
     if (!candidate)
         return;
-    if (audio_.hasCalibration(candidate->calibration.name))
+    if (microphone_.hasCalibration(candidate->calibration.name))
         ask(Replacing{std::move(*candidate)});
     else
-        audio_.importCalibration(std::move(*candidate));
+        microphone_.importCalibration(std::move(*candidate));
 }
 
 void CalibrationFilesModel::removeChosen()
 {
-    const QString chosen = audio_.selectedMicProfile();
-    if (audio_.hasCalibration(chosen))
+    const QString chosen = microphone_.selectedProfile();
+    if (microphone_.hasCalibration(chosen))
         ask(Removing{chosen});
 }
 
@@ -57,9 +57,9 @@ void CalibrationFilesModel::confirm()
         return;
     emit questionChanged();
     if (auto* replacing = std::get_if<Replacing>(&answered))
-        audio_.importCalibration(std::move(replacing->candidate));
+        microphone_.importCalibration(std::move(replacing->candidate));
     else if (const auto* removing = std::get_if<Removing>(&answered))
-        audio_.removeCalibration(removing->name);
+        microphone_.removeCalibration(removing->name);
 }
 
 void CalibrationFilesModel::cancel()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services/Audio/AudioEngineService.h"
 #include "Services/Microphone/CalibrationStore.h"
+#include "Services/Microphone/MeasurementMicrophone.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +25,7 @@ class CalibrationFilesModel : public QObject {
     Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY questionChanged)
 
 public:
-    explicit CalibrationFilesModel(AudioEngineService& audio, QObject* parent = nullptr);
+    explicit CalibrationFilesModel(MeasurementMicrophone& microphone, QObject* parent = nullptr);
 
     bool isAsking() const { return !std::holds_alternative<std::monostate>(pending_); }
     QString questionTitle() const { return question().title; }
@@ -61,6 +61,6 @@ private:
     void ask(Pending pending);
     Question question() const;
 
-    AudioEngineService& audio_;
+    MeasurementMicrophone& microphone_;
     Pending pending_;
 };

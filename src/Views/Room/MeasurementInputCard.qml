@@ -8,13 +8,13 @@ import VornStudio.Screens
 
 // The room's measurement microphone: the capture device and its channel, the
 // microphone profile, and the calibration files imported for it. Every
-// choice is the audio service's, which remembers it; what the import and
+// choice is the microphone's, which remembers it; what the import and
 // "Quitar" ask first is the room model's.
 LiquidGlass {
     id: card
 
     required property RoomModel room
-    readonly property AudioEngineService audio: room.audio
+    readonly property MeasurementMicrophone microphone: room.audio.microphone
     readonly property CalibrationFilesModel files: room.calibrationFiles
 
     cornerRadius: 20
@@ -39,15 +39,15 @@ LiquidGlass {
             objectName: "inputPicker"
             Layout.fillWidth: true
             caption: "Entrada"
-            model: card.audio.inputDevices
+            model: card.microphone.devices
             textRole: "label"
             valueRole: "id"
-            currentIndex: card.audio.inputDevices.findIndex(device => device.id === card.audio.inputDevice)
-            onActivated: index => card.audio.inputDevice = valueAt(index)
+            currentIndex: card.microphone.devices.findIndex(device => device.id === card.microphone.device)
+            onActivated: index => card.microphone.device = valueAt(index)
         }
         RoomNotice {
             objectName: "inputStatus"
-            text: card.audio.inputStatus
+            text: card.microphone.status
         }
 
         RoomCaption {
@@ -58,11 +58,11 @@ LiquidGlass {
             id: channelPicker
             objectName: "channelPicker"
             Layout.fillWidth: true
-            visible: card.audio.inputChannelCount > 1
+            visible: card.microphone.channelCount > 1
             caption: "Canal"
-            model: card.audio.inputChannelNames
-            currentIndex: card.audio.inputChannel
-            onActivated: index => card.audio.inputChannel = index
+            model: card.microphone.channelNames
+            currentIndex: card.microphone.channel
+            onActivated: index => card.microphone.channel = index
         }
 
         RoomCaption { text: "Micrófono" }
@@ -70,13 +70,13 @@ LiquidGlass {
             objectName: "micPicker"
             Layout.fillWidth: true
             caption: "Micrófono"
-            model: card.audio.microphoneProfiles
-            currentIndex: card.audio.microphoneProfiles.indexOf(card.audio.selectedMicProfile)
-            onActivated: index => card.audio.selectedMicProfile = model[index]
+            model: card.microphone.profiles
+            currentIndex: card.microphone.profiles.indexOf(card.microphone.selectedProfile)
+            onActivated: index => card.microphone.selectedProfile = model[index]
         }
         RoomNotice {
             objectName: "micProfileStatus"
-            text: card.audio.microphoneProfileStatus
+            text: card.microphone.profileStatus
         }
 
         Flow {
@@ -103,13 +103,13 @@ LiquidGlass {
         }
         RoomNotice {
             objectName: "calibrationError"
-            text: card.audio.calibrationError
+            text: card.microphone.calibrationError
         }
         VornText {
             objectName: "calibrationNote"
             Layout.fillWidth: true
             visible: text !== ""
-            text: card.audio.calibrationNote
+            text: card.microphone.calibrationNote
             size: 12
             color: VornTheme.inkMuted
             wrapMode: Text.WordWrap

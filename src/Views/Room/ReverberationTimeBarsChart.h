@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The reverberation time per octave: one bar per band of `bands` (as the
-// audio service lists them), evenly spread over the item's width, its height
+// room sweep lists them), evenly spread over the item's width, its height
 // the band's time on a scale rounded up to the half second, its value above
 // it and its frequency below. A band without a value shows "—" on a faint
 // stub. `summary` and `spokenBands` are what a screen reader says of it.

@@ -9,13 +9,13 @@ import VornStudio.Screens
 LiquidGlass {
     id: card
 
-    required property AudioEngineService audio
+    required property RoomSweep sweep
     required property MeasurementHistory measurements
     required property MeasurementExporter exporter
     // The figures belong to this run's latest sweep: another measurement shown hides them.
-    readonly property bool hasFigures: audio.hasImpulseResponse && measurements.showsLatestSweep
+    readonly property bool hasFigures: sweep.hasImpulseResponse && measurements.showsLatestSweep
 
-    visible: hasFigures || (audio.impulseResponseError !== "" && measurements.showsLatestSweep)
+    visible: hasFigures || (sweep.impulseResponseError !== "" && measurements.showsLatestSweep)
     cornerRadius: 16
 
     ColumnLayout {
@@ -29,7 +29,7 @@ LiquidGlass {
         }
         RoomNotice {
             objectName: "impulseResponseError"
-            text: card.audio.impulseResponseError
+            text: card.sweep.impulseResponseError
         }
         ReverberationTimeBarsChart {
             id: chart
@@ -37,7 +37,7 @@ LiquidGlass {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             visible: card.hasFigures
-            bands: card.audio.reverberationBands
+            bands: card.sweep.reverberationBands
             Accessible.role: Accessible.Graphic
             Accessible.name: summary
 

@@ -18,7 +18,7 @@ struct Band {
     bool operator==(const Band&) const = default;
 };
 
-// The bands as the audio service lists them ({frequency, seconds, hasValue, …}).
+// The bands as the room sweep lists them ({frequency, seconds, hasValue, …}).
 std::vector<Band> bandsFrom(const QVariantList& reverberationBands);
 
 // "125", "500", "1k", "8k".

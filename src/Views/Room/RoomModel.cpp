@@ -6,47 +6,45 @@
 RoomModel::RoomModel(Services services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
-    , calibrationFiles_(services_.audio)
+    , calibrationFiles_(*services_.audio.microphone())
 {
     AudioEngineService* audio = &services_.audio;
+    RoomSweep* sweep = audio->sweep();
     connect(audio, &AudioEngineService::isRecordingChanged, this, &RoomModel::recordingChanged);
-    // Calibrating needs the monitoring, and no sweep.
-    for (auto change : {&AudioEngineService::isRecordingChanged, &AudioEngineService::isSweepingChanged,
-                        &AudioEngineService::soundLevelChanged})
-        connect(audio, change, this, &RoomModel::soundLevelChanged);
-    for (auto change : {&AudioEngineService::isSweepingChanged, &AudioEngineService::sweepProgressChanged,
-                        &AudioEngineService::measuredSweepCurveChanged, &AudioEngineService::sweepRefusalChanged})
-        connect(audio, change, this, &RoomModel::progressChanged);
-    connect(audio, &AudioEngineService::selectedMicProfileChanged, this, &RoomModel::profileChanged);
+    // Measuring the offset needs the monitoring, and no sweep.
+    connect(audio, &AudioEngineService::isRecordingChanged, this, &RoomModel::soundLevelChanged);
+    connect(sweep, &RoomSweep::runningChanged, this, &RoomModel::soundLevelChanged);
+    connect(audio->soundLevel(), &LiveSoundLevel::changed, this, &RoomModel::soundLevelChanged);
+    for (auto change : {&RoomSweep::runningChanged, &RoomSweep::progressChanged, &RoomSweep::curveChanged,
+                        &RoomSweep::refusalChanged})
+        connect(sweep, change, this, &RoomModel::progressChanged);
+    connect(audio->microphone(), &MeasurementMicrophone::selectedProfileChanged, this, &RoomModel::profileChanged);
 }
 
 bool RoomModel::isRecording() const { return services_.audio.isRecording(); }
 StatusPillLook RoomModel::statusLook() const { return RoomView::statusLook(isRecording()); }
 ActionButtonLook RoomModel::monitoringLook() const { return RoomView::monitoringLook(isRecording()); }
-QString RoomModel::sweepTitle() const { return RoomView::sweepButtonTitle(services_.audio.isSweeping()); }
+QString RoomModel::sweepTitle() const { return RoomView::sweepButtonTitle(sweep().isRunning()); }
 
 bool RoomModel::showsProgress() const
 {
-    const AudioEngineService& audio = services_.audio;
-    return RoomView::showsProgress(audio.isSweeping(), audio.sweepProgress(), !audio.measuredSweepCurve().empty(),
-                                   audio.sweepRefusal());
+    const RoomSweep& sweep = this->sweep();
+    return RoomView::showsProgress(sweep.isRunning(), sweep.progress(), !sweep.curve().empty(), sweep.refusal());
 }
 
 QString RoomModel::progressText() const
 {
-    const AudioEngineService& audio = services_.audio;
-    return RoomView::progressText(audio.isSweeping(), audio.sweepProgress(), audio.sweepRefusal());
+    const RoomSweep& sweep = this->sweep();
+    return RoomView::progressText(sweep.isRunning(), sweep.progress(), sweep.refusal());
 }
 
-bool RoomModel::sweepRefused() const
-{
-    return !services_.audio.isSweeping() && !services_.audio.sweepRefusal().isEmpty();
-}
+bool RoomModel::sweepRefused() const { return !sweep().isRunning() && !sweep().refusal().isEmpty(); }
 
 bool RoomModel::canRemoveProfile() const
 {
-    const QString chosen = services_.audio.selectedMicProfile();
-    return RoomView::canRemoveProfile(chosen, services_.audio.hasCalibration(chosen));
+    const MeasurementMicrophone& microphone = *services_.audio.microphone();
+    const QString chosen = microphone.selectedProfile();
+    return RoomView::canRemoveProfile(chosen, microphone.hasCalibration(chosen));
 }
 
 QVariantList RoomModel::weightingOptions() { return RoomView::weightingOptions(); }
@@ -57,35 +55,38 @@ QVariantList RoomModel::fineSmoothingOptions() { return RoomView::fineSmoothingO
 
 QString RoomModel::soundLevelFigure() const
 {
-    return RoomView::soundLevelFigure(services_.audio.hasSoundLevel(), services_.audio.soundLevelFastText());
+    const LiveSoundLevel& level = *services_.audio.soundLevel();
+    return RoomView::soundLevelFigure(level.hasReading(), level.fastText());
 }
 
 QString RoomModel::leqFigure() const
 {
-    return RoomView::leqFigure(services_.audio.hasSoundLevel(), services_.audio.soundLevelLeqText());
+    const LiveSoundLevel& level = *services_.audio.soundLevel();
+    return RoomView::leqFigure(level.hasReading(), level.leqText());
 }
 
 bool RoomModel::canCalibrateSoundLevel() const
 {
-    const AudioEngineService& audio = services_.audio;
-    return RoomView::canCalibrateSoundLevel(audio.isRecording(), audio.isSweeping(), audio.isCalibratingSoundLevel());
+    return RoomView::canCalibrateSoundLevel(isRecording(), sweep().isRunning(),
+                                            services_.audio.soundLevel()->isMeasuringOffset());
 }
 
 QString RoomModel::calibrateTitle() const
 {
-    return RoomView::calibrateTitle(services_.audio.isCalibratingSoundLevel());
+    return RoomView::calibrateTitle(services_.audio.soundLevel()->isMeasuringOffset());
 }
 
 void RoomModel::appear()
 {
     AudioEngineService& audio = services_.audio;
-    audio.setMicrophoneProfile(audio.selectedMicProfile());
+    MeasurementMicrophone& microphone = *audio.microphone();
+    microphone.setProfile(microphone.selectedProfile());
     audio.startLiveSpectrumMonitoring();
 }
 
 void RoomModel::disappear() { services_.audio.stopMonitoring(); }
 
-void RoomModel::startSweep() { services_.audio.runSweepCapture(); }
+void RoomModel::startSweep() { sweep().run(); }
 
 void RoomModel::toggleMonitoring()
 {

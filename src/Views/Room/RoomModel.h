@@ -14,7 +14,7 @@
 // shown, the sweep and the monitoring button, the microphone card's and the
 // sound level card's decisions, and the texts and looks that follow the
 // audio service. The choices themselves (input, channel, profile,
-// weighting) are the audio service's, which remembers them.
+// weighting) are the microphone's and the sound level's, which remember them.
 class RoomModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -79,6 +79,7 @@ signals:
 
 private:
     bool isRecording() const;
+    RoomSweep& sweep() const { return *services_.audio.sweep(); }
 
     Services services_;
     CalibrationFilesModel calibrationFiles_;

@@ -5,7 +5,8 @@ import VornStudio.Screens
 
 // Tab 1: the room sweep with its progress and measured response, the live
 // input spectrum, the sound level, the measurement microphone and live
-// monitoring. Every action is a call on the shared audio service; while
+// monitoring. Every action is a call on the shared audio service or its
+// children (the sweep, the microphone, the sound level); while
 // shown, the screen monitors the microphone.
 VornScreen {
     id: view
@@ -14,6 +15,7 @@ VornScreen {
     readonly property string screenName: "RoomView"
     readonly property RoomModel room: shell.makeRoomModel(view)
     readonly property AudioEngineService audio: room.audio
+    readonly property RoomSweep sweep: audio.sweep
     readonly property MeasurementHistory measurements: shell.measurementHistory
 
     spacing: 20
@@ -35,7 +37,7 @@ VornScreen {
         title: view.room.sweepTitle
         icon: "waveform.badge.magnifyingglass"
         fullWidth: true
-        enabled: !view.audio.isSweeping
+        enabled: !view.sweep.isRunning
         onAction: view.room.startSweep()
     }
 
@@ -56,7 +58,7 @@ VornScreen {
                 color: Qt.rgba(1, 1, 1, 0.12)
             }
             Rectangle {
-                width: parent.width * Math.max(0, Math.min(1, view.audio.sweepProgress))
+                width: parent.width * Math.max(0, Math.min(1, view.sweep.progress))
                 height: parent.height
                 radius: 2
                 color: VornTheme.success
@@ -117,7 +119,7 @@ VornScreen {
         id: responseCard
         objectName: "responseCard"
         // The fine curve comes from the impulse response of this run's latest sweep.
-        readonly property bool fineAvailable: view.audio.hasImpulseResponse && view.measurements.showsLatestSweep
+        readonly property bool fineAvailable: view.sweep.hasImpulseResponse && view.measurements.showsLatestSweep
         readonly property bool showsFine: fineAvailable && chartChoice.selection === "fine"
         Layout.fillWidth: true
         visible: view.measurements.hasShown
@@ -147,11 +149,11 @@ VornScreen {
                 visible: responseCard.showsFine
                 options: view.room.fineSmoothingOptions
                 accessibilityLabel: "Suavizado"
-                onChange: value => view.audio.fineResponseSmoothing = value
+                onChange: value => view.sweep.fineResponseSmoothing = value
                 Binding {
                     target: smoothingChoice
                     property: "selection"
-                    value: view.audio.fineResponseSmoothing
+                    value: view.sweep.fineResponseSmoothing
                 }
             }
             Flickable {
@@ -180,8 +182,8 @@ VornScreen {
                     width: implicitWidth
                     height: implicitHeight
                     visible: responseCard.showsFine
-                    curve: visible ? view.audio.fineResponseCurve : []
-                    smoothing: view.audio.fineResponseSmoothing
+                    curve: visible ? view.sweep.fineResponseCurve : []
+                    smoothing: view.sweep.fineResponseSmoothing
                     Accessible.role: Accessible.Graphic
                     Accessible.name: summary
                 }
@@ -192,7 +194,7 @@ VornScreen {
     ReverberationTimeCard {
         objectName: "reverberationCard"
         Layout.fillWidth: true
-        audio: view.audio
+        sweep: view.sweep
         measurements: view.measurements
         exporter: exporter
     }

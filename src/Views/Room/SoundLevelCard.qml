@@ -4,13 +4,14 @@ import VornStudio.Theme
 import VornStudio.Screens
 
 // The sound level at the room's microphone: the Fast level and the Leq since
-// monitoring began, in dB SPL once calibrated (else in dBFS, and it says
-// so), the weighting, a reset of the Leq, a calibrator run and its removal.
+// monitoring began, in dB SPL once its offset is known (else in dBFS, and it
+// says so), the weighting, a reset of the Leq, a calibrator run that measures
+// the offset and the offset's removal.
 LiquidGlass {
     id: card
 
     required property RoomModel room
-    readonly property AudioEngineService audio: room.audio
+    readonly property LiveSoundLevel level: room.audio.soundLevel
 
     cornerRadius: 20
 
@@ -59,7 +60,7 @@ LiquidGlass {
             objectName: "soundLevelNote"
             Layout.fillWidth: true
             visible: text !== ""
-            text: card.audio.soundLevelNote
+            text: card.level.note
             size: 11
             color: VornTheme.inkMuted
             wrapMode: Text.WordWrap
@@ -72,12 +73,12 @@ LiquidGlass {
             Layout.topMargin: 4
             options: card.room.weightingOptions
             accessibilityLabel: "Ponderación"
-            onChange: value => card.audio.soundLevelWeighting = value
+            onChange: value => card.level.weighting = value
         }
         Binding {
             target: weighting
             property: "selection"
-            value: card.audio.soundLevelWeighting
+            value: card.level.weighting
         }
 
         Flow {
@@ -89,7 +90,7 @@ LiquidGlass {
                 title: "Reiniciar Leq"
                 icon: "arrow.counterclockwise"
                 kind: VornButtonKind.Secondary
-                onAction: card.audio.resetLeq()
+                onAction: card.level.resetLeq()
             }
             VornActionButton {
                 objectName: "calibrateButton"
@@ -98,24 +99,24 @@ LiquidGlass {
                 title: card.room.calibrateTitle
                 icon: "tuningfork"
                 kind: VornButtonKind.Secondary
-                onAction: card.audio.calibrateSoundLevel()
+                onAction: card.level.measureOffset()
             }
             VornActionButton {
-                objectName: "clearCalibrationButton"
+                objectName: "clearOffsetButton"
                 height: 40
-                visible: card.audio.hasCalibratorOffset
-                enabled: !card.audio.isCalibratingSoundLevel
+                visible: card.level.hasMeasuredOffset
+                enabled: !card.level.isMeasuringOffset
                 title: "Borrar calibración"
                 icon: "trash"
                 kind: VornButtonKind.Secondary
-                onAction: card.audio.clearSoundLevelOffset()
+                onAction: card.level.clearOffset()
             }
         }
         VornText {
-            objectName: "soundLevelCalibrationText"
+            objectName: "offsetRunText"
             Layout.fillWidth: true
             visible: text !== ""
-            text: card.audio.soundLevelCalibrationText
+            text: card.level.offsetRunText
             size: 12
             color: VornTheme.inkMuted
             wrapMode: Text.WordWrap
