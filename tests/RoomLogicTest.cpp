@@ -98,7 +98,7 @@ TEST(RoomLogicTest, MicrophoneAndSoundLevelCards)
     EXPECT_EQ(RoomView::leqFigure(true, "70.1 dB SPL (C)"), "Leq 70.1 dB SPL (C)");
 
     const struct {
-        bool isRecording, isSweeping, isCalibrating, can;
+        bool isRecording, isSweeping, isMeasuringOffset, can;
     } calibrations[] = {
         {true, false, false, true},
         {false, false, false, false}, // nothing monitored
@@ -106,10 +106,10 @@ TEST(RoomLogicTest, MicrophoneAndSoundLevelCards)
         {true, false, true, false},   // one run at a time
     };
     for (const auto& c : calibrations)
-        EXPECT_EQ(RoomView::canCalibrateSoundLevel(c.isRecording, c.isSweeping, c.isCalibrating), c.can)
-            << c.isRecording << c.isSweeping << c.isCalibrating;
-    EXPECT_EQ(RoomView::calibrateTitle(false), "Calibrar 94 dB");
-    EXPECT_EQ(RoomView::calibrateTitle(true), "Calibrando…");
+        EXPECT_EQ(RoomView::canMeasureOffset(c.isRecording, c.isSweeping, c.isMeasuringOffset), c.can)
+            << c.isRecording << c.isSweeping << c.isMeasuringOffset;
+    EXPECT_EQ(RoomView::offsetRunTitle(false), "Calibrar 94 dB");
+    EXPECT_EQ(RoomView::offsetRunTitle(true), "Calibrando…");
 
     QStringList weightings;
     for (const QVariant& option : RoomView::weightingOptions())

@@ -39,8 +39,8 @@ TEST(SoundLevelTextTest, LevelsReadInDbSplOnceCalibratedAndInDbfsBefore)
 
 TEST(SoundLevelTextTest, OnlyAnUncalibratedLevelCarriesANote)
 {
-    EXPECT_EQ(SoundLevelText::calibrationNote(std::nullopt), QStringLiteral("Sin calibrar: nivel relativo en dBFS"));
-    EXPECT_TRUE(SoundLevelText::calibrationNote(0.0).isEmpty());
+    EXPECT_EQ(SoundLevelText::offsetNote(std::nullopt), QStringLiteral("Sin calibrar: nivel relativo en dBFS"));
+    EXPECT_TRUE(SoundLevelText::offsetNote(0.0).isEmpty());
 }
 
 TEST(SoundLevelTextTest, EveryRefusedCalibratorRunSaysWhy)

@@ -146,7 +146,7 @@ std::optional<double> LiveSoundLevel::offset() const
     return std::nullopt;
 }
 
-QString LiveSoundLevel::note() const { return SoundLevelText::calibrationNote(offset()); }
+QString LiveSoundLevel::note() const { return SoundLevelText::offsetNote(offset()); }
 
 void LiveSoundLevel::resetLeq() { ++resetsRequested_; }
 

@@ -28,7 +28,7 @@ QString level(double dbfs, FrequencyWeighting weighting, std::optional<double> o
     return figure + QStringLiteral(" (") + weightingName(weighting) + QStringLiteral(")");
 }
 
-QString calibrationNote(std::optional<double> offsetDb)
+QString offsetNote(std::optional<double> offsetDb)
 {
     return offsetDb ? QString() : QStringLiteral("Sin calibrar: nivel relativo en dBFS");
 }

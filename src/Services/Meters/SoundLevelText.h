@@ -21,8 +21,8 @@ QString decibels(double value);
 // "72.4 dB SPL (A)" with a calibration offset, "-31.2 dBFS (A)" without.
 QString level(double dbfs, FrequencyWeighting weighting, std::optional<double> offsetDb);
 
-// What an uncalibrated level means; empty once calibrated.
-QString calibrationNote(std::optional<double> offsetDb);
+// What a level without an offset means; empty once there is one.
+QString offsetNote(std::optional<double> offsetDb);
 
 // Why a calibrator run was refused; empty when it was accepted.
 QString runProblem(const SoundLevelOffset::CalibratorRun& run);

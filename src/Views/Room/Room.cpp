@@ -97,14 +97,14 @@ QString leqFigure(bool hasReading, const QString& reading)
     return QStringLiteral("Leq ") + soundLevelFigure(hasReading, reading);
 }
 
-bool canCalibrateSoundLevel(bool isRecording, bool isSweeping, bool isCalibrating)
+bool canMeasureOffset(bool isRecording, bool isSweeping, bool isMeasuringOffset)
 {
-    return isRecording && !isSweeping && !isCalibrating;
+    return isRecording && !isSweeping && !isMeasuringOffset;
 }
 
-QString calibrateTitle(bool isCalibrating)
+QString offsetRunTitle(bool isMeasuringOffset)
 {
-    return isCalibrating ? QStringLiteral("Calibrando…") : QStringLiteral("Calibrar 94 dB");
+    return isMeasuringOffset ? QStringLiteral("Calibrando…") : QStringLiteral("Calibrar 94 dB");
 }
 
 } // namespace RoomView

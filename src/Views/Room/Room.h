@@ -54,7 +54,7 @@ QString soundLevelFigure(bool hasReading, const QString& reading);
 QString leqFigure(bool hasReading, const QString& reading);
 
 // A calibrator run needs the microphone monitored, with no sweep, and runs once at a time.
-bool canCalibrateSoundLevel(bool isRecording, bool isSweeping, bool isCalibrating);
-QString calibrateTitle(bool isCalibrating);
+bool canMeasureOffset(bool isRecording, bool isSweeping, bool isMeasuringOffset);
+QString offsetRunTitle(bool isMeasuringOffset);
 
 } // namespace RoomView

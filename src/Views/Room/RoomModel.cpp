@@ -65,15 +65,15 @@ QString RoomModel::leqFigure() const
     return RoomView::leqFigure(level.hasReading(), level.leqText());
 }
 
-bool RoomModel::canCalibrateSoundLevel() const
+bool RoomModel::canMeasureOffset() const
 {
-    return RoomView::canCalibrateSoundLevel(isRecording(), sweep().isRunning(),
-                                            services_.audio.soundLevel()->isMeasuringOffset());
+    return RoomView::canMeasureOffset(isRecording(), sweep().isRunning(),
+                                      services_.audio.soundLevel()->isMeasuringOffset());
 }
 
-QString RoomModel::calibrateTitle() const
+QString RoomModel::offsetRunTitle() const
 {
-    return RoomView::calibrateTitle(services_.audio.soundLevel()->isMeasuringOffset());
+    return RoomView::offsetRunTitle(services_.audio.soundLevel()->isMeasuringOffset());
 }
 
 void RoomModel::appear()

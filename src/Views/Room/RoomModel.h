@@ -34,8 +34,8 @@ class RoomModel : public QObject {
     Q_PROPERTY(QVariantList fineSmoothingOptions READ fineSmoothingOptions CONSTANT)
     Q_PROPERTY(QString soundLevelFigure READ soundLevelFigure NOTIFY soundLevelChanged)
     Q_PROPERTY(QString leqFigure READ leqFigure NOTIFY soundLevelChanged)
-    Q_PROPERTY(bool canCalibrateSoundLevel READ canCalibrateSoundLevel NOTIFY soundLevelChanged)
-    Q_PROPERTY(QString calibrateTitle READ calibrateTitle NOTIFY soundLevelChanged)
+    Q_PROPERTY(bool canMeasureOffset READ canMeasureOffset NOTIFY soundLevelChanged)
+    Q_PROPERTY(QString offsetRunTitle READ offsetRunTitle NOTIFY soundLevelChanged)
 
 public:
     struct Services {
@@ -60,8 +60,8 @@ public:
     static QVariantList fineSmoothingOptions();
     QString soundLevelFigure() const;
     QString leqFigure() const;
-    bool canCalibrateSoundLevel() const;
-    QString calibrateTitle() const;
+    bool canMeasureOffset() const;
+    QString offsetRunTitle() const;
 
     // Shown: live monitoring of the microphone, and a calibration that
     // could not be read is read again.

@@ -95,8 +95,8 @@ LiquidGlass {
             VornActionButton {
                 objectName: "calibrateButton"
                 height: 40
-                enabled: card.room.canCalibrateSoundLevel
-                title: card.room.calibrateTitle
+                enabled: card.room.canMeasureOffset
+                title: card.room.offsetRunTitle
                 icon: "tuningfork"
                 kind: VornButtonKind.Secondary
                 onAction: card.level.measureOffset()
