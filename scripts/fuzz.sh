@@ -13,22 +13,38 @@ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C
 cmake --build build-fuzz
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-failed=()
-for target in "${targets[@]}"; do
-  corpus=build-fuzz/corpus/$target
-  artifacts=build-fuzz/artifacts/$target
-  log=build-fuzz/logs/$target.log
+
+# Runs one target; its summary line goes to build-fuzz/logs/<target>.result.
+fuzz_one() {
+  local target=$1 corpus=build-fuzz/corpus/$1 artifacts=build-fuzz/artifacts/$1 log=build-fuzz/logs/$1.log
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   cp fuzz/corpus/"$target"/* "$corpus"/
   if bash scripts/loopback-only.sh "build-fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
+    local runs rate
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-    echo "fuzz_$target: ${runs:-?} runs in ${seconds} s, ${rate:-?} per second"
+    echo "fuzz_$target: ${runs:-?} runs in ${seconds} s, ${rate:-?} per second" >"${log%.log}.result"
   else
-    failed+=("$target")
-    echo "fuzz_$target: FAILED, see $log"
-    tail -n 40 "$log"
+    echo "fuzz_$target: FAILED, see $log" >"${log%.log}.result"
+  fi
+}
+
+# One target per core at a time.
+rm -f build-fuzz/logs/*.result
+for target in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || true; done
+  fuzz_one "$target" &
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+  result=build-fuzz/logs/$target.result
+  cat "$result"
+  if grep -q FAILED "$result"; then
+    failed=1
+    tail -n 40 "build-fuzz/logs/$target.log"
   fi
 done
-((${#failed[@]} == 0))
+((failed == 0))

@@ -43,6 +43,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev qml6-module-qttest
   # a compiler cache kept between builds, also of fresh clones (scripts/build.sh)
   ccache
+  # LLVM's linker, for faster links (CMakeLists.txt)
+  lld
   # fuzzing (scripts/fuzz.sh): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
   # the layout check of the C++ files (.clang-format): clang-format 14
