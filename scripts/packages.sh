@@ -32,6 +32,8 @@ app_packages=(
   libxcb1-dev
   # the sandbox: a loopback-only namespace, and Xvfb when there is no display
   iproute2 util-linux xvfb xauth
+  # the studio server: its HTTP library
+  libmicrohttpd-dev
   # the reference studio server
   python3
 )

@@ -12,6 +12,7 @@
 #include "Services/Room/RoomMeasurementStore.h"
 
 #include "RoomMeasurementSamples.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,12 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -34,7 +29,7 @@ namespace {
 
 using Files = QMap<QString, QByteArray>;
 
-constexpr char fillerName[] = "filler";
+constexpr const char* fillerName = SmallDisk::fillerName;
 
 // Every file under `folder` (hidden ones too) with its bytes, but the filler.
 Files filesUnder(const QString& folder)
@@ -50,49 +45,6 @@ Files filesUnder(const QString& folder)
     }
     return files;
 }
-
-// A small disk of the test's own, mounted over a temporary folder.
-class SmallDisk {
-public:
-    SmallDisk()
-    {
-        const QByteArray path = QFile::encodeName(dir_.path());
-        isMounted_ = dir_.isValid() && ::mount("vorn-small-disk", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                                               "size=1m,mode=0700") == 0;
-        if (!isMounted_)
-            error_ = std::strerror(errno);
-    }
-    ~SmallDisk()
-    {
-        if (isMounted_)
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool isMounted() const { return isMounted_; }
-    const std::string& error() const { return error_; }
-    QString path() const { return dir_.path(); }
-
-    // Writes a file until the disk has no room left.
-    bool fill() const
-    {
-        const int fd = ::open(QFile::encodeName(QDir(dir_.path()).filePath(fillerName)).constData(),
-                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0)
-            return false;
-        const std::vector<char> block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {}
-        const bool full = errno == ENOSPC;
-        ::close(fd);
-        return full;
-    }
-
-private:
-    QTemporaryDir dir_;
-    bool isMounted_ = false;
-    std::string error_;
-};
 
 // Bytes of about the size that showed the fault: more than fits on a full
 // disk, less than Qt's write buffer, so that only the last flush fails.

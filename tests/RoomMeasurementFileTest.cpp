@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -156,8 +157,18 @@ TEST(RoomMeasurementFileTest, TheStudioProfile)
 {
     const RoomMeasurement measurement = sampleMeasurement();
     const QJsonObject profile = MeasurementExport::studioProfile(measurement);
-    EXPECT_EQ(profile.keys(),
-              (QStringList{"bands", "inputDevice", "kind", "measuredAt", "micProfile", "sampleRate", "version"}));
+    EXPECT_EQ(profile.keys(), (QStringList{"bands", "id", "inputDevice", "kind", "measuredAt", "micProfile", "name",
+                                           "sampleRate", "version"}));
+    EXPECT_EQ(profile.value("name").toString(), measurement.label);
+    // The id: the measurement's time and its bands, the same when sent again.
+    const QString id = profile.value("id").toString();
+    EXPECT_TRUE(QRegularExpression("^room-20261217-083005-250-[0-9a-f]{8}$").match(id).hasMatch()) << id.toStdString();
+    RoomMeasurement renamed = measurement;
+    renamed.label = "Otro nombre";
+    EXPECT_EQ(MeasurementExport::studioProfile(renamed).value("id").toString(), id);
+    RoomMeasurement remeasured = measurement;
+    remeasured.points[3].db += 1;
+    EXPECT_NE(MeasurementExport::studioProfile(remeasured).value("id").toString(), id);
     EXPECT_EQ(profile.value("kind").toString(), "roomResponse");
     EXPECT_EQ(profile.value("version").toInt(), 1);
     EXPECT_EQ(profile.value("measuredAt").toString(), "2026-12-17T08:30:05.250Z");

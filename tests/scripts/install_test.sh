@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build tree into a staging prefix and checks what lands there:
-# exactly the command, the desktop entry, both icons and the AppStream
-# metadata; the entry and the metadata pass their validators and name the
-# installed command, icon and version; the installed command tells its
-# version, run in a loopback-only namespace and without a display.
+# exactly the command, the desktop entry, both icons, the AppStream metadata,
+# the studio server and its systemd user unit; the entry and the metadata
+# pass their validators and name the installed command, icon and version; the
+# unit starts the installed server; both commands tell their version, run in
+# a loopback-only namespace and without a display.
 #   bash install_test.sh CMAKE BUILD_DIR APP_ID VERSION
 set -euo pipefail
 cmake=$1 build=$2 id=$3 version=$4
@@ -48,9 +49,11 @@ desktop=$prefix/share/applications/$id.desktop
 svg=$prefix/share/icons/hicolor/scalable/apps/$id.svg
 png=$prefix/share/icons/hicolor/256x256/apps/$id.png
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
+server=$prefix/bin/vorn-studio-server
+unit=$prefix/share/systemd/user/vorn-studio-server.service
 
-expect "installs exactly the command, the entry, both icons and the metadata" \
-  same "$(sort "$manifest")" "$(printf '%s\n' "$app" "$desktop" "$svg" "$png" "$metainfo" | sort)"
+expect "installs exactly the command, the entry, both icons, the metadata, the server and its unit" \
+  same "$(sort "$manifest")" "$(printf '%s\n' "$app" "$desktop" "$svg" "$png" "$metainfo" "$server" "$unit" | sort)"
 expect "the command is executable" test -x "$app"
 expect "the scalable icon is an SVG" grep -q '<svg ' "$svg"
 expect "the 256 px icon is a 256 × 256 PNG" same "$(png_header "$png")" "137 80 78 71 13 10 26 10 256 256"
@@ -67,6 +70,10 @@ expect "the metadata's release is this version" grep -qF "<release version=\"$ve
 reported=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash "$scripts/loopback-only.sh" "$app" --version) ||
   reported="exit status $?"
 expect "the installed command tells its version" same "$reported" "VORN Studio $version"
+
+expect "the user unit starts the installed server" grep -qx "ExecStart=$server" "$unit"
+reported=$(bash "$scripts/loopback-only.sh" "$server" --version) || reported="exit status $?"
+expect "the installed server tells its version" same "$reported" "vorn-studio-server $version"
 
 if ((failures)); then
   echo "install_test: $failures failed checks" >&2

@@ -1,6 +1,8 @@
 #include "Services/Room/MeasurementExport.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cmath>
 
@@ -89,7 +91,14 @@ QJsonObject studioProfile(const RoomMeasurement& measurement)
     for (const SineSweep::CurvePoint& point : measurement.points)
         bands.append(QJsonObject{{QStringLiteral("freq"), hundredths(point.freq)},
                                  {QStringLiteral("db"), hundredths(point.db)}});
+    const QByteArray bandsHash =
+        QCryptographicHash::hash(QJsonDocument(bands).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256);
+    const QString id = QStringLiteral("room-") +
+                       measurement.measuredAt.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) +
+                       QLatin1Char('-') + QString::fromLatin1(bandsHash.toHex().left(8));
     return {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), measurement.label},
         {QStringLiteral("kind"), QStringLiteral("roomResponse")},
         {QStringLiteral("version"), 1},
         {QStringLiteral("measuredAt"), measurement.measuredAt.toUTC().toString(Qt::ISODateWithMs)},

@@ -25,8 +25,10 @@ QString suggestedFileName(const RoomMeasurement& measurement, Format format);
 // The same for the impulse response of its sweep: "Antes del panel IR.wav".
 QString suggestedImpulseResponseName(const RoomMeasurement& measurement);
 
-// What the studio server keeps: {"kind": "roomResponse", "version": 1, "measuredAt", "micProfile",
-// "inputDevice", "sampleRate", "bands": [{"freq", "db"}, …]}.
+// What the studio server keeps: {"id", "name", "kind": "roomResponse", "version": 1, "measuredAt",
+// "micProfile", "inputDevice", "sampleRate", "bands": [{"freq", "db"}, …]}. The id names the
+// measurement by its time and its bands, so the same measurement sent again (renamed or not)
+// replaces itself on the server: "room-20261217-083005-250-1a2b3c4d".
 QJsonObject studioProfile(const RoomMeasurement& measurement);
 
 } // namespace MeasurementExport

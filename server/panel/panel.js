@@ -1,0 +1,200 @@
+'use strict';
+// The studio panel: follows the server's event stream (/api/events) and
+// draws the monitors' angles and the stored room profiles.
+
+const staleAfterMs = 2000; // a monitor whose samples stop this long is said to be still
+const monitors = {};       // speaker -> {sample, arrivedAt (this page's clock)}
+
+function degrees(value) {
+  let text = (Math.round(value * 10) / 10).toFixed(1);
+  if (text === '-0.0') text = '0.0';
+  return text.replace('-', '\u2212') + '\u00b0';
+}
+
+function ageText(ms) {
+  const seconds = Math.max(0, Math.round(ms / 1000));
+  if (seconds < 1) return 'ahora';
+  if (seconds < 60) return `hace ${seconds} s`;
+  const minutes = Math.round(seconds / 60);
+  return `hace ${minutes} min`;
+}
+
+function showMonitor(speaker, now) {
+  const entry = monitors[speaker];
+  const card = document.getElementById(`monitor-${speaker}`);
+  if (!entry || !card) return;
+  const { sample, arrivedAt } = entry;
+  const age = sample.ageMs + (now - arrivedAt);
+  const stale = age > staleAfterMs;
+  card.classList.toggle('stale', stale);
+  card.querySelector('.pitch').textContent = degrees(sample.pitch);
+  card.querySelector('.roll').textContent = degrees(sample.roll);
+  const verdict = card.querySelector('.verdict');
+  verdict.textContent = sample.isLocked ? 'En el objetivo · bloqueado' : 'Fuera del objetivo · sin bloquear';
+  verdict.className = 'verdict ' + (sample.isLocked ? 'good' : 'off');
+  card.querySelector('.source').textContent =
+    `${sample.device} · última muestra ${ageText(age)}` + (stale ? ' · sin muestras nuevas' : '');
+}
+
+function showMotionState(now) {
+  const ages = Object.values(monitors).map(({ sample, arrivedAt }) => sample.ageMs + (now - arrivedAt));
+  const state = document.getElementById('motion-state');
+  let text;
+  if (ages.length === 0) text = 'Aún no ha llegado ninguna muestra del nivelador.';
+  else if (Math.min(...ages) > staleAfterMs) text = `Las muestras se han detenido (la última, ${ageText(Math.min(...ages))}).`;
+  else text = 'Recibiendo muestras del nivelador.';
+  // Written only on a change, so that a screen reader hears each change once.
+  if (state.textContent !== text) state.textContent = text;
+}
+
+function refreshMonitors() {
+  const now = performance.now();
+  for (const speaker of Object.keys(monitors)) showMonitor(speaker, now);
+  showMotionState(now);
+}
+
+const svgNs = 'http://www.w3.org/2000/svg';
+function svgElement(name, attributes, text) {
+  const element = document.createElementNS(svgNs, name);
+  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+// The response over 20 Hz to 20 kHz (logarithmic), in dB, with labelled axes.
+function responseChart(profile, name) {
+  const width = 640, height = 240, left = 44, right = 12, top = 12, bottom = 30;
+  const curves = [['bands', profile.bands], ['fine', profile.fineCurve]]
+    .filter(([, points]) => Array.isArray(points) && points.length > 1);
+  const all = curves.flatMap(([, points]) => points).filter((p) => Number.isFinite(p.freq) && Number.isFinite(p.db));
+  const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, role: 'img',
+    'aria-label': `Respuesta de ${name}: nivel en dB de 20 Hz a 20 kHz` });
+  if (all.length === 0) return svg;
+  const lowest = Math.floor(Math.min(...all.map((p) => p.db)) / 6) * 6;
+  const highest = Math.max(lowest + 12, Math.ceil(Math.max(...all.map((p) => p.db)) / 6) * 6);
+  const x = (freq) => left + (Math.log10(freq / 20) / 3) * (width - left - right);
+  const y = (db) => top + ((highest - db) / (highest - lowest)) * (height - top - bottom);
+  for (const freq of [20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000]) {
+    svg.append(svgElement('line', { class: 'axis', x1: x(freq), x2: x(freq), y1: top, y2: height - bottom }));
+    const label = freq >= 1000 ? `${freq / 1000} kHz` : `${freq} Hz`;
+    svg.append(svgElement('text', { class: 'label', x: x(freq), y: height - 10, 'text-anchor': 'middle' }, label));
+  }
+  for (let db = lowest; db <= highest; db += 6) {
+    svg.append(svgElement('line', { class: 'axis', x1: left, x2: width - right, y1: y(db), y2: y(db) }));
+    svg.append(svgElement('text', { class: 'label', x: left - 6, y: y(db) + 4, 'text-anchor': 'end' }, `${db} dB`));
+  }
+  for (const [kind, points] of curves) {
+    const path = points.filter((p) => p.freq >= 20 && p.freq <= 20000)
+      .map((p, i) => `${i ? 'L' : 'M'}${x(p.freq).toFixed(1)},${y(p.db).toFixed(1)}`).join('');
+    svg.append(svgElement('path', { class: kind, d: path }));
+  }
+  return svg;
+}
+
+function reverberationTable(points) {
+  const table = document.createElement('table');
+  table.innerHTML = '<caption>Tiempo de reverberación (RT60) por octava</caption>' +
+    '<thead><tr><th scope="col">Octava</th><th scope="col">RT60</th></tr></thead>';
+  const body = table.createTBody();
+  for (const point of points) {
+    const row = body.insertRow();
+    row.insertCell().textContent = point.freq >= 1000 ? `${point.freq / 1000} kHz` : `${point.freq} Hz`;
+    row.insertCell().textContent = Number.isFinite(point.seconds) ? `${point.seconds.toFixed(2)} s` : '—';
+  }
+  return table;
+}
+
+function dateText(iso) {
+  const date = new Date(iso);
+  return Number.isNaN(date.getTime()) ? '' : date.toLocaleString('es-ES', { dateStyle: 'medium', timeStyle: 'short' });
+}
+
+async function showProfileDetail(item, summary) {
+  const response = await fetch(`/api/profiles/${encodeURIComponent(summary.id)}`);
+  if (!response.ok) return;
+  const { profile } = await response.json();
+  const name = summary.name || summary.id;
+  item.querySelector('.chart').replaceChildren(responseChart(profile, name));
+  if (Array.isArray(profile.reverberation) && profile.reverberation.length)
+    item.querySelector('.chart').append(reverberationTable(profile.reverberation));
+}
+
+async function removeProfile(summary, button) {
+  if (!window.confirm(`¿Borrar el perfil «${summary.name || summary.id}»?`)) return;
+  button.disabled = true;
+  const response = await fetch(`/api/profiles/${encodeURIComponent(summary.id)}`, { method: 'DELETE' });
+  if (!response.ok) {
+    const { error } = await response.json().catch(() => ({ error: 'no se pudo borrar' }));
+    document.getElementById('profiles-state').textContent = `No se borró: ${error}.`;
+    button.disabled = false;
+  }
+}
+
+function showProfiles(list) {
+  const state = document.getElementById('profiles-state');
+  state.textContent = list.length === 0 ? 'Aún no hay perfiles: envíe uno desde la pestaña Sala de la app.'
+    : list.length === 1 ? '1 perfil guardado.' : `${list.length} perfiles guardados.`;
+  const items = list.map((summary) => {
+    const item = document.createElement('li');
+    item.className = 'profile';
+    item.id = `profile-${summary.id}`;
+    const title = document.createElement('h3');
+    title.textContent = summary.name || summary.id;
+    const meta = document.createElement('p');
+    meta.className = 'meta';
+    meta.textContent = [
+      summary.measuredAt ? `Medido ${dateText(summary.measuredAt)}` : `Recibido ${dateText(summary.receivedAt)}`,
+      summary.micProfile ? `micrófono: ${summary.micProfile}` : '',
+      summary.monitor ? `monitor: ${summary.monitor}` : '',
+    ].filter(Boolean).join(' · ');
+    const chart = document.createElement('div');
+    chart.className = 'chart';
+    const actions = document.createElement('div');
+    actions.className = 'actions';
+    const csv = document.createElement('a');
+    csv.href = `/api/profiles/${encodeURIComponent(summary.id)}/csv`;
+    csv.textContent = 'Descargar CSV';
+    csv.setAttribute('aria-label', `Descargar CSV de ${title.textContent}`);
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.textContent = 'Borrar';
+    remove.setAttribute('aria-label', `Borrar ${title.textContent}`);
+    remove.addEventListener('click', () => removeProfile(summary, remove));
+    actions.append(csv, remove);
+    item.append(title, meta, chart, actions);
+    showProfileDetail(item, summary);
+    return item;
+  });
+  document.getElementById('profiles').replaceChildren(...items);
+}
+
+// One card per monitor, left then right, from the page's template.
+function makeMonitorCards() {
+  const template = document.getElementById('monitor');
+  for (const [speaker, title] of [['left', 'Monitor izquierdo'], ['right', 'Monitor derecho']]) {
+    const card = template.content.firstElementChild.cloneNode(true);
+    card.id = `monitor-${speaker}`;
+    card.setAttribute('aria-labelledby', `monitor-${speaker}-title`);
+    const heading = card.querySelector('h3');
+    heading.id = `monitor-${speaker}-title`;
+    heading.textContent = title;
+    template.parentElement.append(card);
+  }
+}
+
+function follow() {
+  const link = document.getElementById('link');
+  const events = new EventSource('/api/events');
+  events.addEventListener('open', () => { link.textContent = 'Conectado con el servidor del estudio.'; });
+  events.addEventListener('error', () => { link.textContent = 'Sin conexión con el servidor; reintentando…'; });
+  events.addEventListener('motion', (event) => {
+    const sample = JSON.parse(event.data);
+    monitors[sample.speaker] = { sample, arrivedAt: performance.now() };
+    refreshMonitors();
+  });
+  events.addEventListener('profiles', (event) => showProfiles(JSON.parse(event.data)));
+  setInterval(refreshMonitors, 500);
+}
+
+makeMonitorCards();
+follow();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+// The built studio server (vorn-studio-server) on 127.0.0.1, on a free port,
+// without Bonjour, keeping its profiles in a data folder of the test's.
+class StudioServerBinary {
+public:
+    // In a new temporary folder, or in `dataFolder` when given.
+    explicit StudioServerBinary(QString dataFolder = {});
+    ~StudioServerBinary();
+
+    // Starts it and waits for the panel's address; false when it exits or
+    // says nothing of the kind within 10 s.
+    bool start();
+    // Sends `signal` and waits up to 10 s: the exit status, or -1 when it did
+    // not exit by itself (it is then killed).
+    int stop(int signal = SIGTERM);
+
+    quint16 port() const { return port_; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    QString dataFolder() const { return dataFolder_; }
+    // Everything it printed so far, both streams.
+    QByteArray console();
+
+    struct Answer {
+        int status = 0; // 0: no HTTP answer
+        QByteArray head;
+        QByteArray body;
+    };
+    // One request on a connection of its own ("Connection: close"), from
+    // `from` when given; waits for the whole answer, at most 10 s.
+    Answer exchange(const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
+                    const QHostAddress& from = {});
+
+private:
+    QTemporaryDir ownFolder_;
+    QString dataFolder_;
+    QProcess process_;
+    QByteArray console_;
+    quint16 port_ = 0;
+};
