@@ -47,6 +47,8 @@ test_packages=(
   ccache
   # LLVM's linker, for faster links (CMakeLists.txt)
   lld
+  # the studio server's panel in a real browser: headless Chromium through ChromeDriver
+  chromium chromium-driver python3-selenium
   # fuzzing (scripts/fuzz.sh): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
   # the layout check of the C++ files (.clang-format): clang-format 14

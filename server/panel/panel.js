@@ -5,10 +5,12 @@
 const staleAfterMs = 2000; // a monitor whose samples stop this long is said to be still
 const monitors = {};       // speaker -> {sample, arrivedAt (this page's clock)}
 
+// One decimal as the leveler shows it: halves away from zero, never "−0.0°",
+// a true minus sign.
 function degrees(value) {
-  let text = (Math.round(value * 10) / 10).toFixed(1);
-  if (text === '-0.0') text = '0.0';
-  return text.replace('-', '\u2212') + '\u00b0';
+  const tenths = Math.round(Math.abs(value) * 10);
+  const sign = value < 0 && tenths > 0 ? '\u2212' : '';
+  return `${sign}${(tenths / 10).toFixed(1)}\u00b0`;
 }
 
 function ageText(ms) {
@@ -61,9 +63,11 @@ function svgElement(name, attributes, text) {
   return element;
 }
 
-// The response over 20 Hz to 20 kHz (logarithmic), in dB, with labelled axes.
-function responseChart(profile, name) {
-  const width = 640, height = 240, left = 44, right = 12, top = 12, bottom = 30;
+// The response over 20 Hz to 20 kHz (logarithmic), in dB, with labelled
+// axes, drawn at the width it is shown at so that its labels stay readable.
+function responseChart(profile, name, width) {
+  const height = Math.round(Math.min(260, Math.max(180, width * 0.4)));
+  const left = 44, right = 24, top = 12, bottom = 30;
   const curves = [['bands', profile.bands], ['fine', profile.fineCurve]]
     .filter(([, points]) => Array.isArray(points) && points.length > 1);
   const all = curves.flatMap(([, points]) => points).filter((p) => Number.isFinite(p.freq) && Number.isFinite(p.db));
@@ -74,10 +78,12 @@ function responseChart(profile, name) {
   const highest = Math.max(lowest + 12, Math.ceil(Math.max(...all.map((p) => p.db)) / 6) * 6);
   const x = (freq) => left + (Math.log10(freq / 20) / 3) * (width - left - right);
   const y = (db) => top + ((highest - db) / (highest - lowest)) * (height - top - bottom);
-  for (const freq of [20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000]) {
+  const ticks = width < 520 ? [20, 200, 2000, 20000] : [20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000];
+  for (const freq of ticks) {
     svg.append(svgElement('line', { class: 'axis', x1: x(freq), x2: x(freq), y1: top, y2: height - bottom }));
     const label = freq >= 1000 ? `${freq / 1000} kHz` : `${freq} Hz`;
-    svg.append(svgElement('text', { class: 'label', x: x(freq), y: height - 10, 'text-anchor': 'middle' }, label));
+    const anchor = freq === 20000 ? 'end' : freq === 20 ? 'start' : 'middle';
+    svg.append(svgElement('text', { class: 'label', x: x(freq), y: height - 10, 'text-anchor': anchor }, label));
   }
   for (let db = lowest; db <= highest; db += 6) {
     svg.append(svgElement('line', { class: 'axis', x1: left, x2: width - right, y1: y(db), y2: y(db) }));
@@ -89,6 +95,20 @@ function responseChart(profile, name) {
     svg.append(svgElement('path', { class: kind, d: path }));
   }
   return svg;
+}
+
+// Names the curves drawn, in their colours.
+function chartLegend(profile) {
+  const legend = document.createElement('ul');
+  legend.className = 'legend';
+  for (const [kind, points, text] of [['bands', profile.bands, '64 bandas'], ['fine', profile.fineCurve, 'curva fina']]) {
+    if (!Array.isArray(points) || points.length < 2) continue;
+    const entry = document.createElement('li');
+    entry.className = kind;
+    entry.textContent = text;
+    legend.append(entry);
+  }
+  return legend;
 }
 
 function reverberationTable(points) {
@@ -109,15 +129,34 @@ function dateText(iso) {
   return Number.isNaN(date.getTime()) ? '' : date.toLocaleString('es-ES', { dateStyle: 'medium', timeStyle: 'short' });
 }
 
+const shownProfiles = new Map(); // the item of each profile drawn -> its profile and name
+
+function drawChart(item) {
+  const { profile, name } = shownProfiles.get(item);
+  const chart = item.querySelector('.chart');
+  const width = Math.max(280, Math.round(chart.clientWidth || 640));
+  const parts = [responseChart(profile, name, width), chartLegend(profile)];
+  if (Array.isArray(profile.reverberation) && profile.reverberation.length)
+    parts.push(reverberationTable(profile.reverberation));
+  chart.replaceChildren(...parts);
+}
+
 async function showProfileDetail(item, summary) {
   const response = await fetch(`/api/profiles/${encodeURIComponent(summary.id)}`);
   if (!response.ok) return;
   const { profile } = await response.json();
-  const name = summary.name || summary.id;
-  item.querySelector('.chart').replaceChildren(responseChart(profile, name));
-  if (Array.isArray(profile.reverberation) && profile.reverberation.length)
-    item.querySelector('.chart').append(reverberationTable(profile.reverberation));
+  shownProfiles.set(item, { profile, name: summary.name || summary.id });
+  drawChart(item);
 }
+
+// Redrawn at their new width once the window stops changing size.
+let resizeTimer;
+window.addEventListener('resize', () => {
+  clearTimeout(resizeTimer);
+  resizeTimer = setTimeout(() => {
+    for (const item of shownProfiles.keys()) if (item.isConnected) drawChart(item);
+  }, 150);
+});
 
 async function removeProfile(summary, button) {
   if (!window.confirm(`¿Borrar el perfil «${summary.name || summary.id}»?`)) return;
@@ -165,6 +204,7 @@ function showProfiles(list) {
     showProfileDetail(item, summary);
     return item;
   });
+  shownProfiles.clear();
   document.getElementById('profiles').replaceChildren(...items);
 }
 
