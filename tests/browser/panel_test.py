@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """The studio server's panel in a real browser (headless Chromium through
 ChromeDriver): the live angles of both monitors, a stored profile's chart,
-its CSV and its deletion, and what a keyboard and a screen reader get.
+its CSV and its deletion, and what a keyboard and a screen reader get; and
+the real app's leveler, fed by a motion replay, showing on the panel.
 
 Runs the built server on 127.0.0.1 with a free port. Needs a private network
 namespace (CTest runs it under scripts/loopback-only.sh). With
 VORN_SCREEN_SHOTS set to a folder, it leaves pictures of the panel there, at
 phone (390 × 844) and desktop (1280 × 800) sizes.
-  panel_test.py SERVER_BINARY
+  panel_test.py SERVER_BINARY APP_BINARY
 """
 
 import json
@@ -26,7 +27,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-SERVER = sys.argv.pop(1) if len(sys.argv) > 1 else None
+SERVER, APP = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) > 2 else (None, None)
 
 
 class StudioServer:
@@ -203,8 +204,28 @@ class PanelTest(unittest.TestCase):
         self.browser.switch_to.alert.accept()
         self.wait_for_text("#profiles-state", "Aún no hay perfiles: envíe uno desde la pestaña Sala de la app.")
 
+    def test_the_apps_leveler_shows_on_the_panel_until_its_replay_ends(self):
+        # Four seconds of a device held at pitch 0.05 rad and roll -0.1 rad.
+        home = tempfile.TemporaryDirectory(prefix="vorn-panel-app-")
+        self.addCleanup(home.cleanup)
+        replay = os.path.join(home.name, "still.motion")
+        with open(replay, "w") as file:
+            file.write("0.05 -0.1 0.5235987755982988\n" * 240)
+        environment = dict(os.environ, HOME=home.name, XDG_RUNTIME_DIR=home.name, VORN_MOTION_REPLAY=replay,
+                           QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software")
+        port = self.server.url.rsplit(":", 1)[1].strip("/")
+        app = subprocess.Popen([APP, "-vornHost", f"127.0.0.1:{port}"], env=environment,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(app.wait, 10)
+        self.addCleanup(app.kill)
+
+        WebDriverWait(self.browser, 20).until(lambda b: self.text("#monitor-left .pitch") == "2.9°")
+        self.assertEqual(self.text("#monitor-left .roll"), "−5.7°")
+        self.assertEqual(self.text("#motion-state"), "Recibiendo muestras del nivelador.")
+        WebDriverWait(self.browser, 15).until(lambda b: self.text("#motion-state").startswith("Las muestras se han detenido"))
+
 
 if __name__ == "__main__":
-    if not SERVER:
+    if not APP:
         sys.exit(__doc__)
     unittest.main(verbosity=2)
