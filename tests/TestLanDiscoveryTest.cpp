@@ -9,10 +9,12 @@
 #include "Platform/SocketHttpSession.h"
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
 #include "Services/Studio/StudioService.h"
+#include "StudioServerBinary.h"
 #include "StudioServerProcess.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -202,6 +204,32 @@ TEST_F(TestLanDiscoveryTest, BonjourFindsTheVornServiceAndConnectsToItsPort)
         << statuses.join('\n').toStdString();
     EXPECT_TRUE(searchEnds());
     EXPECT_TRUE(service->isConnected()) << "the scan's later result changes nothing";
+}
+
+TEST_F(TestLanDiscoveryTest, TheStudioServerAnnouncesItselfAndTheAppFindsIt)
+{
+    // Port 9000 is only known through the announcement: the scan probes 8080.
+    StudioServerBinary studio({}, {inHost("studio")
+                                       << "env"
+                                       << "DBUS_SYSTEM_BUS_ADDRESS=" + qEnvironmentVariable("VORN_LAN_STUDIO_BUS"),
+                                   "10.77.0.10", 9000, true});
+    ASSERT_TRUE(studio.start()) << studio.console().toStdString();
+    const QRegularExpression announced("Bonjour: anunciado como «(VORN Studio en [^»]+)» \\(_vorn\\._tcp\\)");
+    QRegularExpressionMatch match;
+    ASSERT_TRUE(waitFor([&] { return (match = announced.match(QString::fromUtf8(studio.console()))).hasMatch(); }, 5))
+        << studio.console().toStdString();
+    advertisedName = match.captured(1);
+
+    discover();
+    ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 20)) << statuses.join('\n').toStdString();
+    EXPECT_EQ(service->serverHost(), "10.77.0.10");
+    EXPECT_EQ(service->serverPort(), 9000);
+    EXPECT_EQ(service->discoveredService(), advertisedName);
+    // The server says it is announced, and the app sees it as the studio.
+    EXPECT_TRUE(service->remoteSummary().startsWith("Mac 10.77.0.10:9000 • último cliente 10.77.0.1"))
+        << service->remoteSummary().toStdString();
+    EXPECT_EQ(studio.stop(), 0);
+    EXPECT_TRUE(waitFor([&] { return !phoneSeesService(advertisedName); }, 5)) << "withdrawn when it stops";
 }
 
 TEST_F(TestLanDiscoveryTest, BonjourWorksAgainAfterThePhonesDaemonRestarts)

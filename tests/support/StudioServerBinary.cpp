@@ -4,8 +4,11 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-StudioServerBinary::StudioServerBinary(QString dataFolder)
+StudioServerBinary::StudioServerBinary(QString dataFolder) : StudioServerBinary(std::move(dataFolder), Where{}) {}
+
+StudioServerBinary::StudioServerBinary(QString dataFolder, Where where)
     : dataFolder_(dataFolder.isEmpty() ? ownFolder_.path() : std::move(dataFolder))
+    , where_(std::move(where))
 {
     process_.setProcessChannelMode(QProcess::MergedChannels);
 }
@@ -25,10 +28,14 @@ QByteArray StudioServerBinary::console()
 bool StudioServerBinary::start()
 {
     console_.clear();
-    process_.start(QStringLiteral(VORN_STUDIO_SERVER_BINARY),
-                   {QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                    QStringLiteral("0"), QStringLiteral("--no-bonjour"), QStringLiteral("--data-dir"), dataFolder_});
-    static const QRegularExpression panel(QStringLiteral("Panel del estudio: http://127\\.0\\.0\\.1:(\\d+)/"));
+    QStringList command = where_.launcher;
+    command << QStringLiteral(VORN_STUDIO_SERVER_BINARY) << QStringLiteral("--bind") << where_.address
+            << QStringLiteral("--port") << QString::number(where_.port) << QStringLiteral("--data-dir") << dataFolder_;
+    if (!where_.bonjour)
+        command << QStringLiteral("--no-bonjour");
+    process_.start(command.takeFirst(), command);
+    const QRegularExpression panel(
+        QStringLiteral("Panel del estudio: http://%1:(\\d+)/").arg(QRegularExpression::escape(where_.address)));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000 && process_.state() != QProcess::NotRunning) {
@@ -60,7 +67,7 @@ StudioServerBinary::Answer StudioServerBinary::exchange(const QByteArray& method
     QTcpSocket socket;
     if (!from.isNull())
         socket.bind(from);
-    socket.connectToHost(QHostAddress::LocalHost, port_);
+    socket.connectToHost(where_.address, port_);
     if (!socket.waitForConnected(5000))
         return {};
     socket.write(method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
