@@ -15,12 +15,10 @@
 #include "Platform/SocketHttpSession.h"
 #include "Platform/TestDoubles/MemoryKeyValueStore.h"
 #include "Platform/TestDoubles/ScriptedServiceBrowser.h"
-#include "Sandbox.h"
 #include "Services/Studio/StudioProtocol.h"
 #include "Services/Studio/StudioService.h"
 #include "StudioServerProcess.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -163,13 +161,3 @@ BENCHMARK_CAPTURE(BM_HostilePeer, instant_close, "close")->Iterations(1)->Unit(b
 BENCHMARK(BM_ReturnAfterSilentOutage)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    Sandbox::enter(Sandbox::Network::loopbackOnly, VORN_SANDBOX_SCRIPT, argc, argv);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

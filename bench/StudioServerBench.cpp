@@ -6,10 +6,8 @@
 //     server's resident memory after a warm-up and at the end (target: flat
 //     within 2 MiB over 10 minutes; VORN_SERVER_BENCH_SECONDS sets the length,
 //     60 s by default).
-#include "Sandbox.h"
 #include "StudioServerBinary.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
@@ -23,6 +21,9 @@
 namespace {
 
 const QByteArray sampleBody = R"({"pitch":1.25,"roll":-0.5,"yaw":30,"isLocked":false,"speaker":"left"})";
+const QByteArray samplePost = "POST /api/sync-sensor HTTP/1.1\r\nHost: b\r\nContent-Type: application/json\r\n"
+                              "Content-Length: " +
+                              QByteArray::number(sampleBody.size()) + "\r\n\r\n" + sampleBody;
 
 // One request on a kept-alive connection; false when no whole answer came.
 bool exchange(QTcpSocket& socket, const QByteArray& request)
@@ -60,28 +61,34 @@ qint64 residentKiB(qint64 pid)
     return -1;
 }
 
+// A connection to the server, started; none (after saying why) when it did not start.
+std::unique_ptr<QTcpSocket> connectTo(StudioServerBinary& server, benchmark::State& state)
+{
+    if (!server.start()) {
+        state.SkipWithError("the studio server did not start");
+        return nullptr;
+    }
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, server.port());
+    socket->waitForConnected(2000);
+    return socket;
+}
+
 void BM_MotionSamplePost(benchmark::State& state)
 {
     StudioServerBinary server;
-    if (!server.start()) {
-        state.SkipWithError("the studio server did not start");
+    const std::unique_ptr<QTcpSocket> socket = connectTo(server, state);
+    if (!socket)
         return;
-    }
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, server.port());
-    socket.waitForConnected(2000);
-    const QByteArray post = "POST /api/sync-sensor HTTP/1.1\r\nHost: b\r\nContent-Type: application/json\r\n"
-                            "Content-Length: " +
-                            QByteArray::number(sampleBody.size()) + "\r\n\r\n" + sampleBody;
     const QByteArray get = "GET /api/network-info HTTP/1.1\r\nHost: b\r\n\r\n";
     std::vector<double> posts;
     std::vector<double> gets;
     for (auto _ : state) {
         for (int i = 0; i < 400; ++i) {
-            for (auto [request, times] : {std::pair{&post, &posts}, std::pair{&get, &gets}}) {
+            for (auto [request, times] : {std::pair{&samplePost, &posts}, std::pair{&get, &gets}}) {
                 QElapsedTimer clock;
                 clock.start();
-                if (!exchange(socket, *request)) {
+                if (!exchange(*socket, *request)) {
                     state.SkipWithError("no answer");
                     return;
                 }
@@ -103,10 +110,9 @@ void BM_MemoryWithFivePanels(benchmark::State& state)
                             ? qEnvironmentVariableIntValue("VORN_SERVER_BENCH_SECONDS")
                             : 60;
     StudioServerBinary server;
-    if (!server.start()) {
-        state.SkipWithError("the studio server did not start");
+    const std::unique_ptr<QTcpSocket> sender = connectTo(server, state);
+    if (!sender)
         return;
-    }
     std::vector<std::unique_ptr<QTcpSocket>> panels;
     for (int i = 0; i < 5; ++i) {
         panels.push_back(std::make_unique<QTcpSocket>());
@@ -114,19 +120,13 @@ void BM_MemoryWithFivePanels(benchmark::State& state)
         panels.back()->waitForConnected(2000);
         panels.back()->write("GET /api/events HTTP/1.1\r\nHost: b\r\n\r\n");
     }
-    QTcpSocket sender;
-    sender.connectToHost(QHostAddress::LocalHost, server.port());
-    sender.waitForConnected(2000);
-    const QByteArray post = "POST /api/sync-sensor HTTP/1.1\r\nHost: b\r\nContent-Type: application/json\r\n"
-                            "Content-Length: " +
-                            QByteArray::number(sampleBody.size()) + "\r\n\r\n" + sampleBody;
     qint64 afterWarmUp = 0;
     qint64 eventBytes = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         for (int sample = 0; clock.elapsed() < seconds * 1000; ++sample) {
-            exchange(sender, post);
+            exchange(*sender, samplePost);
             for (auto& panel : panels) {
                 panel->waitForReadyRead(0);
                 eventBytes += panel->readAll().size();
@@ -145,13 +145,3 @@ void BM_MemoryWithFivePanels(benchmark::State& state)
 BENCHMARK(BM_MemoryWithFivePanels)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    Sandbox::enter(Sandbox::Network::loopbackOnly, VORN_SANDBOX_SCRIPT, argc, argv);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

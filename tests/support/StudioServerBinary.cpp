@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-StudioServerBinary::StudioServerBinary(QString dataFolder) : StudioServerBinary(std::move(dataFolder), Where{}) {}
+StudioServerBinary::StudioServerBinary(QString dataFolder)
+    : StudioServerBinary(std::move(dataFolder), Where{})
+{
+}
 
 StudioServerBinary::StudioServerBinary(QString dataFolder, Where where)
     : dataFolder_(dataFolder.isEmpty() ? ownFolder_.path() : std::move(dataFolder))
