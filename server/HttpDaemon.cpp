@@ -172,7 +172,6 @@ std::optional<QString> HttpDaemon::start(const QHostAddress& address, quint16 po
             MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(m_limits.connections),              //
             MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(m_limits.connectionsPerClient), //
             MHD_OPTION_THREAD_STACK_SIZE, static_cast<size_t>(1024 * 1024),                        //
-            MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u,                                                //
             bindTo ? MHD_OPTION_SOCK_ADDR : MHD_OPTION_END, bindTo, MHD_OPTION_END);
     };
     m_daemon = open(flags);

@@ -32,6 +32,10 @@ StudioServer::~StudioServer()
 
 bool StudioServer::start()
 {
+    if (!QDir().mkpath(m_profiles.folder())) {
+        m_say(QStringLiteral("No se puede crear la carpeta de perfiles %1.").arg(m_profiles.folder()));
+        return false;
+    }
     for (const QString& problem : m_profiles.load())
         m_say(problem);
     if (const std::optional<QString> failure = m_daemon.start(m_options.bind, m_options.port)) {

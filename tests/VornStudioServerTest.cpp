@@ -333,6 +333,54 @@ TEST_F(VornStudioServerTest, OneAddressHoldsAtMostSixteenConnectionsAndOthersAre
     expectPromptAnswer(server);
 }
 
+TEST_F(VornStudioServerTest, WhatKeepsItFromStartingIsSaidAndItExits)
+{
+    QTemporaryDir root;
+    QFile blocker(QDir(root.path()).filePath("profiles"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the profiles' folder goes
+    struct Case {
+        const char* name;
+        StudioServerBinary::Where where;
+        QString dataFolder;
+        QString said;
+    };
+    const Case cases[] = {
+        {"its port taken",
+         {{}, "127.0.0.1", server.port(), false},
+         {},
+         QStringLiteral("no se puede escuchar en 127.0.0.1 puerto %1").arg(server.port())},
+        {"an address not of this machine",
+         {{}, "192.0.2.1", 8080, false},
+         {},
+         "no se puede escuchar en 192.0.2.1 puerto 8080"},
+        {"no room for its profiles",
+         {},
+         root.path(),
+         "No se puede crear la carpeta de perfiles " + QDir(root.path()).filePath("profiles") + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudioServerBinary other(c.dataFolder, c.where);
+        EXPECT_FALSE(other.start());
+        EXPECT_EQ(other.stop(), 1);
+        EXPECT_TRUE(other.console().contains(c.said.toUtf8())) << other.console().toStdString();
+    }
+}
+
+TEST_F(VornStudioServerTest, WithoutAnAvahiDaemonItSaysTheAppWillScanForIt)
+{
+    // A system bus that is not there: never the machine's own avahi-daemon.
+    StudioServerBinary announced(
+        {}, {{"env", "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/vorn-test-bus"}, "127.0.0.1", 0, true});
+    ASSERT_TRUE(announced.start());
+    EXPECT_TRUE(waitFor([&] { return announced.console().contains("Bonjour: sin avahi-daemon"); }, 3))
+        << announced.console().toStdString();
+    EXPECT_TRUE(announced.console().contains("la app encontrará este servidor con su búsqueda en la red local"));
+    const auto info = QJsonDocument::fromJson(announced.exchange("GET", "/api/network-info").body);
+    EXPECT_FALSE(info["mdnsAdvertising"].toBool(true));
+    EXPECT_EQ(info["serviceName"].toString().left(15), "VORN Studio en ");
+}
+
 TEST_F(VornStudioServerTest, SigintOrSigtermStopsItCleanlyWithAPanelStreaming)
 {
     for (const int signal : {SIGINT, SIGTERM}) {

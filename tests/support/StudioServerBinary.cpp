@@ -54,8 +54,12 @@ bool StudioServerBinary::start()
 
 int StudioServerBinary::stop(int signal)
 {
-    ::kill(static_cast<pid_t>(process_.processId()), signal);
-    if (!process_.waitForFinished(10000)) {
+    // A process that has exited has no id: kill(0) would signal the whole group.
+    if (process_.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(process_.processId()), signal);
+        process_.waitForFinished(10000);
+    }
+    if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished();
         return -1;
