@@ -68,7 +68,7 @@ Reply StudioApi::answer(const IncomingRequest& request)
         return methodNotAllowed(asCsv ? "GET" : "GET, DELETE");
     }
     if (path == eventsPath)
-        return method == "GET" ? eventStream() : methodNotAllowed("GET");
+        return method == "GET" ? eventStream(request) : methodNotAllowed("GET");
     if (const std::optional<PanelFiles::File> file = PanelFiles::find(path)) {
         if (method != "GET")
             return methodNotAllowed("GET");
@@ -186,10 +186,12 @@ QByteArray StudioApi::profilesEvent() const
     return compact(m_profiles.list());
 }
 
-Reply StudioApi::eventStream()
+Reply StudioApi::eventStream(const IncomingRequest& request)
 {
     const qint64 nowMs = m_now().toMSecsSinceEpoch();
-    QByteArray greeting;
+    // What this panel may do: deleting is for the studio computer itself.
+    QByteArray greeting = ServerEvents::format(
+        "panel", compact(QJsonObject{{QStringLiteral("canDelete"), request.fromThisMachine}}));
     for (const MotionSample& sample : m_motion.latest())
         greeting += ServerEvents::format("motion", motionEvent(sample, nowMs));
     greeting += ServerEvents::format("profiles", profilesEvent());

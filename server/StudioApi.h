@@ -34,7 +34,7 @@ private:
     Reply saveProfile(const IncomingRequest& request);
     Reply profile(const IncomingRequest& request, const QString& id, bool asCsv);
     Reply removeProfile(const IncomingRequest& request, const QString& id);
-    Reply eventStream();
+    Reply eventStream(const IncomingRequest& request);
     void noteClient(const QString& address);
     QByteArray motionEvent(const MotionSample& sample, qint64 nowMs) const;
     QByteArray profilesEvent() const;

@@ -4,6 +4,7 @@
 
 const staleAfterMs = 2000; // a monitor whose samples stop this long is said to be still
 const monitors = {};       // speaker -> {sample, arrivedAt (this page's clock)}
+let canDelete = false;     // only on the studio computer itself (the server says)
 
 // One decimal as the leveler shows it: halves away from zero, never "−0.0°",
 // a true minus sign.
@@ -172,7 +173,8 @@ async function removeProfile(summary, button) {
 function showProfiles(list) {
   const state = document.getElementById('profiles-state');
   state.textContent = list.length === 0 ? 'Aún no hay perfiles: envíe uno desde la pestaña Sala de la app.'
-    : list.length === 1 ? '1 perfil guardado.' : `${list.length} perfiles guardados.`;
+    : (list.length === 1 ? '1 perfil guardado.' : `${list.length} perfiles guardados.`) +
+      (canDelete ? '' : ' Se borran desde el ordenador del estudio.');
   const items = list.map((summary) => {
     const item = document.createElement('li');
     item.className = 'profile';
@@ -194,12 +196,15 @@ function showProfiles(list) {
     csv.href = `/api/profiles/${encodeURIComponent(summary.id)}/csv`;
     csv.textContent = 'Descargar CSV';
     csv.setAttribute('aria-label', `Descargar CSV de ${title.textContent}`);
-    const remove = document.createElement('button');
-    remove.type = 'button';
-    remove.textContent = 'Borrar';
-    remove.setAttribute('aria-label', `Borrar ${title.textContent}`);
-    remove.addEventListener('click', () => removeProfile(summary, remove));
-    actions.append(csv, remove);
+    actions.append(csv);
+    if (canDelete) {
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = 'Borrar';
+      remove.setAttribute('aria-label', `Borrar ${title.textContent}`);
+      remove.addEventListener('click', () => removeProfile(summary, remove));
+      actions.append(remove);
+    }
     item.append(title, meta, chart, actions);
     showProfileDetail(item, summary);
     return item;
@@ -232,6 +237,7 @@ function follow() {
     monitors[sample.speaker] = { sample, arrivedAt: performance.now() };
     refreshMonitors();
   });
+  events.addEventListener('panel', (event) => { canDelete = JSON.parse(event.data).canDelete === true; });
   events.addEventListener('profiles', (event) => showProfiles(JSON.parse(event.data)));
   setInterval(refreshMonitors, 500);
 }

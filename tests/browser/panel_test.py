@@ -28,21 +28,26 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 SERVER, APP = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) > 2 else (None, None)
+# Another address on the sandbox's loopback interface: a panel opened there
+# comes from "another machine".
+OTHER_MACHINE = "10.77.0.2"
 
 
 class StudioServer:
     """The server on a free loopback port, with a data folder of its own."""
 
     def __init__(self):
+        # Every address of the sandbox: loopback, and OTHER_MACHINE.
         self.data = tempfile.TemporaryDirectory(prefix="vorn-panel-test-")
         self.process = subprocess.Popen(
-            [SERVER, "--bind", "127.0.0.1", "--port", "0", "--no-bonjour", "--data-dir", self.data.name],
+            [SERVER, "--bind", "0.0.0.0", "--port", "0", "--no-bonjour", "--data-dir", self.data.name],
             stdout=subprocess.PIPE, text=True)
-        line = self.process.stdout.readline()
-        match = re.search(r"Panel del estudio: (http://127\.0\.0\.1:\d+/)", line)
+        lines = [self.process.stdout.readline() for _ in range(2)]
+        match = re.search(r"Panel del estudio: http://127\.0\.0\.1:(\d+)/", "".join(lines))
         if not match:
-            raise RuntimeError(f"the server did not start: {line!r}")
-        self.url = match.group(1)
+            raise RuntimeError(f"the server did not start: {lines!r}")
+        self.port = match.group(1)
+        self.url = f"http://127.0.0.1:{self.port}/"
 
     def post(self, path, value, user_agent="VORN Studio (prueba)"):
         request = urllib.request.Request(self.url.rstrip("/") + path, data=json.dumps(value).encode(),
@@ -213,8 +218,7 @@ class PanelTest(unittest.TestCase):
             file.write("0.05 -0.1 0.5235987755982988\n" * 240)
         environment = dict(os.environ, HOME=home.name, XDG_RUNTIME_DIR=home.name, VORN_MOTION_REPLAY=replay,
                            QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software")
-        port = self.server.url.rsplit(":", 1)[1].strip("/")
-        app = subprocess.Popen([APP, "-vornHost", f"127.0.0.1:{port}"], env=environment,
+        app = subprocess.Popen([APP, "-vornHost", f"127.0.0.1:{self.server.port}"], env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(app.wait, 10)
         self.addCleanup(app.kill)
@@ -223,6 +227,17 @@ class PanelTest(unittest.TestCase):
         self.assertEqual(self.text("#monitor-left .roll"), "−5.7°")
         self.assertEqual(self.text("#motion-state"), "Recibiendo muestras del nivelador.")
         WebDriverWait(self.browser, 15).until(lambda b: self.text("#motion-state").startswith("Las muestras se han detenido"))
+
+    def test_a_panel_on_another_machine_shows_everything_but_deletes_nothing(self):
+        subprocess.run(["ip", "addr", "replace", f"{OTHER_MACHINE}/32", "dev", "lo"], check=True)
+        self.server.post("/api/save-profile", profile("sala-1", "Antes del panel"))
+        self.browser.get(f"http://{OTHER_MACHINE}:{self.server.port}/")
+        self.wait_for_text("#profiles-state", "1 perfil guardado. Se borran desde el ordenador del estudio.")
+        item = self.browser.find_element(By.ID, "profile-sala-1")
+        self.assertEqual(item.find_elements(By.TAG_NAME, "button"), [])
+        self.assertEqual(item.find_element(By.CSS_SELECTOR, ".actions a").text, "Descargar CSV")
+        self.server.post("/api/sync-sensor", sample("right", -1.0, 2.0, False))
+        self.wait_for_text("#monitor-right .pitch", "−1.0°")
 
 
 if __name__ == "__main__":
