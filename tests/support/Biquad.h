@@ -20,6 +20,17 @@ struct Biquad {
                 a * ((a + 1) + (a - 1) * c - root) / a0, 2 * ((a - 1) - (a + 1) * c) / a0,
                 ((a + 1) - (a - 1) * c - root) / a0};
     }
+    // The cookbook's peaking EQ, as it writes it: A, w0, alpha, then each
+    // coefficient over a0.
+    static Biquad peaking(double frequency, double gainDb, double q, double rate)
+    {
+        const double a = std::pow(10.0, gainDb / 40.0);
+        const double w0 = 2 * M_PI * frequency / rate;
+        const double alpha = std::sin(w0) / (2 * q);
+        const double a0 = 1 + alpha / a;
+        return {(1 + alpha * a) / a0, (-2 * std::cos(w0)) / a0, (1 - alpha * a) / a0, (-2 * std::cos(w0)) / a0,
+                (1 - alpha / a) / a0};
+    }
     static Biquad highPass(double frequency, double rate)
     {
         const double w = 2 * M_PI * frequency / rate;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+// One parametric peaking filter of a room correction, and the biquad that
+// realises it at a sample rate (the RBJ audio EQ cookbook's peaking EQ).
+struct PeakingFilter {
+    double frequency = 1000; // Hz, the centre
+    double gainDb = 0;       // at the centre
+    double q = 1;            // RBJ's Q: its band edges are where the gain is half, in dB
+    bool operator==(const PeakingFilter&) const = default;
+};
+
+// A biquad normalised to a0 = 1:
+//   H(z) = (b0 + b1 z⁻¹ + b2 z⁻²) / (1 + a1 z⁻¹ + a2 z⁻²)
+struct BiquadSection {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+
+    static BiquadSection peaking(const PeakingFilter& filter, double sampleRate);
+    double magnitudeDb(double frequency, double sampleRate) const;
+};
+
+// The gain of `filters` in series at each of `frequencies`, in dB.
+std::vector<double> correctionResponseDb(const std::vector<PeakingFilter>& filters,
+                                         const std::vector<double>& frequencies, double sampleRate);
