@@ -5,14 +5,18 @@ own clock, until a MutationObserver sees the new angle on the left monitor's
 card. 200 samples at 20 a second; prints p50, p95 and the slowest (target:
 p95 ≤ 100 ms).
 
-Run inside a loopback-only namespace:
-  bash scripts/loopback-only.sh /usr/bin/python3 bench/panel_latency.py build/server/vorn-studio-server
+It runs in a loopback-only namespace, entering one by itself:
+  /usr/bin/python3 bench/panel_latency.py build/server/vorn-studio-server
 """
 
+import os
 import re
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "browser"))
+from sandbox import enter_loopback_only  # noqa: E402
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -48,6 +52,7 @@ const shown = (text) => new Promise((resolve) => {
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
+    enter_loopback_only()
     data = tempfile.TemporaryDirectory()
     server = subprocess.Popen([sys.argv[1], "--bind", "127.0.0.1", "--port", "0", "--no-bonjour",
                                "--data-dir", data.name], stdout=subprocess.PIPE, text=True)

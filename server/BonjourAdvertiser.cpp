@@ -8,7 +8,9 @@
 #include <avahi-common/thread-watch.h>
 
 BonjourAdvertiser::BonjourAdvertiser(QString name, quint16 port, Report report)
-    : m_name(std::move(name)), m_port(port), m_report(std::move(report))
+    : m_name(std::move(name))
+    , m_port(port)
+    , m_report(std::move(report))
 {
 }
 
@@ -27,11 +29,10 @@ bool BonjourAdvertiser::start()
     m_poll = avahi_threaded_poll_new();
     int error = 0;
     if (m_poll)
-        m_client = avahi_client_new(avahi_threaded_poll_get(m_poll), AvahiClientFlags(0),
-                                    [](AvahiClient* client, AvahiClientState state, void* self) {
-                                        onClient(client, state, self);
-                                    },
-                                    this, &error);
+        m_client = avahi_client_new(
+            avahi_threaded_poll_get(m_poll), AvahiClientFlags(0),
+            [](AvahiClient* client, AvahiClientState state, void* self) { onClient(client, state, self); }, this,
+            &error);
     if (!m_client) {
         m_report(QStringLiteral("Bonjour: sin avahi-daemon (%1); la app encontrará este servidor con su búsqueda "
                                 "en la red local, o por su dirección.")
@@ -47,9 +48,7 @@ void BonjourAdvertiser::onClient(AvahiClient* client, int state, void* self)
 {
     auto* advertiser = static_cast<BonjourAdvertiser*>(self);
     switch (state) {
-    case AVAHI_CLIENT_S_RUNNING:
-        advertiser->announce(client);
-        break;
+    case AVAHI_CLIENT_S_RUNNING: advertiser->announce(client); break;
     case AVAHI_CLIENT_S_COLLISION:
     case AVAHI_CLIENT_S_REGISTERING:
         // The host's name is changing: announce again once it is settled.
@@ -62,8 +61,7 @@ void BonjourAdvertiser::onClient(AvahiClient* client, int state, void* self)
                                  .arg(QString::fromUtf8(avahi_strerror(avahi_client_errno(client)))),
                              false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -72,9 +70,9 @@ void BonjourAdvertiser::onGroup(AvahiEntryGroup* group, int state, void* self)
     auto* advertiser = static_cast<BonjourAdvertiser*>(self);
     switch (state) {
     case AVAHI_ENTRY_GROUP_ESTABLISHED:
-        advertiser->m_report(QStringLiteral("Bonjour: anunciado como «%1» (%2)")
-                                 .arg(advertiser->m_name, QLatin1String(serviceType)),
-                             true);
+        advertiser->m_report(
+            QStringLiteral("Bonjour: anunciado como «%1» (%2)").arg(advertiser->m_name, QLatin1String(serviceType)),
+            true);
         break;
     case AVAHI_ENTRY_GROUP_COLLISION:
         advertiser->rename();
@@ -86,8 +84,7 @@ void BonjourAdvertiser::onGroup(AvahiEntryGroup* group, int state, void* self)
                 .arg(QString::fromUtf8(avahi_strerror(avahi_client_errno(avahi_entry_group_get_client(group))))),
             false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -57,12 +57,11 @@ ssize_t readStream(void* closure, uint64_t, char* buffer, size_t max)
 MHD_Result queue(MHD_Connection* connection, const Reply& reply)
 {
     MHD_Response* response =
-        reply.stream ? MHD_create_response_from_callback(
-                           MHD_SIZE_UNKNOWN, 4096, readStream, new StreamReader{reply.stream, {}},
-                           [](void* closure) { delete static_cast<StreamReader*>(closure); })
-                     : MHD_create_response_from_buffer(static_cast<size_t>(reply.body.size()),
-                                                       const_cast<char*>(reply.body.constData()),
-                                                       MHD_RESPMEM_MUST_COPY);
+        reply.stream
+            ? MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 4096, readStream, new StreamReader{reply.stream, {}},
+                                                [](void* closure) { delete static_cast<StreamReader*>(closure); })
+            : MHD_create_response_from_buffer(static_cast<size_t>(reply.body.size()),
+                                              const_cast<char*>(reply.body.constData()), MHD_RESPMEM_MUST_COPY);
     if (!response)
         return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.constData());
@@ -133,12 +132,13 @@ void onCompleted(void*, MHD_Connection*, void** state, MHD_RequestTerminationCod
 
 } // namespace
 
-HttpDaemon::HttpDaemon(RequestHandler handler, Limits limits) : m_handler(std::move(handler)), m_limits(limits) {}
-
-HttpDaemon::~HttpDaemon()
+HttpDaemon::HttpDaemon(RequestHandler handler, Limits limits)
+    : m_handler(std::move(handler))
+    , m_limits(limits)
 {
-    stop();
 }
+
+HttpDaemon::~HttpDaemon() { stop(); }
 
 std::optional<QString> HttpDaemon::start(const QHostAddress& address, quint16 port)
 {
@@ -165,13 +165,14 @@ std::optional<QString> HttpDaemon::start(const QHostAddress& address, quint16 po
 
     const auto open = [&](unsigned withFlags) {
         return MHD_start_daemon(
-            withFlags, port, nullptr, nullptr, onRequest, this,                                   //
-            MHD_OPTION_NOTIFY_COMPLETED, onCompleted, nullptr,                                     //
-            MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(m_limits.headerBytes),         //
-            MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(m_limits.idleSeconds),            //
-            MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(m_limits.connections),              //
+            withFlags, port, nullptr, nullptr, onRequest, this,                                       //
+            MHD_OPTION_NOTIFY_COMPLETED, onCompleted, nullptr,                                        //
+            MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(m_limits.headerBytes),            //
+            MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(m_limits.idleSeconds),               //
+            MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(m_limits.connections),                 //
             MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(m_limits.connectionsPerClient), //
-            MHD_OPTION_THREAD_STACK_SIZE, static_cast<size_t>(1024 * 1024),                        //
+            MHD_OPTION_THREAD_STACK_SIZE, static_cast<size_t>(1024 * 1024),                           //
+            // The address to bind when one is given; otherwise the list ends here.
             bindTo ? MHD_OPTION_SOCK_ADDR : MHD_OPTION_END, bindTo, MHD_OPTION_END);
     };
     m_daemon = open(flags);
@@ -179,7 +180,8 @@ std::optional<QString> HttpDaemon::start(const QHostAddress& address, quint16 po
     if (!m_daemon && (flags & MHD_USE_DUAL_STACK) == MHD_USE_DUAL_STACK)
         m_daemon = open(flags & ~static_cast<unsigned>(MHD_USE_DUAL_STACK));
     if (!m_daemon)
-        return QStringLiteral("no se puede escuchar en %1 puerto %2 (¿ocupado, o una dirección que no es de esta máquina?)")
+        return QStringLiteral(
+                   "no se puede escuchar en %1 puerto %2 (¿ocupado, o una dirección que no es de esta máquina?)")
             .arg(address.isNull() ? QStringLiteral("todas las direcciones") : address.toString())
             .arg(port);
     return std::nullopt;

@@ -15,10 +15,10 @@ struct MHD_Daemon;
 class HttpDaemon {
 public:
     struct Limits {
-        int headerBytes = 16 * 1024;  // request line and headers together
-        int bodyBytes = 1024 * 1024;  // larger bodies are answered 413
-        int idleSeconds = 10;         // a connection silent this long is closed
-        int connections = 64;         // at once, from everyone
+        int headerBytes = 16 * 1024;   // request line and headers together
+        int bodyBytes = 1024 * 1024;   // larger bodies are answered 413
+        int idleSeconds = 10;          // a connection silent this long is closed
+        int connections = 64;          // at once, from everyone
         int connectionsPerClient = 16; // at once, from one address
     };
 

@@ -20,10 +20,14 @@ std::optional<double> angle(const QJsonObject& object, const QString& key)
 QJsonObject MotionSample::toJson() const
 {
     return {
-        {QStringLiteral("speaker"), speaker},   {QStringLiteral("pitch"), pitch},
-        {QStringLiteral("roll"), roll},         {QStringLiteral("yaw"), yaw},
-        {QStringLiteral("isLocked"), isLocked}, {QStringLiteral("device"), device},
-        {QStringLiteral("clientIp"), clientAddress}, {QStringLiteral("receivedAt"), receivedAtMs},
+        {QStringLiteral("speaker"), speaker},
+        {QStringLiteral("pitch"), pitch},
+        {QStringLiteral("roll"), roll},
+        {QStringLiteral("yaw"), yaw},
+        {QStringLiteral("isLocked"), isLocked},
+        {QStringLiteral("device"), device},
+        {QStringLiteral("clientIp"), clientAddress},
+        {QStringLiteral("receivedAt"), receivedAtMs},
     };
 }
 

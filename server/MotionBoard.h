@@ -16,7 +16,7 @@ struct MotionSample {
     double roll = 0;
     double yaw = 0;
     bool isLocked = false;
-    QString device;        // the sender's User-Agent, else its address
+    QString device; // the sender's User-Agent, else its address
     QString clientAddress;
     qint64 receivedAtMs = 0; // milliseconds since the epoch, the server's clock
 

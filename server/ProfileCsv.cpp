@@ -31,7 +31,8 @@ namespace ProfileCsv {
 QByteArray fromRecord(const QByteArray& record)
 {
     const QJsonObject profile = QJsonDocument::fromJson(record).object().value(QStringLiteral("profile")).toObject();
-    QByteArray csv = table(profile.value(QStringLiteral("bands")).toArray(), "Frecuencia (Hz),Nivel (dB)", "freq", "db");
+    QByteArray csv = table(profile.value(QStringLiteral("bands")).toArray(), "Frecuencia (Hz),Nivel (dB)", "freq",
+                           "db");
     const QJsonArray fine = profile.value(QStringLiteral("fineCurve")).toArray();
     if (!fine.isEmpty())
         csv += "\r\n" + table(fine, "Frecuencia (Hz),Curva fina (dB)", "freq", "db");

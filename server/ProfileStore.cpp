@@ -15,10 +15,7 @@ namespace {
 // A record larger than this is not a profile the app sent.
 constexpr qint64 largestRecord = 4 * 1024 * 1024;
 
-QString isoTime(const QDateTime& time)
-{
-    return time.toUTC().toString(Qt::ISODateWithMs);
-}
+QString isoTime(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
 QJsonObject summaryOf(const QString& id, const QDateTime& receivedAt, const QJsonObject& profile)
 {
@@ -48,7 +45,10 @@ QByteArray recordBytes(const QString& id, const QDateTime& receivedAt, const QSt
 
 } // namespace
 
-ProfileStore::ProfileStore(QString folder) : m_folder(std::move(folder)) {}
+ProfileStore::ProfileStore(QString folder)
+    : m_folder(std::move(folder))
+{
+}
 
 bool ProfileStore::isValidId(const QString& id)
 {
@@ -71,10 +71,7 @@ QString ProfileStore::contentId(const QJsonObject& profile)
     return QStringLiteral("sha256-") + QString::fromLatin1(hash.toHex().left(32));
 }
 
-QString ProfileStore::pathOf(const QString& id) const
-{
-    return QDir(m_folder).filePath(id + QStringLiteral(".json"));
-}
+QString ProfileStore::pathOf(const QString& id) const { return QDir(m_folder).filePath(id + QStringLiteral(".json")); }
 
 QStringList ProfileStore::load()
 {
@@ -98,8 +95,8 @@ QStringList ProfileStore::load()
             continue;
         }
         const QJsonObject profile = record.value(QStringLiteral("profile")).toObject();
-        m_entries[id] = {receivedAt, record.value(QStringLiteral("from")).toString(), summaryOf(id, receivedAt, profile),
-                         profile};
+        m_entries[id] = {receivedAt, record.value(QStringLiteral("from")).toString(),
+                         summaryOf(id, receivedAt, profile), profile};
     }
     return problems;
 }
@@ -119,7 +116,8 @@ std::variant<ProfileStore::Saved, QString> ProfileStore::save(const QJsonObject&
             return Saved{saved.id, Saved::How::Unchanged};
         saved.how = Saved::How::Replaced;
     }
-    if (const std::optional<QString> failure = WholeFile::write(pathOf(saved.id), recordBytes(saved.id, receivedAt, from, profile)))
+    if (const std::optional<QString> failure =
+            WholeFile::write(pathOf(saved.id), recordBytes(saved.id, receivedAt, from, profile)))
         return QStringLiteral("no se pudo guardar el perfil: %1").arg(*failure);
     m_entries[saved.id] = {receivedAt, from, summaryOf(saved.id, receivedAt, profile), profile};
     return saved;

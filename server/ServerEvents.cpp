@@ -11,7 +11,9 @@ constexpr std::size_t keptEvents = 64;
 class ServerEvents::Stream : public ReplyStream {
 public:
     Stream(ServerEvents& events, QByteArray greeting, quint64 seen)
-        : m_events(events), m_greeting(std::move(greeting)), m_seen(seen)
+        : m_events(events)
+        , m_greeting(std::move(greeting))
+        , m_seen(seen)
     {
     }
 
@@ -29,8 +31,8 @@ public:
             return QByteArray(": sigue\n\n");
         const quint64 missed = std::min<quint64>(m_events.m_sequence - m_seen, m_events.m_recent.size());
         QByteArray bytes;
-        for (auto event = m_events.m_recent.end() - static_cast<std::ptrdiff_t>(missed); event != m_events.m_recent.end();
-             ++event)
+        for (auto event = m_events.m_recent.end() - static_cast<std::ptrdiff_t>(missed);
+             event != m_events.m_recent.end(); ++event)
             bytes += *event;
         m_seen = m_events.m_sequence;
         return bytes;
@@ -42,7 +44,10 @@ private:
     quint64 m_seen;
 };
 
-ServerEvents::ServerEvents(int keepAliveMs) : m_keepAliveMs(keepAliveMs) {}
+ServerEvents::ServerEvents(int keepAliveMs)
+    : m_keepAliveMs(keepAliveMs)
+{
+}
 
 QByteArray ServerEvents::format(const QByteArray& name, const QByteArray& data)
 {

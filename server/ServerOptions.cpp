@@ -65,8 +65,9 @@ std::variant<ServerOptions, ServerOptions::Exit> ServerOptions::parse(const QStr
             value = name.mid(equals + 1);
             name.truncate(equals);
         }
-        const Known* known = std::find_if(std::begin(knownOptions), std::end(knownOptions),
-                                          [&](const Known& option) { return name == QLatin1String(option.name); });
+        const Known* known = std::find_if(std::begin(knownOptions), std::end(knownOptions), [&](const Known& option) {
+            return name == QLatin1String(option.name);
+        });
         if (known == std::end(knownOptions))
             return mistake(QStringLiteral("Opción desconocida: %1").arg(arguments[at]));
         if (known->takesValue && !inline_) {

@@ -8,9 +8,9 @@
 
 // The studio server's command line.
 struct ServerOptions {
-    quint16 port = 8080;     // 0: any free port
-    QHostAddress bind;       // null: every address
-    QString dataFolder;      // empty: the default one (defaultDataFolder())
+    quint16 port = 8080; // 0: any free port
+    QHostAddress bind;   // null: every address
+    QString dataFolder;  // empty: the default one (defaultDataFolder())
     bool bonjour = true;
 
     // What to print and the exit status, instead of running: --help,

@@ -5,22 +5,15 @@
 #include "Services/Studio/StudioProtocol.h"
 
 #include <QJsonDocument>
-#include <QUrl>
 
 namespace {
 
 constexpr QLatin1String profilesPath("/api/profiles");
 constexpr QLatin1String eventsPath("/api/events");
 
-QByteArray compact(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
+QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
-QByteArray compact(const QJsonArray& array)
-{
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
+QByteArray compact(const QJsonArray& array) { return QJsonDocument(array).toJson(QJsonDocument::Compact); }
 
 Reply methodNotAllowed(const QByteArray& allowed)
 {
@@ -29,16 +22,20 @@ Reply methodNotAllowed(const QByteArray& allowed)
     return reply;
 }
 
-QString hostInUrl(const QString& address)
-{
-    return address.contains(QLatin1Char(':')) ? QLatin1Char('[') + address + QLatin1Char(']') : address;
-}
-
 } // namespace
 
+QString StudioApi::panelUrl(const QString& address, quint16 port)
+{
+    const QString host = address.contains(QLatin1Char(':')) ? QLatin1Char('[') + address + QLatin1Char(']') : address;
+    return QStringLiteral("http://%1:%2/").arg(host).arg(port);
+}
+
 StudioApi::StudioApi(MotionBoard& motion, ProfileStore& profiles, ServerEvents& events, QString serviceName, Clock now)
-    : m_motion(motion), m_profiles(profiles), m_events(events), m_serviceName(std::move(serviceName)),
-      m_now(std::move(now))
+    : m_motion(motion)
+    , m_profiles(profiles)
+    , m_events(events)
+    , m_serviceName(std::move(serviceName))
+    , m_now(std::move(now))
 {
 }
 
@@ -62,7 +59,7 @@ Reply StudioApi::answer(const IncomingRequest& request)
         if (!ProfileStore::isValidId(id))
             return Reply::error(404, QStringLiteral("no hay ningún perfil con ese nombre"));
         if (method == "GET")
-            return profile(request, id, asCsv);
+            return profile(id, asCsv);
         if (method == "DELETE" && !asCsv)
             return removeProfile(request, id);
         return methodNotAllowed(asCsv ? "GET" : "GET, DELETE");
@@ -97,7 +94,7 @@ Reply StudioApi::networkInfo(const IncomingRequest& request)
     QJsonObject info{
         {QStringLiteral("localIp"), request.localAddress},
         {QStringLiteral("port"), port},
-        {QStringLiteral("mobileUrl"), QStringLiteral("http://%1:%2/").arg(hostInUrl(request.localAddress)).arg(port)},
+        {QStringLiteral("mobileUrl"), panelUrl(request.localAddress, port)},
         {QStringLiteral("serviceName"), m_serviceName},
         {QStringLiteral("mdnsAdvertising"), m_advertising.load()},
         {QStringLiteral("clientIp"), request.clientAddress},
@@ -120,7 +117,8 @@ Reply StudioApi::syncSensor(const IncomingRequest& request)
     if (const QString* why = std::get_if<QString>(&parsed))
         return Reply::error(400, *why);
     MotionSample& sample = std::get<MotionSample>(parsed);
-    sample.device = request.userAgent.isEmpty() ? request.clientAddress : QString::fromUtf8(request.userAgent.left(120));
+    sample.device = request.userAgent.isEmpty() ? request.clientAddress
+                                                : QString::fromUtf8(request.userAgent.left(120));
     sample.clientAddress = request.clientAddress;
     sample.receivedAtMs = m_now().toMSecsSinceEpoch();
     m_motion.record(sample);
@@ -150,7 +148,7 @@ Reply StudioApi::saveProfile(const IncomingRequest& request)
                                                 {QStringLiteral("stored"), hows[static_cast<int>(kept.how)]}}));
 }
 
-Reply StudioApi::profile(const IncomingRequest&, const QString& id, bool asCsv)
+Reply StudioApi::profile(const QString& id, bool asCsv)
 {
     const std::optional<QByteArray> record = m_profiles.record(id);
     if (!record)
@@ -181,17 +179,14 @@ QByteArray StudioApi::motionEvent(const MotionSample& sample, qint64 nowMs) cons
     return compact(event);
 }
 
-QByteArray StudioApi::profilesEvent() const
-{
-    return compact(m_profiles.list());
-}
+QByteArray StudioApi::profilesEvent() const { return compact(m_profiles.list()); }
 
 Reply StudioApi::eventStream(const IncomingRequest& request)
 {
     const qint64 nowMs = m_now().toMSecsSinceEpoch();
     // What this panel may do: deleting is for the studio computer itself.
-    QByteArray greeting = ServerEvents::format(
-        "panel", compact(QJsonObject{{QStringLiteral("canDelete"), request.fromThisMachine}}));
+    QByteArray greeting =
+        ServerEvents::format("panel", compact(QJsonObject{{QStringLiteral("canDelete"), request.fromThisMachine}}));
     for (const MotionSample& sample : m_motion.latest())
         greeting += ServerEvents::format("motion", motionEvent(sample, nowMs));
     greeting += ServerEvents::format("profiles", profilesEvent());

@@ -25,6 +25,9 @@ public:
     void setPort(quint16 port) { m_port = port; }
     void setAdvertising(bool advertising) { m_advertising = advertising; }
 
+    // The panel's address on `address` (an IPv6 one in brackets): "http://192.168.1.20:8080/".
+    static QString panelUrl(const QString& address, quint16 port);
+
     // A sender is "active" while its last sample is this recent.
     static constexpr qint64 activeMs = 3000;
 
@@ -32,7 +35,7 @@ private:
     Reply networkInfo(const IncomingRequest& request);
     Reply syncSensor(const IncomingRequest& request);
     Reply saveProfile(const IncomingRequest& request);
-    Reply profile(const IncomingRequest& request, const QString& id, bool asCsv);
+    Reply profile(const QString& id, bool asCsv);
     Reply removeProfile(const IncomingRequest& request, const QString& id);
     Reply eventStream(const IncomingRequest& request);
     void noteClient(const QString& address);

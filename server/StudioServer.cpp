@@ -11,24 +11,20 @@ QString dataFolder(const ServerOptions& options)
     return options.dataFolder.isEmpty() ? ServerOptions::defaultDataFolder() : options.dataFolder;
 }
 
-QString serviceName()
-{
-    return QStringLiteral("VORN Studio en %1").arg(QSysInfo::machineHostName());
-}
+QString serviceName() { return QStringLiteral("VORN Studio en %1").arg(QSysInfo::machineHostName()); }
 
 } // namespace
 
 StudioServer::StudioServer(const ServerOptions& options, Say say)
-    : m_options(options), m_say(std::move(say)), m_profiles(QDir(dataFolder(options)).filePath(QStringLiteral("profiles"))),
-      m_api(m_motion, m_profiles, m_events, serviceName(), [] { return QDateTime::currentDateTimeUtc(); }),
-      m_daemon([this](const IncomingRequest& request) { return m_api.answer(request); }, HttpDaemon::Limits{})
+    : m_options(options)
+    , m_say(std::move(say))
+    , m_profiles(QDir(dataFolder(options)).filePath(QStringLiteral("profiles")))
+    , m_api(m_motion, m_profiles, m_events, serviceName(), [] { return QDateTime::currentDateTimeUtc(); })
+    , m_daemon([this](const IncomingRequest& request) { return m_api.answer(request); }, HttpDaemon::Limits{})
 {
 }
 
-StudioServer::~StudioServer()
-{
-    stop();
-}
+StudioServer::~StudioServer() { stop(); }
 
 bool StudioServer::start()
 {
@@ -48,10 +44,11 @@ bool StudioServer::start()
         m_say(QStringLiteral("Panel del estudio: %1").arg(url));
     m_say(QStringLiteral("Perfiles guardados en %1").arg(m_profiles.folder()));
     if (m_options.bonjour) {
-        m_bonjour = std::make_unique<BonjourAdvertiser>(serviceName(), port, [this](const QString& line, bool advertising) {
-            m_api.setAdvertising(advertising);
-            m_say(line);
-        });
+        m_bonjour =
+            std::make_unique<BonjourAdvertiser>(serviceName(), port, [this](const QString& line, bool advertising) {
+                m_api.setAdvertising(advertising);
+                m_say(line);
+            });
         m_bonjour->start();
     } else {
         m_say(QStringLiteral("Bonjour: desactivado; la app encuentra este servidor con su búsqueda en la red local, o "
@@ -81,15 +78,12 @@ QStringList StudioServer::panelUrls(const QHostAddress& bind, quint16 port)
                 if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.ip().isLinkLocal())
                     addresses << entry.ip();
         }
-        std::stable_partition(addresses.begin(), addresses.end(),
-                              [](const QHostAddress& address) { return !address.isLoopback(); });
+        std::stable_partition(addresses.begin(), addresses.end(), [](const QHostAddress& address) {
+            return !address.isLoopback();
+        });
     }
     QStringList urls;
-    for (const QHostAddress& address : addresses) {
-        const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
-                                 ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
-                                 : address.toString();
-        urls << QStringLiteral("http://%1:%2/").arg(host).arg(port);
-    }
+    for (const QHostAddress& address : addresses)
+        urls << StudioApi::panelUrl(address.toString(), port);
     return urls;
 }

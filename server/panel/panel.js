@@ -22,6 +22,12 @@ function ageText(ms) {
   return `hace ${minutes} min`;
 }
 
+// Writes only a change: the page is refreshed twice a second, and an
+// unchanged text must neither lay the page out again nor reach a screen reader.
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
 function showMonitor(speaker, now) {
   const entry = monitors[speaker];
   const card = document.getElementById(`monitor-${speaker}`);
@@ -30,13 +36,14 @@ function showMonitor(speaker, now) {
   const age = sample.ageMs + (now - arrivedAt);
   const stale = age > staleAfterMs;
   card.classList.toggle('stale', stale);
-  card.querySelector('.pitch').textContent = degrees(sample.pitch);
-  card.querySelector('.roll').textContent = degrees(sample.roll);
+  setText(card.querySelector('.pitch'), degrees(sample.pitch));
+  setText(card.querySelector('.roll'), degrees(sample.roll));
   const verdict = card.querySelector('.verdict');
-  verdict.textContent = sample.isLocked ? 'En el objetivo · bloqueado' : 'Fuera del objetivo · sin bloquear';
-  verdict.className = 'verdict ' + (sample.isLocked ? 'good' : 'off');
-  card.querySelector('.source').textContent =
-    `${sample.device} · última muestra ${ageText(age)}` + (stale ? ' · sin muestras nuevas' : '');
+  setText(verdict, sample.isLocked ? 'En el objetivo · bloqueado' : 'Fuera del objetivo · sin bloquear');
+  verdict.classList.toggle('good', sample.isLocked);
+  verdict.classList.toggle('off', !sample.isLocked);
+  setText(card.querySelector('.source'),
+    `${sample.device} · última muestra ${ageText(age)}` + (stale ? ' · sin muestras nuevas' : ''));
 }
 
 function showMotionState(now) {
@@ -46,8 +53,7 @@ function showMotionState(now) {
   if (ages.length === 0) text = 'Aún no ha llegado ninguna muestra del nivelador.';
   else if (Math.min(...ages) > staleAfterMs) text = `Las muestras se han detenido (la última, ${ageText(Math.min(...ages))}).`;
   else text = 'Recibiendo muestras del nivelador.';
-  // Written only on a change, so that a screen reader hears each change once.
-  if (state.textContent !== text) state.textContent = text;
+  setText(state, text);
 }
 
 function refreshMonitors() {

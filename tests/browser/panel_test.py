@@ -4,8 +4,8 @@ ChromeDriver): the live angles of both monitors, a stored profile's chart,
 its CSV and its deletion, and what a keyboard and a screen reader get; and
 the real app's leveler, fed by a motion replay, showing on the panel.
 
-Runs the built server on 127.0.0.1 with a free port. Needs a private network
-namespace (CTest runs it under scripts/loopback-only.sh). With
+Runs the built server on a free port inside a loopback-only network
+namespace, which it enters by itself when started outside one. With
 VORN_SCREEN_SHOTS set to a folder, it leaves pictures of the panel there, at
 phone (390 × 844) and desktop (1280 × 800) sizes.
   panel_test.py SERVER_BINARY APP_BINARY
@@ -21,6 +21,7 @@ import time
 import unittest
 import urllib.request
 
+from sandbox import enter_loopback_only
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -243,4 +244,5 @@ class PanelTest(unittest.TestCase):
 if __name__ == "__main__":
     if not APP:
         sys.exit(__doc__)
+    enter_loopback_only()
     unittest.main(verbosity=2)
