@@ -42,10 +42,14 @@ struct AudioBlock {
     const float* right = nullptr; // channel 1, null for a mono block
 };
 
-// A mono buffer of 32-bit float samples to play.
+// A buffer of 32-bit float samples to play, its channels interleaved.
 struct PcmBuffer {
     AudioFormat format;
     std::vector<float> samples;
 
-    std::size_t frameLength() const { return samples.size(); }
+    std::size_t frameLength() const
+    {
+        return format.channelCount > 1 ? samples.size() / static_cast<std::size_t>(format.channelCount)
+                                       : samples.size();
+    }
 };
