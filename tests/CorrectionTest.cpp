@@ -52,8 +52,14 @@ TEST(CorrectionTest, EachFilterIsTheCookbooksPeakingEqAndEvaluatesAsItDoes)
             EXPECT_NEAR(section.b2, cookbook.b2, 1e-12);
             EXPECT_NEAR(section.a1, cookbook.a1, 1e-12);
             EXPECT_NEAR(section.a2, cookbook.a2, 1e-12);
-            for (const double f : logGrid(10, sampleRate / 2 * 0.99, 12))
+            // Also as the squared magnitude that sums over a fixed grid read it.
+            const SquaredMagnitude power = section.squaredMagnitude();
+            for (const double f : logGrid(10, sampleRate / 2 * 0.99, 12)) {
                 EXPECT_NEAR(section.magnitudeDb(f, sampleRate), cookbook.magnitudeDb(f, sampleRate), 0.05) << f;
+                EXPECT_NEAR(10 * std::log10(power.at(SquaredMagnitude::phi(f, sampleRate))),
+                            cookbook.magnitudeDb(f, sampleRate), 0.05)
+                    << f;
+            }
         }
     }
 }
