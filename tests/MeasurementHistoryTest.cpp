@@ -2,6 +2,7 @@
 // doubles, with its history in memory.
 
 #include "AudioServiceFixture.h"
+#include "Biquad.h"
 #include "HeardSweep.h"
 #include "RoomMeasurementSamples.h"
 #include "SyntheticRoom.h"
@@ -10,6 +11,7 @@
 #include "Platform/TestDoubles/MemoryDataFolder.h"
 #include "Platform/TestDoubles/ScriptedHttpSession.h"
 #include "Platform/TestDoubles/ScriptedServiceBrowser.h"
+#include "Services/Correction/RoomCorrection.h"
 #include "Services/Room/MeasurementExport.h"
 #include "Services/Room/MeasurementHistory.h"
 #include "Services/Room/TimingReference.h"
@@ -151,6 +153,64 @@ TEST_F(MeasurementHistoryTest, ASweepOfOneMonitorIsComparedWithTheOthersLatest)
     makeMeasurements(); // kept across a relaunch
     measurements->show(right);
     EXPECT_EQ(measurements->shown()->monitor, Monitor::Right);
+}
+
+// The correction of a room with a mode of +8 dB at 63 Hz: a cut there, the
+// deviation at least halved, and the EQ written beside the measurements,
+// never over a file; an older measurement has no fine curve to correct.
+TEST_F(MeasurementHistoryTest, TheShownSweepIsCorrectedAndItsEqExported)
+{
+    RoomCorrection correction(*service->sweep(), *measurements);
+    EXPECT_FALSE(correction.isAvailable());
+    EXPECT_TRUE(correction.note().startsWith("La corrección se calcula con la curva fina"));
+
+    std::vector<float> room(72000, 0.0f);
+    room[0] = 0.3f;
+    sweepHearing(SyntheticRoom::recordThrough(Biquad::peaking(63, 8, 4, 48000).filter(room)));
+    ASSERT_TRUE(correction.isAvailable());
+    const CorrectionFitter::Result& fit = correction.result();
+    ASSERT_EQ(fit.outcome, CorrectionFitter::Outcome::Fitted) << correction.note().toStdString();
+    const auto cut = std::min_element(fit.filters.begin(), fit.filters.end(), [](const auto& a, const auto& b) {
+        return a.gainDb < b.gainDb;
+    });
+    EXPECT_LT(std::abs(std::log2(cut->frequency / 63)), 1.0 / 6) << cut->frequency;
+    EXPECT_NEAR(cut->gainDb, -8, 2);
+    EXPECT_LT(fit.rmsAfterDb, fit.rmsBeforeDb / 2);
+    EXPECT_TRUE(correction.deviationText().startsWith("Desviación 20–300 Hz: ")) << correction.deviationText().toStdString();
+    EXPECT_EQ(correction.filterLines().size(), static_cast<qsizetype>(fit.filters.size()));
+    EXPECT_FALSE(correction.predictedCurve().isEmpty());
+    const QJsonObject section = correction.studioSection();
+    EXPECT_EQ(section.value("filters").toArray().size(), static_cast<qsizetype>(fit.filters.size()));
+    EXPECT_NEAR(section.value("rangeHz").toArray().at(0).toDouble(), 20, 1);
+    EXPECT_NEAR(section.value("rangeHz").toArray().at(1).toDouble(), 300, 1);
+
+    QTemporaryDir documents;
+    for (const char* name : {"Sala EQ.txt", "Sala (2) EQ.txt"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(measurements->rename(measurements->shownId(), "Sala"));
+        ASSERT_TRUE(correction.exportEq(QUrl::fromLocalFile(documents.path()).toString()));
+        QFile text(documents.filePath(name));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << correction.exportMessage().toStdString();
+        EXPECT_TRUE(text.readAll().contains("Filter 1: ON PK Fc "));
+        EXPECT_TRUE(correction.exportMessage().contains(name)) << correction.exportMessage().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(documents.filePath("Sala vorn-correction.conf")));
+    EXPECT_TRUE(QFile::exists(documents.filePath("Sala (2) vorn-correction.conf")));
+    const QString unwritable = documents.filePath("Sala EQ.txt/dentro");
+    EXPECT_FALSE(correction.exportEq(unwritable));
+    EXPECT_FALSE(correction.exportMessage().isEmpty());
+
+    // A wider range and a house curve refit; a measurement of before this run has no fine curve.
+    correction.setHighHz(20000);
+    EXPECT_TRUE(correction.deviationText().startsWith("Desviación 20 Hz–")) << correction.deviationText().toStdString();
+    correction.setTilt(-1);
+    EXPECT_EQ(correction.tilt(), -1);
+    sweep();
+    measurements->show(idAt(1));
+    EXPECT_FALSE(correction.isAvailable());
+    EXPECT_TRUE(correction.filterLines().isEmpty());
+    EXPECT_TRUE(correction.studioSection().isEmpty());
+    EXPECT_FALSE(correction.exportEq(documents.path()));
 }
 
 // The chosen calibration's copy is missing: the sweep corrects nothing, and

@@ -6,10 +6,13 @@
 #include "EventWait.h"
 #include "PulseEnvironment.h"
 #include "RealAudioService.h"
+#include "Services/Correction/CorrectionFitter.h"
 #include "SimulatedRoom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <optional>
 
@@ -28,17 +31,31 @@ const SimulatedRoom::Description room{
 
 class MonitorsEndToEndTest : public testing::Test {
 protected:
+    // One room for the suite: it relays from the server's start to the process's end.
+    static void SetUpTestSuite()
+    {
+        simulated = new SimulatedRoom(room);
+        QString error;
+        started = simulated->start(&error);
+        if (!started)
+            std::cerr << error.toStdString() << '\n';
+    }
+    static void TearDownTestSuite()
+    {
+        delete simulated;
+        simulated = nullptr;
+    }
+
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(simulated.start(&error)) << error.toStdString();
+        ASSERT_TRUE(started);
         audio.emplace();
         // The room's microphone, as a user picks it: the server's default is not what Qt takes for it.
         audio->service.microphone()->setDevice(QStringLiteral("roommic"));
         audio->service.microphone()->setProfile(QStringLiteral("Lineal Plano"));
     }
 
-    void TearDown() override { EXPECT_EQ(simulated.glitches(), 0) << "the room's relay lost its steady latency"; }
+    void TearDown() override { EXPECT_EQ(simulated->glitches(), 0) << "the room's relay lost its steady latency"; }
 
     // Sweeps `monitor` alone and waits for its result.
     void sweep(const char* monitor)
@@ -53,7 +70,8 @@ protected:
         ASSERT_TRUE(sweep.hasImpulseResponse()) << sweep.impulseResponseError().toStdString();
     }
 
-    SimulatedRoom simulated{room};
+    static inline SimulatedRoom* simulated = nullptr;
+    static inline bool started = false;
     std::optional<RealAudioService> audio;
 };
 
@@ -68,6 +86,21 @@ TEST_F(MonitorsEndToEndTest, TheMonitorsArrivalsAreReadToAFractionOfASample)
     std::cout << "arrival difference " << read * 1000 << " ms, truth " << truth * 1000 << " ms\n";
     EXPECT_NEAR(read, truth, 0.00002);
     EXPECT_EQ(arrivals.differenceText(), "Diferencia: 0.12 ms (4 cm): retrasa el izquierdo 0.12 ms");
+}
+
+TEST_F(MonitorsEndToEndTest, TheCorrectionCutsTheRoomsMode)
+{
+    sweep("right");
+    const CorrectionFitter::Result fit =
+        CorrectionFitter::fit(audio->service.sweep()->impulse().fineResponses[2]); // 1/12 octave, 20–300 Hz
+    ASSERT_EQ(fit.outcome, CorrectionFitter::Outcome::Fitted);
+    const auto cut = std::min_element(fit.filters.begin(), fit.filters.end(),
+                                      [](const PeakingFilter& a, const PeakingFilter& b) { return a.gainDb < b.gainDb; });
+    std::cout << "deepest cut " << cut->frequency << " Hz " << cut->gainDb << " dB Q " << cut->q << "; deviation "
+              << fit.rmsBeforeDb << " -> " << fit.rmsAfterDb << " dB RMS\n";
+    EXPECT_LT(std::abs(std::log2(cut->frequency / room.mode.frequency)), 1.0 / 6);
+    EXPECT_NEAR(cut->gainDb, -room.mode.gainDb, 2);
+    EXPECT_LE(fit.rmsAfterDb, fit.rmsBeforeDb / 2);
 }
 
 } // namespace

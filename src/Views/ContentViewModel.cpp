@@ -27,12 +27,24 @@ ContentViewModel::ContentViewModel(Platform platform, QObject* parent)
           platform_.settings, true))
     , measurementFolder_(std::make_unique<DiskDataFolder>(platform_.measurementFolder))
     , measurementHistory_(std::make_unique<MeasurementHistory>(MeasurementHistory::Sources{
-          *audioService_->sweep(), *audioService_->microphone(), *studioService_, *measurementFolder_}))
+          *audioService_->sweep(), *audioService_->microphone(), *studioService_, *measurementFolder_,
+          [] { return QDateTime::currentDateTimeUtc(); }, [this] { return studioProfileAdditions(); }}))
+    , roomCorrection_(std::make_unique<RoomCorrection>(*audioService_->sweep(), *measurementHistory_))
     , selectedTab_(options_.initialTab())
 {
 }
 
 ContentViewModel::~ContentViewModel() = default;
+
+QJsonObject ContentViewModel::studioProfileAdditions() const
+{
+    QJsonObject additions;
+    if (const QJsonObject monitors = audioService_->sweep()->arrivals()->studioSection(); !monitors.isEmpty())
+        additions.insert(QStringLiteral("monitors"), monitors);
+    if (const QJsonObject correction = roomCorrection_->studioSection(); !correction.isEmpty())
+        additions.insert(QStringLiteral("correction"), correction);
+    return additions;
+}
 
 void ContentViewModel::setSelectedTab(qint64 tab) { select(tab, false); }
 

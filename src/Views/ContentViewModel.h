@@ -2,6 +2,7 @@
 
 #include "Services/Audio/AudioEngineService.h"
 #include "Services/Motion/MotionService.h"
+#include "Services/Correction/RoomCorrection.h"
 #include "Services/Room/MeasurementHistory.h"
 #include "Services/Studio/StudioService.h"
 #include "Views/LaunchOptions.h"
@@ -42,6 +43,7 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(AudioEngineService* audioService READ audioService CONSTANT)
     Q_PROPERTY(StudioService* studioService READ studioService CONSTANT)
     Q_PROPERTY(MeasurementHistory* measurementHistory READ measurementHistory CONSTANT)
+    Q_PROPERTY(RoomCorrection* roomCorrection READ roomCorrection CONSTANT)
     Q_PROPERTY(qint64 selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(int screen READ screen NOTIFY selectedTabChanged)
     // The last change of the tab came from the demo rotation, which eases the
@@ -95,6 +97,7 @@ public:
     AudioEngineService* audioService() const { return audioService_.get(); }
     StudioService* studioService() const { return studioService_.get(); }
     MeasurementHistory* measurementHistory() const { return measurementHistory_.get(); }
+    RoomCorrection* roomCorrection() const { return roomCorrection_.get(); }
 
     qint64 selectedTab() const { return selectedTab_; }
     void setSelectedTab(qint64 tab);
@@ -126,6 +129,8 @@ signals:
     void selectedTabChanged();
 
 private:
+    // What the studio's profile carries beside the measurement.
+    QJsonObject studioProfileAdditions() const;
     void select(qint64 tab, bool eased);
     void reconnectTick();
 
@@ -136,6 +141,7 @@ private:
     std::unique_ptr<StudioService> studioService_;
     std::unique_ptr<DataFolder> measurementFolder_;
     std::unique_ptr<MeasurementHistory> measurementHistory_;
+    std::unique_ptr<RoomCorrection> roomCorrection_;
     qint64 selectedTab_;
     bool selectionEased_ = false;
     std::shared_ptr<RepeatingTimer> reconnectTimer_;

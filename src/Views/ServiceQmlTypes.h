@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/Audio/AudioEngineService.h"
+#include "Services/Correction/RoomCorrection.h"
 #include "Services/Motion/MotionService.h"
 #include "Services/Room/MeasurementHistory.h"
 #include "Services/Studio/StudioService.h"
@@ -59,6 +60,13 @@ struct MonitorArrivalsQmlType {
     QML_FOREIGN(MonitorArrivals)
     QML_NAMED_ELEMENT(MonitorArrivals)
     QML_UNCREATABLE("made by the room's sweep")
+};
+
+struct RoomCorrectionQmlType {
+    Q_GADGET
+    QML_FOREIGN(RoomCorrection)
+    QML_NAMED_ELEMENT(RoomCorrection)
+    QML_UNCREATABLE("made once by the app")
 };
 
 struct StudioServiceQmlType {

@@ -317,6 +317,7 @@ Result fit(const std::vector<FineResponse::Point>& measured, const Settings& set
     }
     result.lowHz = grid->frequencies().front();
     result.highHz = grid->frequencies().back();
+    result.targetLevelDb = grid->targetLevelDb();
     result.filters = Fit(*grid).run(settings.maxFilters);
     result.outcome = result.filters.empty() ? Outcome::NothingToCorrect : Outcome::Fitted;
     result.rmsBeforeDb = grid->rmsDb(std::vector<PeakingFilter>{});

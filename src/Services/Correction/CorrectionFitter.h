@@ -60,6 +60,7 @@ struct Result {
     double rmsBeforeDb = 0;
     double rmsAfterDb = 0;
     std::vector<double> narrowDipsHz; // the narrow dips left alone, at their deepest
+    double targetLevelDb = 0;         // the aligned target's level, where its shape reads 0 dB
 };
 
 Result fit(const std::vector<FineResponse::Point>& measured, const Settings& settings = {});

@@ -110,6 +110,7 @@ std::optional<DeviationGrid> DeviationGrid::make(const std::vector<FineResponse:
 
 void DeviationGrid::alignTo(const std::vector<double>& offTarget, double level)
 {
+    level_ = level;
     deviation_.clear();
     for (const double value : offTarget)
         deviation_.push_back(value - level);

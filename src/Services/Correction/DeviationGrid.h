@@ -49,6 +49,8 @@ public:
                                              double highHz, const CorrectionTarget& target, double sampleRate);
 
     const std::vector<double>& frequencies() const { return frequencies_; }
+    // The target's level, where its shape reads 0 dB.
+    double targetLevelDb() const { return level_; }
     // Measured less the aligned target, dB.
     const std::vector<double>& deviationDb() const { return deviation_; }
     // Whether each point lies in a narrow dip.
@@ -73,6 +75,7 @@ private:
     void eachGainDb(const std::vector<PeakingFilter>& filters, Use use) const;
 
     std::vector<double> frequencies_;
+    double level_ = 0;
     std::vector<double> phi_; // sin²(ω/2) of each frequency, for SquaredMagnitude
     std::vector<double> deviation_;
     std::vector<bool> narrow_;

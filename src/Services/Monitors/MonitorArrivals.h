@@ -3,6 +3,7 @@
 #include "Services/Monitors/ArrivalTexts.h"
 #include "Services/Monitors/Monitor.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -28,6 +29,11 @@ public:
     QString differenceText() const { return lines_.difference; }
     bool hasAny() const { return left_ || right_; }
     bool hasBoth() const { return left_ && right_; }
+
+    // As the studio's profile carries them: {"left": {"arrivalMs"}, "right":
+    // {"arrivalMs"}, "differenceMs": the right one's less the left one's,
+    // latency-free}, each where measured, the arrivals as the card reads them.
+    QJsonObject studioSection() const;
 
     // A sweep of both monitors at once times neither, and is ignored.
     void record(Monitor monitor, const MonitorTiming& timing);

@@ -41,7 +41,8 @@ QByteArray rows(const RoomMeasurement& measurement, char separator)
     return text;
 }
 
-// The label without characters file systems refuse, nor leading dots.
+} // namespace
+
 QString fileStem(const QString& label)
 {
     QString name;
@@ -52,9 +53,6 @@ QString fileStem(const QString& label)
         name.remove(0, 1);
     return name.isEmpty() ? QStringLiteral("Medición") : name;
 }
-
-
-} // namespace
 
 QByteArray toCsv(const RoomMeasurement& measurement)
 {

@@ -24,6 +24,9 @@ Format formatFor(const QString& fileName);
 QString suggestedFileName(const RoomMeasurement& measurement, Format format);
 // The same for the impulse response of its sweep: "Antes del panel IR.wav".
 QString suggestedImpulseResponseName(const RoomMeasurement& measurement);
+// The name files about the measurement start with: its label, without
+// characters file systems refuse, nor leading dots.
+QString fileStem(const QString& label);
 
 // What the studio server keeps: {"id", "name", "kind": "roomResponse", "version": 1, "measuredAt",
 // "micProfile", "inputDevice", "sampleRate", "bands": [{"freq", "db"}, …]}. The id names the

@@ -58,6 +58,7 @@ MeasurementHistory::MeasurementHistory(Sources sources, QObject* parent)
     , microphone_(sources.microphone)
     , link_(sources.link)
     , clock_(std::move(sources.clock))
+    , profileAdditions_(std::move(sources.profileAdditions))
     , store_(sources.folder)
 {
     connect(&sweep_, &RoomSweep::curveChanged, this, &MeasurementHistory::keepSweep);
@@ -306,7 +307,11 @@ void MeasurementHistory::sendShown()
     isSending_ = true;
     sendMessage_.clear();
     emit sendStateChanged();
-    link_.sendRoomProfile(MeasurementExport::studioProfile(*shown_),
+    QJsonObject profile = MeasurementExport::studioProfile(*shown_);
+    const QJsonObject additions = profileAdditions_();
+    for (auto section = additions.begin(); section != additions.end(); ++section)
+        profile.insert(section.key(), section.value());
+    link_.sendRoomProfile(profile,
                           [self = QPointer(this)](const std::optional<StudioFailure>& failure) {
                               if (self)
                                   self->finishSend(failure ? failure->message()

@@ -4,6 +4,7 @@
 #include "Services/Room/RoomMeasurementStore.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -59,6 +60,9 @@ public:
         StudioService& link;
         DataFolder& folder; // the history's
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+        // Sections the studio's profile carries beside the measurement: the
+        // monitors' timing and levels, the correction.
+        std::function<QJsonObject()> profileAdditions = [] { return QJsonObject(); };
     };
 
     static QString defaultExportFolder();
@@ -140,6 +144,7 @@ private:
     MeasurementMicrophone& microphone_;
     StudioService& link_;
     std::function<QDateTime()> clock_;
+    std::function<QJsonObject()> profileAdditions_;
     RoomMeasurementStore store_;
     std::optional<RoomMeasurement> shown_;
     QString shownId_;

@@ -91,6 +91,37 @@ QVariantList monitorOptions()
     return options;
 }
 
+namespace {
+
+QVariantList optionsOf(std::initializer_list<std::pair<QVariant, QString>> options)
+{
+    QVariantList list;
+    for (const auto& [value, label] : options)
+        list.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}});
+    return list;
+}
+
+} // namespace
+
+QVariantList correctionTargetOptions()
+{
+    return optionsOf({{0.0, QStringLiteral("Plana")},
+                      {-0.5, QStringLiteral("−0.5 dB/oct")},
+                      {-1.0, QStringLiteral("−1 dB/oct")}});
+}
+
+QVariantList correctionRangeOptions()
+{
+    return optionsOf({{300.0, QStringLiteral("20–300 Hz")},
+                      {1000.0, QStringLiteral("20 Hz–1 kHz")},
+                      {20000.0, QStringLiteral("20 Hz–20 kHz")}});
+}
+
+QVariantList correctionFilterOptions()
+{
+    return optionsOf({{4, QStringLiteral("4 filtros")}, {8, QStringLiteral("8 filtros")}, {12, QStringLiteral("12 filtros")}});
+}
+
 QVariantList fineSmoothingOptions()
 {
     QVariantList options;

@@ -48,6 +48,12 @@ QVariantList weightingOptions();
 QVariantList responseChartOptions();
 // What a sweep plays through, {value, label} each: "both" "Ambos", "left" "Izquierdo", "right" "Derecho".
 QVariantList monitorOptions();
+// The correction's targets, {value: tilt in dB per octave, label}: flat, and two house curves.
+QVariantList correctionTargetOptions();
+// The correction's ranges, {value: top in Hz, label}: 20–300 Hz, 20 Hz–1 kHz, 20 Hz–20 kHz.
+QVariantList correctionRangeOptions();
+// How many filters the correction may use, {value, label}: 4, 8 and 12.
+QVariantList correctionFilterOptions();
 // The fine curve's smoothings, {value, label} each: 3, 6 and 12 for "1/3 oct" … "1/12 oct".
 QVariantList fineSmoothingOptions();
 // The reading's text, or "—" before the first reading.

@@ -55,6 +55,12 @@ QVariantList RoomModel::fineSmoothingOptions() { return RoomView::fineSmoothingO
 
 QVariantList RoomModel::monitorOptions() { return RoomView::monitorOptions(); }
 
+QVariantList RoomModel::correctionTargetOptions() { return RoomView::correctionTargetOptions(); }
+
+QVariantList RoomModel::correctionRangeOptions() { return RoomView::correctionRangeOptions(); }
+
+QVariantList RoomModel::correctionFilterOptions() { return RoomView::correctionFilterOptions(); }
+
 QString RoomModel::soundLevelFigure() const
 {
     const LiveSoundLevel& level = *services_.audio.soundLevel();

@@ -33,6 +33,9 @@ class RoomModel : public QObject {
     Q_PROPERTY(QVariantList responseChartOptions READ responseChartOptions CONSTANT)
     Q_PROPERTY(QVariantList fineSmoothingOptions READ fineSmoothingOptions CONSTANT)
     Q_PROPERTY(QVariantList monitorOptions READ monitorOptions CONSTANT)
+    Q_PROPERTY(QVariantList correctionTargetOptions READ correctionTargetOptions CONSTANT)
+    Q_PROPERTY(QVariantList correctionRangeOptions READ correctionRangeOptions CONSTANT)
+    Q_PROPERTY(QVariantList correctionFilterOptions READ correctionFilterOptions CONSTANT)
     Q_PROPERTY(QString soundLevelFigure READ soundLevelFigure NOTIFY soundLevelChanged)
     Q_PROPERTY(QString leqFigure READ leqFigure NOTIFY soundLevelChanged)
     Q_PROPERTY(bool canMeasureOffset READ canMeasureOffset NOTIFY soundLevelChanged)
@@ -60,6 +63,9 @@ public:
     static QVariantList responseChartOptions();
     static QVariantList fineSmoothingOptions();
     static QVariantList monitorOptions();
+    static QVariantList correctionTargetOptions();
+    static QVariantList correctionRangeOptions();
+    static QVariantList correctionFilterOptions();
     QString soundLevelFigure() const;
     QString leqFigure() const;
     bool canMeasureOffset() const;

@@ -240,12 +240,6 @@ VornScreen {
         }
     }
 
-    MonitorsCard {
-        objectName: "monitorsCard"
-        Layout.fillWidth: true
-        sweep: view.sweep
-    }
-
     ReverberationTimeCard {
         objectName: "reverberationCard"
         Layout.fillWidth: true
@@ -259,6 +253,21 @@ VornScreen {
         measurements: view.measurements
         exporter: exporter
     }
+    MonitorsCard {
+        objectName: "monitorsCard"
+        Layout.fillWidth: true
+        sweep: view.sweep
+    }
+
+    CorrectionCard {
+        objectName: "correctionCard"
+        Layout.fillWidth: true
+        visible: view.measurements.hasShown
+        room: view.room
+        correction: view.shell.roomCorrection
+        measurements: view.measurements
+    }
+
     MeasurementsCard {
         Layout.fillWidth: true
         measurements: view.measurements
