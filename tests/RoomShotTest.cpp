@@ -5,6 +5,7 @@
 
 #include "AccessibilityTree.h"
 #include "AudioSignals.h"
+#include "Biquad.h"
 #include "HeardSweep.h"
 #include "RecordedRoomSweep.h"
 #include "ScreenShotFixture.h"
@@ -63,6 +64,49 @@ TEST_F(RoomShotTest, TheRoomTabIdleDuringAndAfterASweep)
     expectEveryPartDrawn(after, {"responseBars", "sweepProgress"});
     EXPECT_GT(colourShare(after, region(after, "responseBars"), VornTheme::success(), 30), 0.01)
         << "bars at or above 0 dB in the success colour";
+}
+
+// Each monitor swept alone in a room where the right one stands 5 cm
+// farther, over a mode of +8 dB at 63 Hz: the monitors' card says which one
+// to delay, and the correction's card cuts the mode, at phone and desktop sizes.
+TEST_F(RoomShotTest, TheMonitorsAndTheCorrectionCards)
+{
+    launch({"-vornTab", "1"});
+    for (const auto& [monitor, delay] : {std::pair{"left", 300}, std::pair{"right", 307}}) {
+        audio().sweep()->setMonitorKey(monitor);
+        tap(find("sweepButton"));
+        const std::vector<float> played = doubles.audioEngine.playedSamples();
+        const std::size_t channel = std::string_view(monitor) == "left" ? 0 : 1;
+        std::vector<float> heard(played.size() / 2 + 2000 + 72000, 0.0f);
+        for (std::size_t n = 0; n < played.size() / 2; ++n) {
+            heard[n + 300] += 0.25f * played[2 * n]; // the reference, and the left monitor
+            heard[n + static_cast<std::size_t>(delay)] += channel == 1 ? 0.25f * played[2 * n + 1] : 0.0f;
+        }
+        heard = Biquad::peaking(63, 8, 4, 48000).filter(heard);
+        for (std::size_t at = 0; at + 4096 <= heard.size(); at += 4096) {
+            doubles.audioEngine.deliver({heard.data() + at, 4096, 48000});
+            QmlHarness::advance(4096 / 48000.0);
+        }
+        QmlHarness::advance(1.0);
+        ASSERT_FALSE(audio().sweep()->curve().empty()) << monitor;
+    }
+    EXPECT_EQ(text("arrivalDifferenceText"), "Diferencia: 0.15 ms (5 cm): retrasa el izquierdo 0.15 ms");
+    EXPECT_TRUE(text("correctionDeviationText").startsWith("Desviación 20–300 Hz: "));
+
+    for (const auto& [size, suffix] : {std::pair{QSize(390, 844), ""}, std::pair{QSize(1280, 800), "-desktop"}}) {
+        harness->root()->setSize(size);
+        scrollTo("responseCard");
+        const QImage compared = shoot(QStringLiteral("room-monitors-compared") + suffix);
+        expectEveryPartDrawn(compared, {"responseBars", "comparisonLegend"});
+        scrollTo("monitorsCard");
+        const QImage monitors = shoot(QStringLiteral("room-monitors") + suffix);
+        expectEveryPartDrawn(monitors, {"leftArrivalText", "rightArrivalText", "arrivalDifferenceText"}, 0.01);
+        scrollTo("correctionCard");
+        const QImage correction = shoot(QStringLiteral("room-correction") + suffix);
+        expectEveryPartDrawn(correction, {"correctionChart", "correctionDeviationText", "exportEqButton"});
+        EXPECT_GT(colourShare(correction, region(correction, "correctionChart"), VornTheme::success(), 40), 0.003)
+            << "the corrected response in its own colour";
+    }
 }
 
 TEST_F(RoomShotTest, TheMicrophoneCardWithAnInterfaceACalibrationAndTheLevel)

@@ -83,8 +83,8 @@ LiquidGlass {
             spacing: 12
             Repeater {
                 model: [
-                    { label: "Medida", color: VornTheme.inkMuted, dashed: false },
-                    { label: "Con corrección", color: VornTheme.accent, dashed: false },
+                    { label: "Medida", color: VornTheme.warning, dashed: false },
+                    { label: "Con corrección", color: VornTheme.success, dashed: false },
                     { label: "Objetivo", color: VornTheme.withOpacity(VornTheme.ink, 0.55), dashed: true }
                 ]
                 delegate: Row {

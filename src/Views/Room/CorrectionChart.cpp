@@ -48,6 +48,7 @@ QString frequencyLabel(double hz)
 namespace {
 
 constexpr double scaleWidth = 30;  // the dB labels
+constexpr double unitHeight = 14;  // "dB", over them
 constexpr double labelHeight = 16; // the Hz labels
 
 std::vector<QPointF> pointsOf(const QVariantList& curve)
@@ -77,10 +78,10 @@ void CorrectionChart::paint(QPainter* painter)
             levels.push_back(point.y());
     const auto [bottomDb, topDb] = CorrectionChartScale::dbSpan(levels);
     const double plotWidth = std::max(1.0, width() - scaleWidth - 8);
-    const double plotHeight = std::max(1.0, height() - labelHeight - 4);
+    const double plotHeight = std::max(1.0, height() - unitHeight - labelHeight);
     const double octaves = std::log2(highHz_ / lowHz_);
     const auto x = [&](double hz) { return scaleWidth + plotWidth * std::log2(hz / lowHz_) / octaves; };
-    const auto y = [&](double db) { return 4 + plotHeight * (topDb - db) / (topDb - bottomDb); };
+    const auto y = [&](double db) { return unitHeight + plotHeight * (topDb - db) / (topDb - bottomDb); };
 
     painter->setFont(VornTheme::font(static_cast<int>(VornFonts::Design::Monospaced), QFont::Normal, 9));
     const double step = topDb - bottomDb > 30 ? 10 : 5;
@@ -98,17 +99,18 @@ void CorrectionChart::paint(QPainter* painter)
         painter->drawText(QRectF(x(hz) - 16, y(bottomDb) + 2, 32, labelHeight - 2), Qt::AlignHCenter | Qt::AlignTop,
                           CorrectionChartScale::frequencyLabel(hz));
     }
-    painter->drawText(QRectF(0, y(bottomDb) + 2, scaleWidth - 4, labelHeight - 2), Qt::AlignRight | Qt::AlignTop,
+    // The units: left of the first frequency, above the levels.
+    painter->drawText(QRectF(0, y(bottomDb) + 2, scaleWidth - 16, labelHeight - 2), Qt::AlignLeft | Qt::AlignTop,
                       QStringLiteral("Hz"));
-    painter->drawText(QRectF(0, 0, scaleWidth - 4, 12), Qt::AlignRight | Qt::AlignTop, QStringLiteral("dB"));
+    painter->drawText(QRectF(0, 0, scaleWidth - 4, unitHeight - 2), Qt::AlignRight | Qt::AlignTop, QStringLiteral("dB"));
 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(Qt::NoBrush);
-    painter->setClipRect(QRectF(scaleWidth, 0, plotWidth, height() - labelHeight));
+    painter->setClipRect(QRectF(scaleWidth, unitHeight, plotWidth, plotHeight));
     const QPen pens[] = {
         QPen(VornTheme::withOpacity(VornTheme::ink(), 0.55), 1, Qt::DashLine),
-        QPen(VornTheme::inkMuted(), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
-        QPen(VornTheme::accent(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+        QPen(VornTheme::warning(), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+        QPen(VornTheme::success(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
     };
     for (std::size_t i = 0; i < std::size(curves); ++i) {
         QPolygonF line;

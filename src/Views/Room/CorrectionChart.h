@@ -21,8 +21,8 @@ QString frequencyLabel(double hz);
 } // namespace CorrectionChartScale
 
 // The correction over its range, across the whole width it is given: the
-// measured response, the response predicted with the filters, and the
-// target, each a line through {freq, db} maps on a log-frequency axis, with
+// measured response (in amber, what needs correcting), the response predicted with the filters (in
+// the success colour), and the target (dashed), each a line through {freq, db} maps on a log-frequency axis, with
 // their scales in Hz and dB. `summary` is what a screen reader says of it.
 class CorrectionChart : public VornPaintedItem {
     Q_OBJECT

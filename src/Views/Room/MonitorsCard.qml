@@ -48,7 +48,7 @@ LiquidGlass {
         }
         VornText {
             Layout.fillWidth: true
-            text: "Cada monitor suena solo, tras una referencia en el izquierdo: la diferencia no depende de la latencia del sistema. Los tiempos sí la incluyen, así que no dan distancias; 343 m/s a 20 °C."
+            text: "Cada monitor suena solo, tras una referencia en el izquierdo: la diferencia no depende de la latencia del sistema. Los tiempos sí la incluyen, así que no dan distancias; 343 m/s a 20\u00a0°C."
             size: 11
             color: VornTheme.inkMuted
             wrapMode: Text.WordWrap
