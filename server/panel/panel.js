@@ -131,6 +131,79 @@ function reverberationTable(points) {
   return table;
 }
 
+const monitorNames = { both: 'ambos', left: 'izquierdo', right: 'derecho' };
+
+// Each monitor's arrival and level as the app measured them, and what aligns them.
+function monitorsList(monitors) {
+  const list = document.createElement('ul');
+  list.className = 'timing';
+  list.setAttribute('aria-label', 'Monitores');
+  const add = (text) => {
+    const entry = document.createElement('li');
+    entry.textContent = text;
+    list.append(entry);
+  };
+  for (const side of ['left', 'right']) {
+    const monitor = monitors[side];
+    if (!monitor) continue;
+    const parts = [];
+    if (Number.isFinite(monitor.arrivalMs)) parts.push(`llegada ${monitor.arrivalMs.toFixed(2)} ms`);
+    if (Number.isFinite(monitor.levelDb)) parts.push(`nivel ${monitor.levelDb.toFixed(1)} ${monitor.levelUnit || 'dB'}`);
+    const name = monitorNames[side];
+    if (parts.length) add(`${name[0].toUpperCase()}${name.slice(1)}: ${parts.join(', ')}`);
+  }
+  if (Number.isFinite(monitors.differenceMs)) {
+    const difference = Math.abs(monitors.differenceMs).toFixed(2);
+    add(difference === '0.00' ? 'Llegadas alineadas'
+      : `Diferencia de llegada ${difference} ms: retrasar el ${monitors.differenceMs > 0 ? 'izquierdo' : 'derecho'}`);
+  }
+  return list.childElementCount ? list : null;
+}
+
+// The correction in the parametric text equalizers read, as the app exports it.
+function parametricText(correction) {
+  const lines = [];
+  if (Number.isFinite(correction.preampDb) && correction.preampDb < 0)
+    lines.push(`Preamp: ${correction.preampDb.toFixed(1)} dB`);
+  correction.filters.forEach((filter, i) => {
+    lines.push(`Filter ${i + 1}: ON PK Fc ${Math.round(filter.frequency)} Hz Gain ${filter.gainDb.toFixed(1)} dB ` +
+      `Q ${filter.q.toFixed(2)}`);
+  });
+  return `${lines.join('\n')}\n`;
+}
+
+// The correction's filters, its result, and its download.
+function correctionPart(correction, name) {
+  const part = document.createElement('div');
+  part.className = 'correction';
+  const table = document.createElement('table');
+  table.innerHTML = '<caption>Corrección</caption>' +
+    '<thead><tr><th scope="col">Filtro</th><th scope="col">Frecuencia</th><th scope="col">Ganancia</th>' +
+    '<th scope="col">Q</th></tr></thead>';
+  const body = table.createTBody();
+  correction.filters.forEach((filter, i) => {
+    const row = body.insertRow();
+    for (const text of [`${i + 1}`, `${Math.round(filter.frequency)} Hz`, `${filter.gainDb.toFixed(1)} dB`,
+      filter.q.toFixed(1)])
+      row.insertCell().textContent = text;
+  });
+  part.append(table);
+  const { deviationDb: deviation, rangeHz: range } = correction;
+  if (deviation && Array.isArray(range)) {
+    const result = document.createElement('p');
+    result.textContent = `Desviación ${Math.round(range[0])}–${Math.round(range[1])} Hz: ` +
+      `${deviation.before.toFixed(1)} → ${deviation.after.toFixed(1)} dB RMS`;
+    part.append(result);
+  }
+  const download = document.createElement('a');
+  download.href = `data:text/plain;charset=utf-8,${encodeURIComponent(parametricText(correction))}`;
+  download.download = `${name} EQ.txt`;
+  download.textContent = 'Descargar EQ';
+  download.setAttribute('aria-label', `Descargar EQ de ${name}`);
+  part.append(download);
+  return part;
+}
+
 function dateText(iso) {
   const date = new Date(iso);
   return Number.isNaN(date.getTime()) ? '' : date.toLocaleString('es-ES', { dateStyle: 'medium', timeStyle: 'short' });
@@ -145,6 +218,10 @@ function drawChart(item) {
   const parts = [responseChart(profile, name, width), chartLegend(profile)];
   if (Array.isArray(profile.reverberation) && profile.reverberation.length)
     parts.push(reverberationTable(profile.reverberation));
+  const monitors = profile.monitors && typeof profile.monitors === 'object' ? monitorsList(profile.monitors) : null;
+  if (monitors) parts.push(monitors);
+  if (profile.correction && Array.isArray(profile.correction.filters) && profile.correction.filters.length)
+    parts.push(correctionPart(profile.correction, name));
   chart.replaceChildren(...parts);
 }
 
@@ -192,7 +269,7 @@ function showProfiles(list) {
     meta.textContent = [
       summary.measuredAt ? `Medido ${dateText(summary.measuredAt)}` : `Recibido ${dateText(summary.receivedAt)}`,
       summary.micProfile ? `micrófono: ${summary.micProfile}` : '',
-      summary.monitor ? `monitor: ${summary.monitor}` : '',
+      summary.monitor ? `monitor: ${monitorNames[summary.monitor] || summary.monitor}` : '',
     ].filter(Boolean).join(' · ');
     const chart = document.createElement('div');
     chart.className = 'chart';

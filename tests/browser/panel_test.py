@@ -19,6 +19,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 import urllib.request
 
 from sandbox import enter_loopback_only
@@ -185,6 +186,38 @@ class PanelTest(unittest.TestCase):
         self.wait_for_text("#profiles-state", "1 perfil guardado.")
         self.assertEqual([h.text for h in self.browser.find_elements(By.CSS_SELECTOR, ".profile h3")],
                          ["Después del panel"])
+
+    def test_a_profile_of_one_monitor_shows_its_timing_levels_and_correction_and_offers_its_eq(self):
+        measured = profile("sala-izq", "Izquierdo · 18/12/2026 10:30:00")
+        measured["monitor"] = "left"
+        measured["monitors"] = {"left": {"arrivalMs": 6.73, "levelDb": 78.6, "levelUnit": "dB SPL (C)"},
+                                "right": {"arrivalMs": 6.85, "levelDb": 80.1, "levelUnit": "dB SPL (C)"},
+                                "differenceMs": 0.12}
+        measured["correction"] = {"rangeHz": [20, 300], "tiltDbPerOctave": 0, "preampDb": -1.2,
+                                  "deviationDb": {"before": 6.8, "after": 1.6},
+                                  "filters": [{"type": "peaking", "frequency": 63, "gainDb": -7.5, "q": 4.2},
+                                              {"type": "peaking", "frequency": 140, "gainDb": 2.5, "q": 1.5}]}
+        self.server.post("/api/save-profile", measured)
+        self.wait_for_text("#profiles-state", "1 perfil guardado.")
+        item = self.browser.find_element(By.ID, "profile-sala-izq")
+        self.assertIn("monitor: izquierdo", item.find_element(By.CLASS_NAME, "meta").text)
+        monitors = self.wait.until(lambda b: item.find_element(By.CSS_SELECTOR, "ul.timing"))
+        self.assertEqual([entry.text for entry in monitors.find_elements(By.TAG_NAME, "li")],
+                         ["Izquierdo: llegada 6.73 ms, nivel 78.6 dB SPL (C)",
+                          "Derecho: llegada 6.85 ms, nivel 80.1 dB SPL (C)",
+                          "Diferencia de llegada 0.12 ms: retrasar el izquierdo"])
+        correction = item.find_element(By.CSS_SELECTOR, ".correction")
+        self.assertEqual([row.text for row in correction.find_elements(By.CSS_SELECTOR, "tbody tr")],
+                         ["1 63 Hz -7.5 dB 4.2", "2 140 Hz 2.5 dB 1.5"])
+        self.assertIn("Desviación 20–300 Hz: 6.8 → 1.6 dB RMS", correction.text)
+        download = correction.find_element(By.LINK_TEXT, "Descargar EQ")
+        self.assertEqual(download.get_attribute("download"), "Izquierdo · 18/12/2026 10:30:00 EQ.txt")
+        href = download.get_attribute("href")
+        self.assertTrue(href.startswith("data:text/plain;charset=utf-8,"), href)
+        text = urllib.parse.unquote(href.split(",", 1)[1])
+        self.assertEqual(text.splitlines(), ["Preamp: -1.2 dB", "Filter 1: ON PK Fc 63 Hz Gain -7.5 dB Q 4.20",
+                                             "Filter 2: ON PK Fc 140 Hz Gain 2.5 dB Q 1.50"])
+        self.shoot("correction")
 
     def test_a_keyboard_and_a_screen_reader_find_their_way(self):
         self.server.post("/api/save-profile", profile("sala-1", "Antes del panel"))
