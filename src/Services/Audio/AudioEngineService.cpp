@@ -28,6 +28,8 @@ AudioEngineService::AudioEngineService(Backends backends, Scheduler& scheduler, 
     , microphone_(backends.engine, scheduler, storage)
     , soundLevel_(microphone_, storage.settings, scheduler)
     , sweep_(std::make_unique<RoomSweep>(RoomSweep::Sources{lease_, microphone_, backends.tasks, scheduler}))
+    , levels_(std::make_unique<MonitorLevels>(MonitorLevels::Sources{
+          lease_, microphone_, soundLevel_, storage.settings, backends.tasks, scheduler}))
 {
     observeAudioSession();
     connect(&lease_, &EngineLease::recordingChanged, this, &AudioEngineService::isRecordingChanged);
@@ -45,6 +47,7 @@ AudioEngineService::~AudioEngineService()
     tasks_.waitForIdle();
     session_.stopObserving();
     sweep_.reset();
+    levels_.reset();
     // No tap may run on the children about to go.
     EngineLease::Held(lease_).stop();
     if (demoSpectrum_)
