@@ -3,7 +3,6 @@
 #include "Platform/BackgroundTasks.h"
 #include "Platform/KeyValueStore.h"
 #include "Platform/Scheduler.h"
-#include "Services/Audio/LiveSoundLevel.h"
 #include "Services/Engine/EngineLease.h"
 #include "Services/Meters/SoundLevelMeter.h"
 #include "Services/Microphone/MeasurementMicrophone.h"
@@ -39,7 +38,7 @@ MonitorLevels::MonitorLevels(Sources sources, QObject* parent)
     : QObject(parent)
     , lease_(sources.lease)
     , microphone_(sources.microphone)
-    , soundLevel_(sources.soundLevel)
+    , offset_(std::move(sources.offset))
     , settings_(sources.settings)
     , tasks_(sources.tasks)
     , scheduler_(sources.scheduler)
@@ -48,8 +47,6 @@ MonitorLevels::MonitorLevels(Sources sources, QObject* parent)
         reference_ = stored;
     // A live start, a sweep or a stop took the engine.
     connect(&lease_, &EngineLease::sweepDropped, this, &MonitorLevels::endDroppedRuns);
-    // The offset, which decides the texts, is the sound level's.
-    connect(&soundLevel_, &LiveSoundLevel::changed, this, &MonitorLevels::changed);
 }
 
 MonitorLevels::~MonitorLevels()
@@ -73,7 +70,7 @@ QString MonitorLevels::statusText() const { return MonitorLevelText::status(play
 
 QString MonitorLevels::readingText(Monitor monitor) const
 {
-    return MonitorLevelText::reading(monitor, reading(monitor), soundLevel_.offset(), reference_);
+    return MonitorLevelText::reading(monitor, reading(monitor), offset_(), reference_);
 }
 
 QString MonitorLevels::leftText() const { return readingText(Monitor::Left); }
@@ -95,7 +92,7 @@ QVariantList MonitorLevels::referenceOptions() { return MonitorLevelText::refere
 
 QString MonitorLevels::referenceNote() const
 {
-    return MonitorLevelText::referenceNote(reference_, soundLevel_.hasOffset());
+    return MonitorLevelText::referenceNote(reference_, offset_().has_value());
 }
 
 // ---- the noise ----

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,7 +14,6 @@
 class BackgroundTasks;
 class EngineLease;
 class KeyValueStore;
-class LiveSoundLevel;
 class MeasurementMicrophone;
 class Scheduler;
 
@@ -21,10 +21,10 @@ class Scheduler;
 // played on one monitor while the measurement microphone is metered, C
 // weighted with the Slow time weighting, so that the user can turn the
 // monitor's gain while the reading settles. Each monitor's last reading is
-// kept, in dB SPL when the microphone has an offset (the sound level's),
-// else in dBFS, with the difference between them and, once an offset is
-// known, how far each is from a chosen reference level, which is
-// remembered.
+// kept, in dB SPL when the microphone has an offset, else in dBFS, with the
+// difference between them and, once an offset is known, how far each is from
+// a chosen reference level, which is remembered. The offset is the sound
+// level's: its owner emits changed() when it may have moved.
 //
 // It takes the engine as the room's sweep does, in the sweep's place: it
 // stops live monitoring and drops a sweep; a live start, a sweep or a stop
@@ -50,7 +50,8 @@ public:
     struct Sources {
         EngineLease& lease;
         MeasurementMicrophone& microphone; // what it listens through
-        LiveSoundLevel& soundLevel;        // the microphone's offset
+        // The microphone's offset: dBFS + offset = dB SPL; none when unknown.
+        std::function<std::optional<double>()> offset;
         KeyValueStore& settings;
         BackgroundTasks& tasks;
         Scheduler& scheduler;
@@ -107,7 +108,7 @@ private:
 
     EngineLease& lease_;
     MeasurementMicrophone& microphone_;
-    LiveSoundLevel& soundLevel_;
+    std::function<std::optional<double>()> offset_;
     KeyValueStore& settings_;
     BackgroundTasks& tasks_;
     Scheduler& scheduler_;
