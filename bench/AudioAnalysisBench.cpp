@@ -267,27 +267,17 @@ static void BM_SweepGeneration(benchmark::State& state)
 }
 BENCHMARK(BM_SweepGeneration)->Unit(benchmark::kMillisecond);
 
-// The sweep's peak hold over eleven 4096-frame blocks (0.94 s) of recording,
-// analysed as overlapping windows every 256 frames (16 analyses a block),
-// against the time they take to record.
+// The sweep's band peaks over a second of its recording, analysed after the
+// recording as overlapping windows every 256 frames, against the time the
+// second takes to record: the analysis of a whole sweep adds this fraction
+// of its length to the wait for its result.
 static void BM_SweepPeakHold(benchmark::State& state)
 {
     const std::vector<float> second = SineSweep::generate(1.0, 48000.0)->samples;
-    SpectrumAnalyzer analyzer;
-    SweepAnalysis::OverlappingWindows windows;
-    SineSweep::Peaks peaks;
-    const long long before = allocationCount();
     for (auto _ : state)
-        for (std::size_t at = 0; at + 4096 <= second.size(); at += 4096)
-            windows.add(second.data() + at, 4096, [&](const float* window) {
-                peaks.update(analyzer.computeBands(window, SweepAnalysis::windowFrames, 48000.0f).bands);
-            });
-    const long long allocations = allocationCount() - before;
+        benchmark::DoNotOptimize(SweepAnalysis::peaksOf(second, 48000.0));
     state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * (11 * 4096 / 48000.0),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/11_blocks"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SweepPeakHold)->Unit(benchmark::kMillisecond);
 

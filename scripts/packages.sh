@@ -57,6 +57,9 @@ test_packages=(
   avahi-daemon avahi-utils dbus nftables procps
   # a private sound server for the loopback tests, numpy for reference maths
   pulseaudio pulseaudio-utils python3-numpy
+  # a private PipeWire daemon that loads the correction's drop-in: the daemon,
+  # pw-dump, and the filter-chain module (libpipewire-0.3-modules)
+  pipewire pipewire-bin libpipewire-0.3-modules
   # validation of the desktop entry and the AppStream metadata
   desktop-file-utils appstream
 )

@@ -841,6 +841,71 @@ TEST_F(SweepTest, RecordingGivesTheRoomsImpulseResponse)
     EXPECT_TRUE(service->sweep()->reverberationBandsForView().isEmpty());
 }
 
+// Two monitors at their own distances, heard through the microphone double:
+// each sweep of one monitor starts its stream with the timing reference on
+// the left, and each stream has a latency of its own.
+struct TwoMonitorRoom {
+    std::size_t leftDelay = 0; // frames
+    std::size_t rightDelay = 0;
+    float leftGain = 0.5f;
+    float rightGain = 0.5f;
+
+    // What the microphone records of a played stereo stream `latency` frames late.
+    std::vector<float> heard(const std::vector<float>& played, std::size_t latency) const
+    {
+        const std::size_t frames = played.size() / 2;
+        std::vector<float> recording(latency + std::max(leftDelay, rightDelay) + frames + 72000, 0.0f);
+        for (std::size_t n = 0; n < frames; ++n) {
+            recording[latency + leftDelay + n] += leftGain * played[2 * n];
+            recording[latency + rightDelay + n] += rightGain * played[2 * n + 1];
+        }
+        return recording;
+    }
+};
+
+TEST_F(SweepTest, EachMonitorIsMeasuredAloneAndTimedWhateverTheLatency)
+{
+    const TwoMonitorRoom room{.leftDelay = 300, .rightDelay = 307};
+    MonitorArrivals& arrivals = *service->sweep()->arrivals();
+    EXPECT_EQ(arrivals.differenceText(), "Diferencia: mide cada monitor por separado");
+
+    const std::pair<const char*, std::size_t> sweeps[] = {{"left", 1500}, {"right", 4100}};
+    for (const auto& [monitor, latency] : sweeps) {
+        service->sweep()->setMonitorKey(monitor);
+        runSweep();
+        const std::vector<float> played = engine.playedSamples();
+        EXPECT_TRUE(engine.calls().contains("player:connect:2@48000")) << monitor;
+        // 1.5 s ahead of the 8 s sweep: the reference, on the left only.
+        ASSERT_EQ(played.size(), 2u * (72000 + 384000)) << monitor;
+        ASSERT_TRUE(HeardSweep::hear(engine, room.heard(played, latency))) << monitor;
+        scheduler.advance(11.0);
+        ASSERT_EQ(service->sweep()->curve().size(), 64u) << monitor;
+        EXPECT_EQ(service->sweep()->measuredMonitor(), *Monitors::fromKey(monitor));
+        // The band curve is the monitor's, not the reference's.
+        for (int k = 0; k < BandLayout::bandCount; ++k)
+            EXPECT_NEAR(service->sweep()->curve()[k].db, MicCompensation::iphoneMemsCompensation()[k], 0.3f)
+                << monitor << ", band " << k;
+    }
+    // Seven frames apart, whatever each stream's latency.
+    ASSERT_TRUE(arrivals.hasBoth());
+    EXPECT_NEAR(arrivals.right()->afterReference - arrivals.left()->afterReference, 7 / 48000.0, 0.00002);
+    EXPECT_EQ(arrivals.differenceText(), "Diferencia: 0.15 ms (5 cm): retrasa el izquierdo 0.15 ms");
+    EXPECT_EQ(arrivals.leftText(), "Izquierdo: 37.50 ms") << "300 frames behind a latency of 1500";
+    EXPECT_EQ(arrivals.rightText(), "Derecho: 37.65 ms");
+
+    // A sweep of both plays the mono sweep, and leaves the timing as it was.
+    service->sweep()->setMonitorKey("both");
+    service->sweep()->setMonitorKey("centre"); // not a monitor: ignored
+    EXPECT_EQ(service->sweep()->monitorKey(), "both");
+    runSweep();
+    EXPECT_EQ(engine.playedSamples(), SineSweep::generate(8, 48000)->samples);
+    ASSERT_TRUE(HeardSweep::hear(engine, HeardSweep::loopback(0.5f, 700)));
+    scheduler.advance(9.5);
+    ASSERT_EQ(service->sweep()->curve().size(), 64u);
+    EXPECT_EQ(service->sweep()->measuredMonitor(), Monitor::Both);
+    EXPECT_EQ(arrivals.differenceText(), "Diferencia: 0.15 ms (5 cm): retrasa el izquierdo 0.15 ms");
+}
+
 // A sweep whose recording holds no measurement ends with why, and with no
 // band curve and no figures; a clipped one too. The next sweep that is
 // heard clears the refusal.

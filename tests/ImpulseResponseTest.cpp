@@ -3,7 +3,7 @@
 #include "Services/Room/FineResponse.h"
 #include "Services/Room/RoomImpulseAnalysis.h"
 #include "Services/Room/SweepDeconvolution.h"
-#include "SweepPeaks.h"
+#include "Services/Room/SweepAnalysis.h"
 #include "SyntheticRoom.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +145,7 @@ TEST(ImpulseResponseTest, PerfectLoopbackReadsFlatFromTwentyHertzToTwentyKiloHer
     const RoomImpulseAnalysis::Result result = RoomImpulseAnalysis::Analyser().analyse(recording, rate);
     ASSERT_TRUE(result.response) << result.error.toStdString();
     const std::vector<SineSweep::CurvePoint> bands = SineSweep::buildCurve(
-        sweepPeaksOf(recording), SweepAnalysis::referencePeaks(rate), MicCompensation::flatCompensation());
+        SweepAnalysis::peaksOf(recording, rate), SweepAnalysis::referencePeaks(rate), MicCompensation::flatCompensation());
 
     for (std::size_t i = 0; i < RoomImpulseAnalysis::smoothings.size(); ++i) {
         const int fraction = static_cast<int>(RoomImpulseAnalysis::smoothings[i]);

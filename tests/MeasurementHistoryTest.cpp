@@ -12,6 +12,7 @@
 #include "Platform/TestDoubles/ScriptedServiceBrowser.h"
 #include "Services/Room/MeasurementExport.h"
 #include "Services/Room/MeasurementHistory.h"
+#include "Services/Room/TimingReference.h"
 #include "Services/Studio/StudioService.h"
 
 #include <QDir>
@@ -46,6 +47,25 @@ protected:
     void sweep()
     {
         sweepHearing(HeardSweep::loopback());
+        ASSERT_EQ(service->sweep()->curve().size(), 64u);
+    }
+
+    // A completed sweep of one monitor through a perfect loopback: the microphone hears both channels.
+    void sweepOf(const char* monitor)
+    {
+        service->sweep()->setMonitorKey(monitor);
+        service->sweep()->run([] {});
+        scheduler.runPending();
+        const std::vector<float> played = engine.playedSamples();
+        std::vector<float> heard = HeardSweep::loopback();
+        if (std::string_view(monitor) != "both") {
+            heard.assign(played.size() / 2 + 72000, 0.0f);
+            for (std::size_t n = 0; n < played.size() / 2; ++n)
+                heard[n] = 0.5f * (played[2 * n] + played[2 * n + 1]);
+        }
+        ASSERT_TRUE(HeardSweep::hear(engine, heard));
+        scheduler.advance(TimingReference::leadSeconds + SineSweep::measurementDuration + 2);
+        now = now.addSecs(60);
         ASSERT_EQ(service->sweep()->curve().size(), 64u);
     }
 
@@ -106,6 +126,31 @@ TEST_F(MeasurementHistoryTest, EachCompletedSweepIsKeptWithWhatItWasMeasuredWith
     makeMeasurements();
     EXPECT_EQ(measurements->history().size(), 2);
     EXPECT_FALSE(measurements->hasShown());
+}
+
+// Each monitor's latest response stays in the history under its name, and a
+// sweep of one is drawn over the other's latest.
+TEST_F(MeasurementHistoryTest, ASweepOfOneMonitorIsComparedWithTheOthersLatest)
+{
+    sweepOf("left");
+    EXPECT_EQ(measurements->comparisonId(), "") << "no right one yet";
+    const QString left = idAt(0);
+    EXPECT_EQ(measurements->shown()->monitor, Monitor::Left);
+    EXPECT_TRUE(measurements->shownLabel().startsWith("Izquierdo · ")) << measurements->shownLabel().toStdString();
+    sweepOf("both");
+    EXPECT_EQ(measurements->comparisonId(), "") << "a sweep of both keeps the comparison as it was";
+
+    sweepOf("right");
+    EXPECT_EQ(measurements->shown()->monitor, Monitor::Right);
+    EXPECT_EQ(measurements->comparisonId(), left);
+    EXPECT_TRUE(measurements->comparisonLabel().startsWith("Izquierdo · "));
+    const QString right = idAt(0);
+    sweepOf("left");
+    EXPECT_EQ(measurements->comparisonId(), right) << "the other's latest";
+
+    makeMeasurements(); // kept across a relaunch
+    measurements->show(right);
+    EXPECT_EQ(measurements->shown()->monitor, Monitor::Right);
 }
 
 // The chosen calibration's copy is missing: the sweep corrects nothing, and

@@ -21,14 +21,23 @@ QByteArray jsonOf(const QJsonObject& object) { return QJsonDocument(object).toJs
 TEST(RoomMeasurementFileTest, AMeasurementReadsBackAsItWasWritten)
 {
     const RoomMeasurement measurement = sampleMeasurement();
-    const RoomMeasurementFile::Read read = RoomMeasurementFile::fromJson(RoomMeasurementFile::toJson(measurement));
-    ASSERT_TRUE(std::holds_alternative<RoomMeasurement>(read)) << std::get<QString>(read).toStdString();
-    EXPECT_EQ(std::get<RoomMeasurement>(read), measurement);
+    for (const Monitor monitor : Monitors::all) {
+        RoomMeasurement played = measurement;
+        played.monitor = monitor;
+        const RoomMeasurementFile::Read read = RoomMeasurementFile::fromJson(RoomMeasurementFile::toJson(played));
+        ASSERT_TRUE(std::holds_alternative<RoomMeasurement>(read)) << std::get<QString>(read).toStdString();
+        EXPECT_EQ(std::get<RoomMeasurement>(read), played);
+    }
 
     const QJsonObject object = objectOf(RoomMeasurementFile::toJson(measurement));
     EXPECT_EQ(object.value("measuredAt").toString(), "2026-12-17T08:30:05.250Z");
     EXPECT_EQ(object.value("inputChannel").toInt(), 0);
     EXPECT_EQ(object.value("points").toArray().size(), 64);
+
+    // Files from before monitors were measured one at a time were of both.
+    QJsonObject older = object;
+    older.remove("monitor");
+    EXPECT_EQ(std::get<RoomMeasurement>(RoomMeasurementFile::fromJson(jsonOf(older))).monitor, Monitor::Both);
 }
 
 TEST(RoomMeasurementFileTest, ALabelMissingOrBlankIsTheDateAndTime)
@@ -41,6 +50,8 @@ TEST(RoomMeasurementFileTest, ALabelMissingOrBlankIsTheDateAndTime)
     EXPECT_EQ(blank.label, expected);
     EXPECT_EQ(missing.label, expected);
     EXPECT_EQ(RoomMeasurementFile::defaultLabel(QDateTime({2026, 3, 4}, {9, 5, 7}, Qt::UTC)), "04/03/2026 09:05:07");
+    EXPECT_EQ(RoomMeasurementFile::defaultLabel(QDateTime({2026, 3, 4}, {9, 5, 7}, Qt::UTC), Monitor::Right),
+              "Derecho · 04/03/2026 09:05:07");
 }
 
 TEST(RoomMeasurementFileTest, LabelsAreCleaned)
@@ -84,6 +95,7 @@ TEST(RoomMeasurementFileTest, FilesThatAreNotAMeasurementSayWhy)
         {"a negative channel", changed("inputChannel", -1)},
         {"a fractional channel", changed("inputChannel", 1.5)},
         {"a rate as text", changed("sampleRate", "48k")},
+        {"an unknown monitor", changed("monitor", "centre")},
         {"too large", QByteArray(RoomMeasurementFile::maxFileSize + 1, ' ')},
     };
     for (const auto& [name, bytes] : cases) {
@@ -121,20 +133,20 @@ TEST(RoomMeasurementFileTest, ExportHeadersNameWhatWasMeasured)
     const QString text = QString::fromUtf8(MeasurementExport::toText(measurement));
     const QStringList csvLines = csv.split(u'\n', Qt::SkipEmptyParts);
     const QStringList textLines = text.split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(csvLines.mid(0, 6).filter(QRegularExpression("^# ")).size(), 6);
-    EXPECT_EQ(textLines.mid(0, 7).filter(QRegularExpression("^\\* ")).size(), 7);
+    EXPECT_EQ(csvLines.mid(0, 7).filter(QRegularExpression("^# ")).size(), 7);
+    EXPECT_EQ(textLines.mid(0, 8).filter(QRegularExpression("^\\* ")).size(), 8);
     for (const QString& expected :
          {QStringLiteral("Fecha: 2026-12-17T08:30:05.250Z"),
           QStringLiteral("Perfil de micrófono: miniDSP UMIK-1 (USB)"),
           QStringLiteral("Entrada: alsa_input.usb-miniDSP_UMIK-1-00.mono-fallback, canal 1"),
-          QStringLiteral("Frecuencia de muestreo: 48000 Hz")}) {
+          QStringLiteral("Frecuencia de muestreo: 48000 Hz"), QStringLiteral("Monitor: Ambos")}) {
         EXPECT_TRUE(csv.contains("# " + expected)) << expected.toStdString();
         EXPECT_TRUE(text.contains("* " + expected)) << expected.toStdString();
     }
-    EXPECT_EQ(csvLines.at(6), "Hz,dB");
-    EXPECT_EQ(csvLines.at(7), "21.11,-60.00");
-    EXPECT_EQ(textLines.at(7), "21.11 -60.00");
-    EXPECT_EQ(csvLines.size(), 6 + 1 + 64);
+    EXPECT_EQ(csvLines.at(7), "Hz,dB");
+    EXPECT_EQ(csvLines.at(8), "21.11,-60.00");
+    EXPECT_EQ(textLines.at(8), "21.11 -60.00");
+    EXPECT_EQ(csvLines.size(), 7 + 1 + 64);
 }
 
 TEST(RoomMeasurementFileTest, FileNamesComeFromTheLabel)
@@ -157,8 +169,9 @@ TEST(RoomMeasurementFileTest, TheStudioProfile)
 {
     const RoomMeasurement measurement = sampleMeasurement();
     const QJsonObject profile = MeasurementExport::studioProfile(measurement);
-    EXPECT_EQ(profile.keys(), (QStringList{"bands", "id", "inputDevice", "kind", "measuredAt", "micProfile", "name",
-                                           "sampleRate", "version"}));
+    EXPECT_EQ(profile.keys(), (QStringList{"bands", "id", "inputDevice", "kind", "measuredAt", "micProfile", "monitor",
+                                           "name", "sampleRate", "version"}));
+    EXPECT_EQ(profile.value("monitor").toString(), "both");
     EXPECT_EQ(profile.value("name").toString(), measurement.label);
     // The id: the measurement's time and its bands, the same when sent again.
     const QString id = profile.value("id").toString();

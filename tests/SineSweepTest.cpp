@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace {
 
@@ -77,36 +76,6 @@ TEST(SineSweepTest, RefusesDurationsOutsideTheFrameRange)
         EXPECT_FALSE(SineSweep::generate(duration, rate)) << duration << " s at " << rate;
     EXPECT_EQ(SineSweep::generate(0, 48000)->frameLength(), 0u);
     EXPECT_EQ(SineSweep::generate(0.5, 100)->frameLength(), 50u);
-}
-
-TEST(SineSweepTest, PeaksHoldTheHighestLevelPerBand)
-{
-    SineSweep::Peaks peaks;
-    EXPECT_EQ(peaks.values(), BandLayout::filled(-120.0f));
-    BandLayout::Levels first = BandLayout::filled(-50.0f);
-    first[3] = -10.0f;
-    peaks.update(first);
-    peaks.update(BandLayout::filled(-30.0f));
-    const float shorter[] = {0.0f};
-    peaks.update(shorter);
-    const BandLayout::Levels held = peaks.values();
-    EXPECT_EQ(held[0], 0.0f);
-    EXPECT_EQ(held[3], -10.0f);
-    EXPECT_EQ(held[4], -30.0f);
-}
-
-TEST(SineSweepTest, PeaksTakeUpdatesFromSeveralThreads)
-{
-    SineSweep::Peaks peaks;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&peaks, t] {
-            for (int i = 0; i < 1000; ++i)
-                peaks.update(BandLayout::filled(static_cast<float>(-100 + t * 10 + i % 7)));
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(peaks.values(), BandLayout::filled(-64.0f));
 }
 
 // A stand-in for the sweep's own analysis: any shape will do.

@@ -54,6 +54,13 @@ struct RoomSweepQmlType {
     QML_UNCREATABLE("made by the audio service")
 };
 
+struct MonitorArrivalsQmlType {
+    Q_GADGET
+    QML_FOREIGN(MonitorArrivals)
+    QML_NAMED_ELEMENT(MonitorArrivals)
+    QML_UNCREATABLE("made by the room's sweep")
+};
+
 struct StudioServiceQmlType {
     Q_GADGET
     QML_FOREIGN(StudioService)

@@ -40,15 +40,24 @@ struct Biquad {
         return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
     }
 
+    // The filter's memory of the last two inputs and outputs, kept by a
+    // caller that filters a stream block by block.
+    struct State {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+    double step(double x, State& state) const
+    {
+        const double y = b0 * x + b1 * state.x1 + b2 * state.x2 - a1 * state.y1 - a2 * state.y2;
+        state = {x, state.x1, y, state.y1};
+        return y;
+    }
+
     std::vector<float> filter(const std::vector<float>& input) const
     {
         std::vector<float> output(input.size());
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (std::size_t n = 0; n < input.size(); ++n) {
-            const double y = b0 * input[n] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1, x1 = input[n], y2 = y1, y1 = y;
-            output[n] = static_cast<float>(y);
-        }
+        State state;
+        for (std::size_t n = 0; n < input.size(); ++n)
+            output[n] = static_cast<float>(step(input[n], state));
         return output;
     }
     double magnitudeDb(double frequency, double rate) const

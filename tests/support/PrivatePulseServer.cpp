@@ -9,7 +9,10 @@
 #include <csignal>
 #include <vector>
 
-PrivatePulseServer::PrivatePulseServer() = default;
+PrivatePulseServer::PrivatePulseServer(Input input)
+    : input_(input)
+{
+}
 
 PrivatePulseServer::~PrivatePulseServer()
 {
@@ -37,8 +40,13 @@ bool PrivatePulseServer::start(QString* error)
                  "load-module module-null-sink sink_name=testsink norewinds=1 format=float32le rate=48000 "
                  "channels=2\n"
                  "load-module module-remap-source master=testsink.monitor source_name=testmic\n"
-                 "set-default-sink testsink\n"
-                 "set-default-source testmic\n");
+                 "set-default-sink testsink\n");
+    if (input_ == Input::room)
+        script.write("load-module module-null-sink sink_name=roomsink norewinds=1 format=float32le rate=48000 "
+                     "channels=1\n"
+                     "load-module module-remap-source master=roomsink.monitor source_name=roommic\n");
+    const QString microphone = input_ == Input::room ? QStringLiteral("roommic") : QStringLiteral("testmic");
+    script.write("set-default-source " + microphone.toUtf8() + "\n");
     script.close();
 
     daemon_.setProgram(QStringLiteral("pulseaudio"));
@@ -53,8 +61,7 @@ bool PrivatePulseServer::start(QString* error)
         return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")})
-                .contains(QStringLiteral("testmic")))
+        if (pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")}).contains(microphone))
             return true;
         if (daemon_.state() == QProcess::NotRunning)
             break;
@@ -62,7 +69,7 @@ bool PrivatePulseServer::start(QString* error)
     }
     QFile log(dir_.filePath(QStringLiteral("pa.log")));
     log.open(QIODevice::ReadOnly);
-    *error = QStringLiteral("pulseaudio never offered testmic: ") + QString::fromUtf8(log.readAll());
+    *error = "pulseaudio never offered " + microphone + ": " + QString::fromUtf8(log.readAll());
     return false;
 }
 

@@ -9,9 +9,16 @@
 // played comes back on the microphone bit for bit at 48 kHz. The daemon is
 // this process's child, reached only through its own socket, and is killed
 // by its pid when the object goes.
+//
+// With Input::room the server also has a mono null sink "roomsink", whose
+// monitor, remapped as "roommic", is the default input instead: a
+// SimulatedRoom plays into it what a microphone in a room would hear of
+// testsink.
 class PrivatePulseServer {
 public:
-    PrivatePulseServer();
+    enum class Input { sinkMonitor, room };
+
+    explicit PrivatePulseServer(Input input = Input::sinkMonitor);
     ~PrivatePulseServer();
 
     // Starts the daemon and points this process's clients at it (PULSE_SERVER,
@@ -26,6 +33,7 @@ public:
     bool play(const std::vector<float>& samples, int channels = 1, const QString& sink = QStringLiteral("testsink"));
 
 private:
+    Input input_;
     QTemporaryDir dir_;
     QProcess daemon_;
     QProcess player_;

@@ -17,6 +17,7 @@ inline RoomMeasurement sampleMeasurement(const QString& label = QStringLiteral("
         QStringLiteral("alsa_input.usb-miniDSP_UMIK-1-00.mono-fallback"),
         0,
         48000.0,
+        Monitor::Both,
         {}};
     for (int k = 0; k < BandLayout::bandCount; ++k)
         measurement.points.push_back({BandLayout::centre(k), static_cast<float>(7.3 * std::sin(k * 0.7) - 0.004 * k)});

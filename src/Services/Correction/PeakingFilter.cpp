@@ -23,6 +23,21 @@ double BiquadSection::magnitudeDb(double frequency, double sampleRate) const
     return 20 * std::log10(std::abs((b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2)));
 }
 
+double SquaredMagnitude::phi(double frequency, double sampleRate)
+{
+    const double half = std::sin(std::numbers::pi * frequency / sampleRate);
+    return half * half;
+}
+
+SquaredMagnitude BiquadSection::squaredMagnitude() const
+{
+    // |b0 + b1 z⁻¹ + b2 z⁻²|² on the unit circle, with cos ω = 1 − 2φ.
+    const double bSum = b0 + b1 + b2;
+    const double aSum = 1 + a1 + a2;
+    return {bSum * bSum, -4 * (b0 * b1 + 4 * b0 * b2 + b1 * b2), 16 * b0 * b2,
+            aSum * aSum, -4 * (a1 + 4 * a2 + a1 * a2),           16 * a2};
+}
+
 std::vector<double> correctionResponseDb(const std::vector<PeakingFilter>& filters,
                                          const std::vector<double>& frequencies, double sampleRate)
 {

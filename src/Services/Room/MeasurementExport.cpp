@@ -25,6 +25,7 @@ QByteArray header(const RoomMeasurement& measurement, const char* mark)
             .arg(measurement.inputDevice.isEmpty() ? QStringLiteral("predeterminada") : measurement.inputDevice)
             .arg(measurement.inputChannel + 1),
         QStringLiteral("Frecuencia de muestreo: %1 Hz").arg(measurement.sampleRate, 0, 'f', 0),
+        QStringLiteral("Monitor: ") + Monitors::name(measurement.monitor),
     };
     QByteArray text;
     for (const QString& line : lines)
@@ -105,6 +106,7 @@ QJsonObject studioProfile(const RoomMeasurement& measurement)
         {QStringLiteral("micProfile"), measurement.micProfile},
         {QStringLiteral("inputDevice"), measurement.inputDevice},
         {QStringLiteral("sampleRate"), measurement.sampleRate},
+        {QStringLiteral("monitor"), Monitors::key(measurement.monitor)},
         {QStringLiteral("bands"), bands},
     };
 }

@@ -105,12 +105,13 @@ void MeasurementHistory::keepSweep()
     }
     const QDateTime now = clock_().toUTC();
     RoomMeasurement measurement{
-        RoomMeasurementFile::defaultLabel(now.toLocalTime()),
+        RoomMeasurementFile::defaultLabel(now.toLocalTime(), sweep_.measuredMonitor()),
         now,
         microphone_.measuredProfile(),
         microphone_.device(),
         microphone_.channel(),
         sweep_.sampleRate(),
+        sweep_.measuredMonitor(),
         sweep_.curve()};
     const RoomMeasurementStore::Saved saved = store_.save(measurement);
     shown_ = std::move(measurement);
@@ -122,8 +123,21 @@ void MeasurementHistory::keepSweep()
     emit sendStateChanged();
     if (!saved.error) {
         emit historyChanged();
+        compareWithTheOtherMonitor();
         followHistory();
     }
+}
+
+void MeasurementHistory::compareWithTheOtherMonitor()
+{
+    if (shown_->monitor == Monitor::Both)
+        return;
+    const Monitor other = shown_->monitor == Monitor::Left ? Monitor::Right : Monitor::Left;
+    for (const RoomMeasurementStore::Entry& entry : store_.entries()) // newest first
+        if (entry.measurement.monitor == other) {
+            comparisonId_ = entry.id;
+            return;
+        }
 }
 
 const RoomMeasurement* MeasurementHistory::measurementFor(const QString& id) const

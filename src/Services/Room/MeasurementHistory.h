@@ -19,7 +19,8 @@ class StudioService;
 
 // The room's measurements: every completed sweep is kept in the history with
 // what it was measured with; one is shown, another may be drawn behind it
-// for comparison; they are renamed, deleted, exported and sent to the studio.
+// for comparison (after a sweep of one monitor, the other one's latest);
+// they are renamed, deleted, exported and sent to the studio.
 //
 // Observable properties change on the main thread only.
 class MeasurementHistory : public QObject {
@@ -121,6 +122,8 @@ signals:
 
 private:
     void keepSweep();
+    // A sweep of one monitor is drawn over the other one's latest.
+    void compareWithTheOtherMonitor();
     const RoomMeasurement* measurementFor(const QString& id) const;
     // After the history changed: the shown and compared ones follow it.
     void followHistory();

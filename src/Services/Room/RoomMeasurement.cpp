@@ -40,7 +40,11 @@ std::variant<std::vector<SineSweep::CurvePoint>, QString> pointsFrom(const QJson
 
 } // namespace
 
-QString defaultLabel(const QDateTime& time) { return time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+QString defaultLabel(const QDateTime& time, Monitor monitor)
+{
+    const QString when = time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return monitor == Monitor::Both ? when : Monitors::name(monitor) + QStringLiteral(" · ") + when;
+}
 
 QByteArray toJson(const RoomMeasurement& measurement, qint64 savedOrder)
 {
@@ -56,6 +60,7 @@ QByteArray toJson(const RoomMeasurement& measurement, qint64 savedOrder)
         {QStringLiteral("inputDevice"), measurement.inputDevice},
         {QStringLiteral("inputChannel"), measurement.inputChannel},
         {QStringLiteral("sampleRate"), measurement.sampleRate},
+        {QStringLiteral("monitor"), Monitors::key(measurement.monitor)},
         {QStringLiteral("points"), points},
     };
     if (savedOrder > 0)
@@ -87,6 +92,10 @@ Read fromJson(const QByteArray& bytes, qint64* savedOrder)
     if (!isFiniteNumber(rate) || rate.toDouble() < 0 || !isFiniteNumber(channel) || channel.toDouble() < 0 ||
         channel.toDouble() != std::trunc(channel.toDouble()) || channel.toDouble() > 1024)
         return QStringLiteral("no valid sampleRate or inputChannel");
+    const QJsonValue monitor = object.value(QStringLiteral("monitor"));
+    const std::optional<Monitor> played = monitor.isUndefined() ? Monitor::Both : Monitors::fromKey(monitor.toString());
+    if (!played)
+        return QStringLiteral("no valid monitor");
     auto points = pointsFrom(object.value(QStringLiteral("points")));
     if (const auto* why = std::get_if<QString>(&points))
         return *why;
@@ -98,6 +107,7 @@ Read fromJson(const QByteArray& bytes, qint64* savedOrder)
     measurement.inputDevice = object.value(QStringLiteral("inputDevice")).toString();
     measurement.inputChannel = channel.toInt();
     measurement.sampleRate = rate.toDouble();
+    measurement.monitor = *played;
     if (savedOrder)
         *savedOrder = std::max<qint64>(0, object.value(QStringLiteral("savedOrder")).toInteger());
     return measurement;

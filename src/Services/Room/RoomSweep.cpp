@@ -4,12 +4,12 @@
 #include "Platform/ObservableValue.h"
 #include "Platform/Scheduler.h"
 #include "Services/Engine/EngineLease.h"
-#include "Services/Meters/SpectrumAnalyzer.h"
 #include "Services/Microphone/MeasurementMicrophone.h"
 #include "Services/Room/ImpulseResponseFile.h"
 #include "Services/Room/ResponseCurveView.h"
 #include "Services/Room/SweepAnalysis.h"
 #include "Services/Room/SweepRecording.h"
+#include "Services/Room/TimingReference.h"
 
 #include <QUuid>
 
@@ -26,18 +26,21 @@ const QString failedPrefix = QStringLiteral("Error en barrido: ");
 struct RoomSweep::Run {
     QUuid id;
     CaptureChoice capture; // the microphone it listens through
-    PcmBuffer buffer;
+    Monitor monitor = Monitor::Both;
+    PcmBuffer buffer; // as played: the timing reference first for one monitor
     std::function<void()> completion;
     std::unique_ptr<AudioPlayer> player;
     bool playerAttached = false;
-    std::shared_ptr<SineSweep::Peaks> peaks = std::make_shared<SineSweep::Peaks>();
-    std::shared_ptr<SweepAnalysis::OverlappingWindows> windows = std::make_shared<SweepAnalysis::OverlappingWindows>();
-    // The tap's own, used on the audio thread only: the tap never reaches into this object.
-    std::shared_ptr<SpectrumAnalyzer> analyzer = std::make_shared<SpectrumAnalyzer>();
     std::shared_ptr<SweepRecording> recording;
     double inputRate = 0;
     double duration = 0;
     std::shared_ptr<RepeatingTimer> progress;
+};
+
+struct RoomSweep::Analysis {
+    BandLayout::Levels peaks;
+    RoomImpulseAnalysis::Result impulse;
+    std::optional<MonitorTiming> timing; // for one monitor, when the reference and the sweep were both heard
 };
 
 RoomSweep::RoomSweep(Sources sources, QObject* parent)
@@ -73,6 +76,12 @@ QVariantList RoomSweep::fineResponseCurveForView() const
                               fineSmoothing_);
     return ::curveForView(
         impulse_.fineResponses[static_cast<std::size_t>(at - RoomImpulseAnalysis::smoothings.begin())]);
+}
+
+void RoomSweep::setMonitorKey(const QString& key)
+{
+    if (const std::optional<Monitor> monitor = Monitors::fromKey(key))
+        assignObservable(*this, monitor_, *monitor, &RoomSweep::monitorChanged);
 }
 
 void RoomSweep::setFineResponseSmoothing(int fraction)
@@ -126,6 +135,7 @@ void RoomSweep::run(std::function<void()> completion)
     auto run = std::make_shared<Run>();
     run->id = QUuid::createUuid();
     run->capture = microphone_.capture();
+    run->monitor = monitor_;
     lease_.takeForSweep(run->id);
     setCurve({});
     setProgress(0);
@@ -135,6 +145,8 @@ void RoomSweep::run(std::function<void()> completion)
 
     std::optional<PcmBuffer> buffer =
         SineSweep::generate(SineSweep::measurementDuration, SineSweep::measurementSampleRate);
+    if (buffer && run->monitor != Monitor::Both)
+        buffer = TimingReference::stream(*buffer, run->monitor);
     if (!buffer) {
         lease_.setError(notGenerated);
         completion();
@@ -206,18 +218,10 @@ std::optional<AudioEngine::Outcome> RoomSweep::startEngine(Run& run)
     if (!held.isSweep(run.id))
         return std::nullopt;
     held.useInput(AudioInput::Microphone, run.capture); // a live start may have chosen another since
-    // Peaks are held from the uncompensated bands of overlapping windows, so
-    // that where the blocks fall relative to the sweep does not move them.
     held.removeTap();
-    held.installTap(run.id, [analyzer = run.analyzer, peaks = run.peaks, windows = run.windows,
-                             recording = run.recording](const AudioBlock& block) {
-        if (!block.samples)
-            return;
-        recording->add(block.samples, block.frames);
-        windows->add(block.samples, block.frames, [&](const float* window) {
-            const float rate = static_cast<float>(block.sampleRate);
-            peaks->update(analyzer->computeBands(window, SweepAnalysis::windowFrames, rate).bands);
-        });
+    held.installTap(run.id, [recording = run.recording](const AudioBlock& block) {
+        if (block.samples)
+            recording->add(block.samples, block.frames);
     });
     run.player->connect(run.buffer.format);
     run.playerAttached = true;
@@ -243,7 +247,6 @@ void RoomSweep::reportProgress(Run& run, double start)
 
 void RoomSweep::finish(const std::shared_ptr<Run>& run)
 {
-    const BandLayout::Levels peaks = run->peaks->values();
     releasePlayer(*run, /*stop=*/true);
     // A stop, a newer sweep or a live start may have replaced this tap.
     EngineLease::Held(lease_).removeTapOf(run->id);
@@ -255,24 +258,43 @@ void RoomSweep::finish(const std::shared_ptr<Run>& run)
     lease_.setRecording(false);
     // Nothing is kept before the recording shows that the sweep was heard:
     // the sweep lasts until its recording is analysed, off the main thread.
-    tasks_.run([this, run, peaks, samples = run->recording ? run->recording->take() : std::vector<float>()] {
-        RoomImpulseAnalysis::Result result = analyser_.analyse(samples, run->inputRate);
-        scheduler_.post(this, [this, run, peaks, result = std::move(result)]() mutable {
-            publish(run, peaks, std::move(result));
+    tasks_.run([this, run, samples = run->recording ? run->recording->take() : std::vector<float>()]() mutable {
+        Analysis analysis = analyse(*run, std::move(samples));
+        scheduler_.post(this, [this, run, analysis = std::move(analysis)]() mutable {
+            publish(run, std::move(analysis));
         });
     });
 }
 
-void RoomSweep::publish(const std::shared_ptr<Run>& run, const BandLayout::Levels& peaks,
-                        RoomImpulseAnalysis::Result result)
+RoomSweep::Analysis RoomSweep::analyse(const Run& run, std::vector<float> recording)
+{
+    // Peaks are held from the uncompensated bands of overlapping windows, so
+    // that where the blocks fell relative to the sweep does not move them.
+    // For one monitor, the timing reference ahead of the sweep is left out.
+    const std::span<const float> all(recording);
+    const std::size_t lead =
+        run.monitor == Monitor::Both ? 0 : std::min(TimingReference::leadFrames(run.inputRate), all.size());
+    const std::span<const float> measured = all.subspan(lead);
+    Analysis analysis{SweepAnalysis::peaksOf(measured, run.inputRate), analyser_.analyse(measured, run.inputRate),
+                      std::nullopt};
+    if (lead > 0 && analysis.impulse.response)
+        analysis.timing = TimingReference::timing(all.first(lead), *analysis.impulse.response);
+    return analysis;
+}
+
+void RoomSweep::publish(const std::shared_ptr<Run>& run, Analysis analysis)
 {
     if (lease_.isSweep(run->id)) {
-        if (result.voidsSweep) {
-            setRefusal(result.error);
+        if (analysis.impulse.voidsSweep) {
+            setRefusal(analysis.impulse.error);
         } else {
             sampleRate_ = run->inputRate;
-            setImpulse(std::move(result));
-            setCurve(SineSweep::buildCurve(peaks, SweepAnalysis::referencePeaks(run->inputRate), microphone_.curve()));
+            measuredMonitor_ = run->monitor;
+            if (analysis.timing)
+                arrivals_.record(run->monitor, *analysis.timing);
+            setImpulse(std::move(analysis.impulse));
+            setCurve(SineSweep::buildCurve(analysis.peaks, SweepAnalysis::referencePeaks(run->inputRate),
+                                           microphone_.curve()));
         }
     }
     end(run);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/AudioEngine.h"
+#include "Services/Monitors/Monitor.h"
+#include "Services/Monitors/MonitorArrivals.h"
 #include "Services/Room/FineResponse.h"
 #include "Services/Room/RoomImpulseAnalysis.h"
 #include "Services/Room/SineSweep.h"
@@ -18,10 +20,12 @@ class EngineLease;
 class MeasurementMicrophone;
 class Scheduler;
 
-// The room's sine sweep: played through the output while the measurement
-// microphone records it and the room's tail, then analysed off the main
-// thread into the band curve (corrected by the microphone's profile) and the
-// room's impulse response with its reverberation time and fine response.
+// The room's sine sweep: played through both monitors or one of them while
+// the measurement microphone records it and the room's tail, then analysed
+// off the main thread into the band curve (corrected by the microphone's
+// profile) and the room's impulse response with its reverberation time and
+// fine response. A sweep of one monitor also times its direct sound against
+// the timing reference played first (TimingReference.h).
 // It takes the engine from live monitoring; a live start or a stop drops it.
 //
 // Observable properties change on the main thread only.
@@ -45,6 +49,9 @@ class RoomSweep : public QObject {
     // The fine response's smoothing as the octave's fraction: 3, 6 or 12.
     Q_PROPERTY(int fineResponseSmoothing READ fineResponseSmoothing WRITE setFineResponseSmoothing NOTIFY
                    fineResponseCurveChanged)
+    // What the next sweep plays through: "both", "left" or "right"; others are ignored.
+    Q_PROPERTY(QString monitor READ monitorKey WRITE setMonitorKey NOTIFY monitorChanged)
+    Q_PROPERTY(MonitorArrivals* arrivals READ arrivals CONSTANT)
 
 public:
     struct Sources {
@@ -68,6 +75,11 @@ public:
     QString refusal() const { return refusal_; }
     // The input's rate during the sweep that measured the curve; 0 before one.
     double sampleRate() const { return sampleRate_; }
+    // What the sweep that measured the curve played through.
+    Monitor measuredMonitor() const { return measuredMonitor_; }
+    QString monitorKey() const { return Monitors::key(monitor_); }
+    void setMonitorKey(const QString& key);
+    MonitorArrivals* arrivals() { return &arrivals_; }
     const RoomImpulseAnalysis::Result& impulse() const { return impulse_; }
     bool hasImpulseResponse() const { return impulse_.response.has_value(); }
     QString impulseResponseError() const { return impulse_.error; }
@@ -97,6 +109,7 @@ signals:
     void refusalChanged();
     void impulseResponseChanged();
     void fineResponseCurveChanged();
+    void monitorChanged();
 
 private:
     // One sweep: its identity and what its capture task, its timers and its
@@ -110,9 +123,12 @@ private:
     std::optional<AudioEngine::Outcome> startEngine(Run& run);
     void reportProgress(Run& run, double start);
     void finish(const std::shared_ptr<Run>& run);
-    // The recording's verdict, on the main thread: the band curve and the
-    // room's figures, or why there are none.
-    void publish(const std::shared_ptr<Run>& run, const BandLayout::Levels& peaks, RoomImpulseAnalysis::Result result);
+    // What the recording tells, worked out off the main thread.
+    struct Analysis;
+    Analysis analyse(const Run& run, std::vector<float> recording);
+    // The recording's verdict, on the main thread: the band curve, the
+    // room's figures and the monitor's timing, or why there are none.
+    void publish(const std::shared_ptr<Run>& run, Analysis analysis);
     void fail(const std::shared_ptr<Run>& run, const QString& error);
     void end(const std::shared_ptr<Run>& run);
     // Ends the progress loop and detaches the player, stopping it first if asked.
@@ -133,6 +149,9 @@ private:
     bool isRunning_ = false;
     QString refusal_;
     double sampleRate_ = 0;
+    Monitor monitor_ = Monitor::Both;
+    Monitor measuredMonitor_ = Monitor::Both;
+    MonitorArrivals arrivals_;
     RoomImpulseAnalysis::Result impulse_;
     RoomImpulseAnalysis::Analyser analyser_; // used by background jobs; keeps the sweep's inverse filter
     FineResponse::Smoothing fineSmoothing_ = FineResponse::Smoothing::SixthOctave;

@@ -33,20 +33,6 @@ std::optional<PcmBuffer> generate(double durationSeconds, double sampleRate)
     return buffer;
 }
 
-void Peaks::update(std::span<const float> levels)
-{
-    std::lock_guard guard(lock_);
-    const std::size_t count = std::min(levels.size(), values_.size());
-    for (std::size_t i = 0; i < count; ++i)
-        values_[i] = std::max(values_[i], levels[i]);
-}
-
-BandLayout::Levels Peaks::values() const
-{
-    std::lock_guard guard(lock_);
-    return values_;
-}
-
 std::vector<CurvePoint> buildCurve(const BandLayout::Levels& peaks, const BandLayout::Levels& reference,
                                    std::span<const float> compensation)
 {

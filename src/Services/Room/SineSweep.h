@@ -3,7 +3,6 @@
 #include "Platform/AudioTypes.h"
 #include "Services/Meters/BandLayout.h"
 
-#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -23,18 +22,6 @@ inline constexpr float curveCeiling = 24.0f;
 // at each end. None when duration × rate is not a finite value in [0, 2^32)
 // or the rate is not positive.
 std::optional<PcmBuffer> generate(double durationSeconds, double sampleRate);
-
-// The highest level each band reached, shared by the tap thread and the sweep.
-class Peaks {
-public:
-    Peaks() { values_.fill(-120.0f); }
-    void update(std::span<const float> levels);
-    BandLayout::Levels values() const;
-
-private:
-    mutable std::mutex lock_;
-    BandLayout::Levels values_;
-};
 
 struct CurvePoint {
     float freq = 0; // band centre, Hz

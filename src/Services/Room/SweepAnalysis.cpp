@@ -11,25 +11,28 @@ namespace {
 
 BandLayout::Levels analyseSweep(double sampleRate)
 {
-    BandLayout::Levels peaks = BandLayout::filled(SpectrumAnalyzer::bandStartLevel);
-    const std::optional<PcmBuffer> sweep = SineSweep::generate(SineSweep::measurementDuration, sampleRate);
+    std::optional<PcmBuffer> sweep = SineSweep::generate(SineSweep::measurementDuration, sampleRate);
     if (!sweep)
-        return peaks;
+        return BandLayout::filled(SpectrumAnalyzer::bandStartLevel);
+    sweep->samples.resize(sweep->samples.size() + windowFrames, 0.0f); // the recording goes on past the sweep's end
+    return peaksOf(sweep->samples, sampleRate);
+}
+
+} // namespace
+
+BandLayout::Levels peaksOf(std::span<const float> recording, double sampleRate)
+{
+    BandLayout::Levels peaks = BandLayout::filled(SpectrumAnalyzer::bandStartLevel);
     SpectrumAnalyzer analyzer;
     OverlappingWindows windows;
-    const auto hold = [&](const float* window) {
+    windows.add(recording.data(), recording.size(), [&](const float* window) {
         const SpectrumAnalyzer::Result result =
             analyzer.computeBands(window, windowFrames, static_cast<float>(sampleRate));
         for (int k = 0; k < BandLayout::bandCount; ++k)
             peaks[k] = std::max(peaks[k], result.bands[k]);
-    };
-    windows.add(sweep->samples.data(), sweep->samples.size(), hold);
-    const std::vector<float> tail(windowFrames, 0.0f); // the recording goes on past the sweep's end
-    windows.add(tail.data(), tail.size(), hold);
+    });
     return peaks;
 }
-
-} // namespace
 
 const BandLayout::Levels& referencePeaks(double sampleRate)
 {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <vector>
 
 // How the sweep is analysed: overlapping windows over the recording, read
@@ -49,6 +50,10 @@ private:
     std::vector<float> buffer_;
     std::size_t filled_ = 0;
 };
+
+// The highest level each band reaches over `recording`, from the
+// uncompensated bands of its overlapping windows.
+BandLayout::Levels peaksOf(std::span<const float> recording, double sampleRate);
 
 // The highest level each band of the measurement sweep reaches at
 // `sampleRate`, analysed as a recording of it is. Computed once per rate and

@@ -1,6 +1,7 @@
 #include "Views/Room/Room.h"
 
 #include "Services/Microphone/MicCompensation.h"
+#include "Services/Monitors/Monitor.h"
 #include "Views/Components/VornTheme.h"
 
 #include <QVariantMap>
@@ -79,6 +80,15 @@ QVariantList responseChartOptions()
                         {QStringLiteral("label"), QStringLiteral("64 bandas")}},
             QVariantMap{{QStringLiteral("value"), QStringLiteral("fine")},
                         {QStringLiteral("label"), QStringLiteral("Curva fina")}}};
+}
+
+QVariantList monitorOptions()
+{
+    QVariantList options;
+    for (const Monitor monitor : Monitors::all)
+        options.append(
+            QVariantMap{{QStringLiteral("value"), Monitors::key(monitor)}, {QStringLiteral("label"), Monitors::name(monitor)}});
+    return options;
 }
 
 QVariantList fineSmoothingOptions()

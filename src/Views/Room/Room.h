@@ -46,6 +46,8 @@ bool canRemoveProfile(const QString& profile, bool isStored);
 QVariantList weightingOptions();
 // What the response card draws, {value, label} each: "bars" the 64 bands, "fine" the fine curve.
 QVariantList responseChartOptions();
+// What a sweep plays through, {value, label} each: "both" "Ambos", "left" "Izquierdo", "right" "Derecho".
+QVariantList monitorOptions();
 // The fine curve's smoothings, {value, label} each: 3, 6 and 12 for "1/3 oct" … "1/12 oct".
 QVariantList fineSmoothingOptions();
 // The reading's text, or "—" before the first reading.

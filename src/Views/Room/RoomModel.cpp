@@ -53,6 +53,8 @@ QVariantList RoomModel::responseChartOptions() { return RoomView::responseChartO
 
 QVariantList RoomModel::fineSmoothingOptions() { return RoomView::fineSmoothingOptions(); }
 
+QVariantList RoomModel::monitorOptions() { return RoomView::monitorOptions(); }
+
 QString RoomModel::soundLevelFigure() const
 {
     const LiveSoundLevel& level = *services_.audio.soundLevel();

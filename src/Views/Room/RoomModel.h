@@ -32,6 +32,7 @@ class RoomModel : public QObject {
     Q_PROPERTY(QVariantList weightingOptions READ weightingOptions CONSTANT)
     Q_PROPERTY(QVariantList responseChartOptions READ responseChartOptions CONSTANT)
     Q_PROPERTY(QVariantList fineSmoothingOptions READ fineSmoothingOptions CONSTANT)
+    Q_PROPERTY(QVariantList monitorOptions READ monitorOptions CONSTANT)
     Q_PROPERTY(QString soundLevelFigure READ soundLevelFigure NOTIFY soundLevelChanged)
     Q_PROPERTY(QString leqFigure READ leqFigure NOTIFY soundLevelChanged)
     Q_PROPERTY(bool canMeasureOffset READ canMeasureOffset NOTIFY soundLevelChanged)
@@ -58,6 +59,7 @@ public:
     static QVariantList weightingOptions();
     static QVariantList responseChartOptions();
     static QVariantList fineSmoothingOptions();
+    static QVariantList monitorOptions();
     QString soundLevelFigure() const;
     QString leqFigure() const;
     bool canMeasureOffset() const;

@@ -40,6 +40,19 @@ VornScreen {
         enabled: !view.sweep.isRunning
         onAction: view.room.startSweep()
     }
+    VornSegmentedToggle {
+        id: monitorChoice
+        objectName: "monitorToggle"
+        Layout.fillWidth: true
+        options: view.room.monitorOptions
+        accessibilityLabel: "Monitor del barrido"
+        onChange: value => view.sweep.monitor = value
+        Binding {
+            target: monitorChoice
+            property: "selection"
+            value: view.sweep.monitor
+        }
+    }
 
     ColumnLayout {
         objectName: "sweepProgress"
@@ -188,7 +201,49 @@ VornScreen {
                     Accessible.name: summary
                 }
             }
+            // Which bars are which, when another measurement is drawn behind them.
+            Flow {
+                objectName: "comparisonLegend"
+                Layout.fillWidth: true
+                visible: !responseCard.showsFine && view.measurements.comparisonId !== ""
+                spacing: 12
+                Row {
+                    spacing: 6
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 10
+                        height: 10
+                        color: VornTheme.success
+                    }
+                    VornText {
+                        text: view.measurements.shownLabel
+                        size: 11
+                    }
+                }
+                Row {
+                    spacing: 6
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 10
+                        height: 10
+                        color: "transparent"
+                        border.color: VornTheme.withOpacity(VornTheme.ink, 0.7)
+                        border.width: 1
+                    }
+                    VornText {
+                        text: "Comparada: " + view.measurements.comparisonLabel
+                        size: 11
+                        color: VornTheme.inkMuted
+                    }
+                }
+            }
         }
+    }
+
+    MonitorsCard {
+        objectName: "monitorsCard"
+        Layout.fillWidth: true
+        sweep: view.sweep
     }
 
     ReverberationTimeCard {
