@@ -1,6 +1,7 @@
 // The sound level meter on signals made here: its A and C weighting against
-// the table of IEC 61672-1, measured with steady sines; the Fast time
-// weighting's rise and fall; Leq; silence and samples that are not numbers.
+// the table of IEC 61672-1, measured with steady sines; the Fast and Slow
+// time weightings' rise and fall and their tone-burst responses; Leq; silence
+// and samples that are not numbers.
 
 #include "Services/Meters/SoundLevelMeter.h"
 
@@ -105,6 +106,54 @@ TEST(SoundLevelMeterTest, FastLevelRisesAndFallsWithA125MillisecondTimeConstant)
     const double early = meter.fastDbfs();
     feed(meter, silence(0.5, rate), rate);
     EXPECT_NEAR((early - meter.fastDbfs()) / 0.5, 34.74, 0.1);
+}
+
+TEST(SoundLevelMeterTest, SlowLevelRisesAndFallsWithAOneSecondTimeConstant)
+{
+    SoundLevelMeter meter;
+    feed(meter, tone(1000.0, -20.0, SoundLevelMeter::slowTimeConstant, rate), rate);
+    EXPECT_NEAR(meter.slowDbfs(), -20.0 + 10 * std::log10(1 - std::exp(-1.0)), 0.05);
+    EXPECT_NEAR(meter.fastDbfs(), -20.0, 0.05) << "Fast has long settled";
+    feed(meter, tone(1000.0, -20.0, 6.0, rate), rate);
+    EXPECT_NEAR(meter.slowDbfs(), -20.0, 0.05);
+    EXPECT_NEAR(meter.reading().slowDbfs, meter.slowDbfs(), 1e-12);
+
+    // Falling, the level drops 10 log10(e) / 1 s = 4.34 dB a second.
+    feed(meter, silence(0.5, rate), rate);
+    const double early = meter.slowDbfs();
+    feed(meter, silence(2.0, rate), rate);
+    EXPECT_NEAR((early - meter.slowDbfs()) / 2.0, 4.343, 0.01);
+
+    meter.reset();
+    EXPECT_EQ(meter.slowDbfs(), minusInfinity);
+}
+
+// IEC 61672-1's reference tone-burst responses: the highest time-weighted
+// level of a 4 kHz burst that starts from silence, relative to the steady
+// tone's level.
+TEST(SoundLevelMeterTest, ToneBurstsReadAsTheStandardsTimeWeightingsSay)
+{
+    const struct {
+        bool slow;
+        double seconds;
+        double relativeDb;
+        double tolerance; // ours; the standard's class 1 limits are wider
+    } bursts[] = {
+        {false, 1.0, 0.0, 0.1}, {false, 0.5, -0.1, 0.1}, {false, 0.2, -1.0, 0.1}, {false, 0.002, -18.0, 0.3},
+        {true, 1.0, -2.0, 0.1}, {true, 0.5, -4.1, 0.1},  {true, 0.2, -7.4, 0.1},  {true, 0.002, -27.0, 0.3},
+    };
+    const auto level = [](const SoundLevelMeter& meter, bool slow) {
+        return slow ? meter.slowDbfs() : meter.fastDbfs();
+    };
+    SoundLevelMeter steady(FrequencyWeighting::C);
+    feed(steady, tone(4000.0, -10.0, 8.0, rate), rate);
+    for (const auto& burst : bursts) {
+        SCOPED_TRACE(testing::Message() << (burst.slow ? "Slow " : "Fast ") << burst.seconds << " s");
+        SoundLevelMeter meter(FrequencyWeighting::C);
+        feed(meter, silence(0.5, rate), rate);
+        feed(meter, tone(4000.0, -10.0, burst.seconds, rate), rate);
+        EXPECT_NEAR(level(meter, burst.slow) - level(steady, burst.slow), burst.relativeDb, burst.tolerance);
+    }
 }
 
 TEST(SoundLevelMeterTest, LeqIsTheEnergyMeanSinceTheLastReset)

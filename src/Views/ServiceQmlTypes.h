@@ -82,3 +82,10 @@ struct MeasurementHistoryQmlType {
     QML_NAMED_ELEMENT(MeasurementHistory)
     QML_UNCREATABLE("made once by the app")
 };
+
+struct MonitorLevelsQmlType {
+    Q_GADGET
+    QML_FOREIGN(MonitorLevels)
+    QML_NAMED_ELEMENT(MonitorLevels)
+    QML_UNCREATABLE("made by the audio service")
+};

@@ -28,6 +28,8 @@ AudioEngineService::AudioEngineService(Backends backends, Scheduler& scheduler, 
     , microphone_(backends.engine, scheduler, storage)
     , soundLevel_(microphone_, storage.settings, scheduler)
     , sweep_(std::make_unique<RoomSweep>(RoomSweep::Sources{lease_, microphone_, backends.tasks, scheduler}))
+    , levels_(std::make_unique<MonitorLevels>(MonitorLevels::Sources{
+          lease_, microphone_, [this] { return soundLevel_.offset(); }, storage.settings, backends.tasks, scheduler}))
 {
     observeAudioSession();
     connect(&lease_, &EngineLease::recordingChanged, this, &AudioEngineService::isRecordingChanged);
@@ -37,6 +39,8 @@ AudioEngineService::AudioEngineService(Backends backends, Scheduler& scheduler, 
         setLiveFftMagnitudes(BandLayout::filled(resetLevel));
     });
     connect(&microphone_, &MeasurementMicrophone::captureMoved, this, &AudioEngineService::followMicrophone);
+    // The offset decides the monitors' level texts.
+    connect(&soundLevel_, &LiveSoundLevel::changed, levels_.get(), &MonitorLevels::changed);
 }
 
 AudioEngineService::~AudioEngineService()
@@ -45,6 +49,7 @@ AudioEngineService::~AudioEngineService()
     tasks_.waitForIdle();
     session_.stopObserving();
     sweep_.reset();
+    levels_.reset();
     // No tap may run on the children about to go.
     EngineLease::Held(lease_).stop();
     if (demoSpectrum_)

@@ -11,6 +11,7 @@
 #include "Services/Meters/StereoCorrelation.h"
 #include "Services/Meters/VectorscopeDots.h"
 #include "Services/Microphone/MeasurementMicrophone.h"
+#include "Services/Monitors/MonitorLevels.h"
 #include "Services/Room/RoomSweep.h"
 
 #include <QObject>
@@ -31,9 +32,9 @@ class Scheduler;
 // measurement microphone or of the system's own playback as 64 smoothed,
 // compensated band levels with their loudness, the microphone's sound level
 // and, for a stereo input, its stereo image; and the demo spectrum. Its
-// children are the microphone, the room's sweep, the loudness and the sound
-// level; the engine is leased to live monitoring or to the sweep, the latest
-// taker winning.
+// children are the microphone, the room's sweep, the monitors' levels, the
+// loudness and the sound level; the engine is leased to live monitoring or to
+// the sweep or the monitors' levels, the latest taker winning.
 //
 // Observable properties change on the main thread only. Each live block is
 // analysed on the engine's audio thread and published with one queued call.
@@ -53,6 +54,8 @@ class AudioEngineService : public QObject {
     Q_PROPERTY(MeasurementMicrophone* microphone READ microphone CONSTANT)
     // The room's sine sweep and what it measured.
     Q_PROPERTY(RoomSweep* sweep READ sweep CONSTANT)
+    // Pink noise on one monitor at a time, and the levels the microphone heard.
+    Q_PROPERTY(MonitorLevels* levels READ levels CONSTANT)
     // The stereo image of a stereo input: the smoothed phase correlation and
     // the vectorscope's points as (side, mid) pairs, flattened. Absent until a
     // stereo block has been measured, and kept after a stop.
@@ -92,6 +95,7 @@ public:
     LiveSoundLevel* soundLevel() { return &soundLevel_; }
     MeasurementMicrophone* microphone() { return &microphone_; }
     RoomSweep* sweep() { return sweep_.get(); }
+    MonitorLevels* levels() { return levels_.get(); }
     bool hasStereoImage() const { return hasStereoImage_; }
     double stereoCorrelation() const { return stereoCorrelation_; }
     const QList<float>& vectorscopePoints() const { return vectorscopePoints_; }
@@ -147,8 +151,9 @@ private:
     MeasurementMicrophone microphone_;
     LiveLoudness loudness_;     // its meter is made by prepareMeters(), then fed by the audio thread only
     LiveSoundLevel soundLevel_; // likewise
-    // Destroyed first, in the destructor: its players stop before the engine does.
+    // Destroyed first, in the destructor: their players stop before the engine does.
     std::unique_ptr<RoomSweep> sweep_;
+    std::unique_ptr<MonitorLevels> levels_;
 
     bool isRestartingRoute_ = false;
     bool isTransitioning_ = false;

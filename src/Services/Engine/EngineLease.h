@@ -17,7 +17,9 @@ class Scheduler;
 // The engine and its session, shared by the two roads that take them: live
 // monitoring and the room sweep. The latest taker wins: a live start drops a
 // sweep still being set up, a sweep stops live monitoring, a stop drops both.
-// Neither road calls the other; each goes through the lease.
+// Neither road calls the other; each goes through the lease. The noise that
+// matches the monitors' levels plays and taps as a sweep does, and takes the
+// sweep's place.
 //
 // The lock serialises engine set-up against engine stop. The two identities
 // (the live start and the sweep that may still take the engine) are written

@@ -40,6 +40,7 @@ void SoundLevelMeter::design(double sampleRate)
     sampleRate_ = sampleRate;
     filter_ = WeightingFilter(weighting_, sampleRate);
     fastCoefficient_ = 1.0 - std::exp(-1.0 / (fastTimeConstant * sampleRate));
+    slowCoefficient_ = 1.0 - std::exp(-1.0 / (slowTimeConstant * sampleRate));
     reset();
 }
 
@@ -51,15 +52,18 @@ void SoundLevelMeter::add(const AudioBlock& block)
     if (block.sampleRate != sampleRate_)
         design(block.sampleRate);
     double fast = fastMeanSquare_;
+    double slow = slowMeanSquare_;
     double energy = 0;
     for (std::size_t n = 0; n < block.frames; ++n) {
         const float sample = block.samples[n];
         const double weighted = filter_.process(std::isfinite(sample) ? sample : 0.0);
         const double square = weighted * weighted;
         fast += fastCoefficient_ * (square - fast);
+        slow += slowCoefficient_ * (square - slow);
         energy += square;
     }
     fastMeanSquare_ = fast < decayedMeanSquare ? 0.0 : fast;
+    slowMeanSquare_ = slow < decayedMeanSquare ? 0.0 : slow;
     energy_ += energy;
     frames_ += block.frames;
     filter_.flushDecayed();
@@ -68,11 +72,14 @@ void SoundLevelMeter::add(const AudioBlock& block)
 void SoundLevelMeter::reset()
 {
     fastMeanSquare_ = 0;
+    slowMeanSquare_ = 0;
     energy_ = 0;
     frames_ = 0;
 }
 
 double SoundLevelMeter::fastDbfs() const { return dbfs(fastMeanSquare_); }
+
+double SoundLevelMeter::slowDbfs() const { return dbfs(slowMeanSquare_); }
 
 double SoundLevelMeter::leqDbfs() const
 {
@@ -81,5 +88,6 @@ double SoundLevelMeter::leqDbfs() const
 
 SoundLevelMeter::Reading SoundLevelMeter::reading() const
 {
-    return {fastDbfs(), leqDbfs(), sampleRate_ > 0 ? static_cast<double>(frames_) / sampleRate_ : 0.0, weighting_};
+    return {fastDbfs(), slowDbfs(), leqDbfs(), sampleRate_ > 0 ? static_cast<double>(frames_) / sampleRate_ : 0.0,
+            weighting_};
 }

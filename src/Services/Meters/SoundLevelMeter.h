@@ -6,9 +6,9 @@
 #include <cstdint>
 
 // A sound level meter on a measurement microphone's blocks: the signal
-// frequency-weighted (A, C or Z), then its Fast time-weighted level
-// (exponential, 125 ms) and its equivalent continuous level Leq (the energy
-// mean since the last reset).
+// frequency-weighted (A, C or Z), then its Fast and Slow time-weighted levels
+// (exponential, 125 ms and 1 s, IEC 61672-1) and its equivalent continuous
+// level Leq (the energy mean since the last reset).
 //
 // Levels are in dBFS after AES17: a sine whose peaks reach full scale (±1.0)
 // reads 0.0 dBFS, so a level is its mean square in dB plus 3.01 dB (a
@@ -26,10 +26,12 @@
 class SoundLevelMeter {
 public:
     static constexpr double fastTimeConstant = 0.125; // seconds
+    static constexpr double slowTimeConstant = 1.0;
     static constexpr double lowestSampleRate = 8000.0;
 
     struct Reading {
         double fastDbfs;
+        double slowDbfs;
         double leqDbfs;
         double seconds; // of signal behind the Leq
         FrequencyWeighting weighting;
@@ -38,7 +40,7 @@ public:
     explicit SoundLevelMeter(FrequencyWeighting weighting = FrequencyWeighting::A);
 
     FrequencyWeighting weighting() const { return weighting_; }
-    // Another weighting starts over: new filters, new Fast level and Leq.
+    // Another weighting starts over: new filters, new time-weighted levels and Leq.
     void setWeighting(FrequencyWeighting weighting);
 
     // Channel 0 of the block (a measurement microphone is mono). A block at
@@ -47,11 +49,12 @@ public:
     // lowestSampleRate, are not metered.
     void add(const AudioBlock& block);
 
-    // A new measurement: the Fast level and the Leq start from nothing. The
+    // A new measurement: the time-weighted levels and the Leq start from nothing. The
     // weighting filters run on, as the signal itself does.
     void reset();
 
     double fastDbfs() const;
+    double slowDbfs() const;
     double leqDbfs() const;
     Reading reading() const;
 
@@ -62,7 +65,9 @@ private:
     double sampleRate_ = 0;
     WeightingFilter filter_;
     double fastCoefficient_ = 0; // the share of each new squared sample
+    double slowCoefficient_ = 0;
     double fastMeanSquare_ = 0;
+    double slowMeanSquare_ = 0;
     double energy_ = 0; // sum of squared weighted samples since the reset
     std::uint64_t frames_ = 0;
 };

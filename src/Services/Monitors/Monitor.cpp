@@ -3,12 +3,9 @@
 QString Monitors::name(Monitor monitor)
 {
     switch (monitor) {
-    case Monitor::Left:
-        return QStringLiteral("Izquierdo");
-    case Monitor::Right:
-        return QStringLiteral("Derecho");
-    case Monitor::Both:
-        break;
+    case Monitor::Left: return QStringLiteral("Izquierdo");
+    case Monitor::Right: return QStringLiteral("Derecho");
+    case Monitor::Both: break;
     }
     return QStringLiteral("Ambos");
 }
@@ -16,12 +13,9 @@ QString Monitors::name(Monitor monitor)
 QString Monitors::key(Monitor monitor)
 {
     switch (monitor) {
-    case Monitor::Left:
-        return QStringLiteral("left");
-    case Monitor::Right:
-        return QStringLiteral("right");
-    case Monitor::Both:
-        break;
+    case Monitor::Left: return QStringLiteral("left");
+    case Monitor::Right: return QStringLiteral("right");
+    case Monitor::Both: break;
     }
     return QStringLiteral("both");
 }

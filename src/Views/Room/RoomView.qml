@@ -291,6 +291,12 @@ VornScreen {
         room: view.room
     }
 
+    MonitorLevelsCard {
+        objectName: "monitorLevelsCard"
+        Layout.fillWidth: true
+        levels: view.audio.levels
+    }
+
     MeasurementInputCard {
         objectName: "measurementInputCard"
         Layout.fillWidth: true
