@@ -276,8 +276,8 @@ static void BM_SweepPeakHold(benchmark::State& state)
     const std::vector<float> second = SineSweep::generate(1.0, 48000.0)->samples;
     for (auto _ : state)
         benchmark::DoNotOptimize(SweepAnalysis::peaksOf(second, 48000.0));
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_fraction"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SweepPeakHold)->Unit(benchmark::kMillisecond);
 

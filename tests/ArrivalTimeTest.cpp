@@ -144,18 +144,30 @@ TEST(ArrivalTimeTest, TheMonitorsCardSaysWhichToDelayAndByHowMuch)
         ArrivalTexts::Lines lines;
     };
     const Case cases[] = {
-        {"neither measured", std::nullopt, std::nullopt,
+        {"neither measured",
+         std::nullopt,
+         std::nullopt,
          {"Izquierdo: sin medir", "Derecho: sin medir", "Diferencia: mide cada monitor por separado"}},
-        {"the left only", timing(6.731, 0.004), std::nullopt,
+        {"the left only",
+         timing(6.731, 0.004),
+         std::nullopt,
          {"Izquierdo: 6.73 ms", "Derecho: sin medir", "Diferencia: mide cada monitor por separado"}},
         // Each sweep had its own latency: the right one is read from the left one's.
-        {"the right one farther", timing(6.731, 0.004), timing(19.2, 0.124),
+        {"the right one farther",
+         timing(6.731, 0.004),
+         timing(19.2, 0.124),
          {"Izquierdo: 6.73 ms", "Derecho: 6.85 ms", "Diferencia: 0.12 ms (4 cm): retrasa el izquierdo 0.12 ms"}},
-        {"the left one farther", timing(9.0, 1.5), timing(7.0, 0.0),
+        {"the left one farther",
+         timing(9.0, 1.5),
+         timing(7.0, 0.0),
          {"Izquierdo: 9.00 ms", "Derecho: 7.50 ms", "Diferencia: 1.50 ms (51 cm): retrasa el derecho 1.50 ms"}},
-        {"metres apart", timing(5.0, 0.0), timing(5.0, 3.0),
+        {"metres apart",
+         timing(5.0, 0.0),
+         timing(5.0, 3.0),
          {"Izquierdo: 5.00 ms", "Derecho: 8.00 ms", "Diferencia: 3.00 ms (1.03 m): retrasa el izquierdo 3.00 ms"}},
-        {"aligned", timing(6.0, 0.010), timing(6.0, 0.012),
+        {"aligned",
+         timing(6.0, 0.010),
+         timing(6.0, 0.012),
          {"Izquierdo: 6.00 ms", "Derecho: 6.00 ms", "Diferencia: 0.00 ms: alineados"}},
     };
     for (const Case& c : cases)

@@ -2,8 +2,8 @@
 #include "Services/Microphone/MicCompensation.h"
 #include "Services/Room/FineResponse.h"
 #include "Services/Room/RoomImpulseAnalysis.h"
-#include "Services/Room/SweepDeconvolution.h"
 #include "Services/Room/SweepAnalysis.h"
+#include "Services/Room/SweepDeconvolution.h"
 #include "SyntheticRoom.h"
 
 #include <gtest/gtest.h>
@@ -144,8 +144,9 @@ TEST(ImpulseResponseTest, PerfectLoopbackReadsFlatFromTwentyHertzToTwentyKiloHer
     recording.resize(recording.size() + static_cast<std::size_t>(SyntheticRoom::tailSeconds * rate), 0.0f);
     const RoomImpulseAnalysis::Result result = RoomImpulseAnalysis::Analyser().analyse(recording, rate);
     ASSERT_TRUE(result.response) << result.error.toStdString();
-    const std::vector<SineSweep::CurvePoint> bands = SineSweep::buildCurve(
-        SweepAnalysis::peaksOf(recording, rate), SweepAnalysis::referencePeaks(rate), MicCompensation::flatCompensation());
+    const std::vector<SineSweep::CurvePoint> bands =
+        SineSweep::buildCurve(SweepAnalysis::peaksOf(recording, rate), SweepAnalysis::referencePeaks(rate),
+                              MicCompensation::flatCompensation());
 
     for (std::size_t i = 0; i < RoomImpulseAnalysis::smoothings.size(); ++i) {
         const int fraction = static_cast<int>(RoomImpulseAnalysis::smoothings[i]);

@@ -176,7 +176,8 @@ TEST_F(MeasurementHistoryTest, TheShownSweepIsCorrectedAndItsEqExported)
     EXPECT_LT(std::abs(std::log2(cut->frequency / 63)), 1.0 / 6) << cut->frequency;
     EXPECT_NEAR(cut->gainDb, -8, 2);
     EXPECT_LT(fit.rmsAfterDb, fit.rmsBeforeDb / 2);
-    EXPECT_TRUE(correction.deviationText().startsWith("Desviación 20–300 Hz: ")) << correction.deviationText().toStdString();
+    EXPECT_TRUE(correction.deviationText().startsWith("Desviación 20–300 Hz: "))
+        << correction.deviationText().toStdString();
     EXPECT_EQ(correction.filterLines().size(), static_cast<qsizetype>(fit.filters.size()));
     EXPECT_FALSE(correction.predictedCurve().isEmpty());
     const QJsonObject section = correction.studioSection();

@@ -7,6 +7,7 @@
 #include "PulseEnvironment.h"
 #include "RealAudioService.h"
 #include "Services/Correction/CorrectionFitter.h"
+#include "Services/Monitors/MonitorLevels.h"
 #include "SimulatedRoom.h"
 
 #include <gtest/gtest.h>
@@ -88,14 +89,33 @@ TEST_F(MonitorsEndToEndTest, TheMonitorsArrivalsAreReadToAFractionOfASample)
     EXPECT_EQ(arrivals.differenceText(), "Diferencia: 0.12 ms (4 cm): retrasa el izquierdo 0.12 ms");
 }
 
+TEST_F(MonitorsEndToEndTest, TheMonitorsLevelsDifferByTheirGains)
+{
+    MonitorLevels& levels = *audio->service.levels();
+    for (const Monitor monitor : {Monitor::Left, Monitor::Right}) {
+        levels.play(monitor);
+        ASSERT_TRUE(waitUntil([&] { return levels.isPlaying(); }, 5));
+        // The relay's half second, then five of the Slow meter's time constants.
+        runEventsFor(6.5);
+        ASSERT_TRUE(levels.reading(monitor)) << Monitors::key(monitor).toStdString();
+    }
+    levels.stop();
+    const double difference = *levels.reading(Monitor::Left) - *levels.reading(Monitor::Right);
+    std::cout << "levels " << *levels.reading(Monitor::Left) << " and " << *levels.reading(Monitor::Right)
+              << " dBFS (C), difference " << difference << " dB\n";
+    EXPECT_NEAR(difference, room.left.gainDb - room.right.gainDb, 0.3);
+    EXPECT_EQ(levels.differenceText(), "Diferencia: baja el izquierdo 1.5 dB");
+}
+
 TEST_F(MonitorsEndToEndTest, TheCorrectionCutsTheRoomsMode)
 {
     sweep("right");
     const CorrectionFitter::Result fit =
         CorrectionFitter::fit(audio->service.sweep()->impulse().fineResponses[2]); // 1/12 octave, 20–300 Hz
     ASSERT_EQ(fit.outcome, CorrectionFitter::Outcome::Fitted);
-    const auto cut = std::min_element(fit.filters.begin(), fit.filters.end(),
-                                      [](const PeakingFilter& a, const PeakingFilter& b) { return a.gainDb < b.gainDb; });
+    const auto cut =
+        std::min_element(fit.filters.begin(), fit.filters.end(),
+                         [](const PeakingFilter& a, const PeakingFilter& b) { return a.gainDb < b.gainDb; });
     std::cout << "deepest cut " << cut->frequency << " Hz " << cut->gainDb << " dB Q " << cut->q << "; deviation "
               << fit.rmsBeforeDb << " -> " << fit.rmsAfterDb << " dB RMS\n";
     EXPECT_LT(std::abs(std::log2(cut->frequency / room.mode.frequency)), 1.0 / 6);

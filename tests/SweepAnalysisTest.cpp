@@ -4,7 +4,6 @@
 #include "Services/Microphone/MicCompensation.h"
 #include "Services/Room/SineSweep.h"
 #include "Services/Room/SweepAnalysis.h"
-#include "Services/Room/SweepAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +49,8 @@ TEST(SweepAnalysisTest, AFlatSystemReadsFlatAtAnyLatency)
     const BandLayout::Levels& reference = SweepAnalysis::referencePeaks(48000);
     // Eight latencies spread over a block, most of them off any window grid.
     for (std::size_t latency : {0, 256, 700, 1234, 1900, 2500, 3333, 4000}) {
-        const auto curve = SineSweep::buildCurve(SweepAnalysis::peaksOf(recorded(sweep.samples, latency), 48000), reference,
-                                                 MicCompensation::flatCompensation());
+        const auto curve = SineSweep::buildCurve(SweepAnalysis::peaksOf(recorded(sweep.samples, latency), 48000),
+                                                 reference, MicCompensation::flatCompensation());
         for (int k = 0; k < BandLayout::bandCount; ++k)
             EXPECT_NEAR(curve[k].db, 0.0f, 0.2f) << "band " << k << ", latency " << latency;
     }

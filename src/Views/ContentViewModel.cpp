@@ -39,7 +39,17 @@ ContentViewModel::~ContentViewModel() = default;
 QJsonObject ContentViewModel::studioProfileAdditions() const
 {
     QJsonObject additions;
-    if (const QJsonObject monitors = audioService_->sweep()->arrivals()->studioSection(); !monitors.isEmpty())
+    // Each monitor's arrival and level in one object.
+    QJsonObject monitors = audioService_->sweep()->arrivals()->studioSection();
+    const QJsonObject levels = audioService_->levels()->studioSection();
+    for (auto level = levels.begin(); level != levels.end(); ++level) {
+        QJsonObject monitor = monitors.value(level.key()).toObject();
+        const QJsonObject figures = level.value().toObject();
+        for (auto figure = figures.begin(); figure != figures.end(); ++figure)
+            monitor.insert(figure.key(), figure.value());
+        monitors.insert(level.key(), monitor);
+    }
+    if (!monitors.isEmpty())
         additions.insert(QStringLiteral("monitors"), monitors);
     if (const QJsonObject correction = roomCorrection_->studioSection(); !correction.isEmpty())
         additions.insert(QStringLiteral("correction"), correction);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Services/Audio/AudioEngineService.h"
-#include "Services/Motion/MotionService.h"
 #include "Services/Correction/RoomCorrection.h"
+#include "Services/Motion/MotionService.h"
 #include "Services/Room/MeasurementHistory.h"
 #include "Services/Studio/StudioService.h"
 #include "Views/LaunchOptions.h"

@@ -146,7 +146,7 @@ QJsonObject RoomCorrection::studioSection() const
         {QStringLiteral("tiltDbPerOctave"), settings_.target.tiltDbPerOctave},
         {QStringLiteral("preampDb"), -tenths(CorrectionExport::largestBoostDb(result_.filters, settings_.sampleRate))},
         {QStringLiteral("deviationDb"), QJsonObject{{QStringLiteral("before"), tenths(result_.rmsBeforeDb)},
-                                                   {QStringLiteral("after"), tenths(result_.rmsAfterDb)}}},
+                                                    {QStringLiteral("after"), tenths(result_.rmsAfterDb)}}},
         {QStringLiteral("filters"), filters},
     };
 }
@@ -173,8 +173,9 @@ bool RoomCorrection::exportEq(const QString& folderPathOrUrl)
     const QString stem = MeasurementExport::fileStem(history_.shown()->label);
     const QString text = freeName(folder, stem, QStringLiteral(" EQ.txt"));
     const QString pipeWire = freeName(folder, stem, QStringLiteral(" ") + CorrectionExport::pipeWireFileName);
-    for (const auto& [path, bytes] : {std::pair{text, CorrectionExport::parametricText(result_.filters, settings_.sampleRate)},
-                                      std::pair{pipeWire, *dropIn}})
+    for (const auto& [path, bytes] :
+         {std::pair{text, CorrectionExport::parametricText(result_.filters, settings_.sampleRate)},
+          std::pair{pipeWire, *dropIn}})
         if (const std::optional<QString> failure = WholeFile::write(path, bytes)) {
             setExportMessage(QStringLiteral("No se pudo guardar %1: %2").arg(QFileInfo(path).fileName(), *failure));
             return false;

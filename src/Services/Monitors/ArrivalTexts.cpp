@@ -34,7 +34,8 @@ Lines lines(const std::optional<MonitorTiming>& left, const std::optional<Monito
                 QStringLiteral("Diferencia: mide cada monitor por separado")};
     const double difference = right->afterReference - left->afterReference; // > 0: the right one is later
     Lines lines{arrivalLine(QStringLiteral("Izquierdo"), left->arrival),
-                arrivalLine(QStringLiteral("Derecho"), left->arrival + difference), {}};
+                arrivalLine(QStringLiteral("Derecho"), left->arrival + difference),
+                {}};
     const QString size = milliseconds(std::abs(difference));
     if (size == milliseconds(0.0))
         lines.difference = QStringLiteral("Diferencia: 0.00 ms: alineados");

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -64,6 +65,19 @@ QString MonitorLevels::playingMonitor() const { return playing_ ? Monitors::key(
 std::optional<double> MonitorLevels::reading(Monitor monitor) const
 {
     return monitor == Monitor::Right ? right_ : monitor == Monitor::Left ? left_ : std::nullopt;
+}
+
+QJsonObject MonitorLevels::studioSection() const
+{
+    const std::optional<double> offset = offset_();
+    QJsonObject section;
+    for (const Monitor monitor : {Monitor::Left, Monitor::Right})
+        if (const std::optional<double> level = reading(monitor); level && std::isfinite(*level))
+            section.insert(Monitors::key(monitor),
+                           QJsonObject{{QStringLiteral("levelDb"), std::round((*level + offset.value_or(0)) * 10) / 10},
+                                       {QStringLiteral("levelUnit"),
+                                        offset ? QStringLiteral("dB SPL (C)") : QStringLiteral("dBFS (C)")}});
+    return section;
 }
 
 QString MonitorLevels::statusText() const { return MonitorLevelText::status(playing_, static_cast<int>(playSeconds)); }

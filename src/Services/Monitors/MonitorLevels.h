@@ -2,6 +2,7 @@
 
 #include "Services/Monitors/Monitor.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -69,6 +70,9 @@ public:
     QString playingMonitor() const;
     // The monitor's last Slow, C-weighted level in dBFS; none before its first.
     std::optional<double> reading(Monitor monitor) const;
+    // As the studio's profile carries them: {"left": {"levelDb", "levelUnit"},
+    // "right": {…}}, each where measured, in dB SPL when an offset is known.
+    QJsonObject studioSection() const;
     QString statusText() const;
     QString leftText() const;
     QString rightText() const;

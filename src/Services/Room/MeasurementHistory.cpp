@@ -311,12 +311,10 @@ void MeasurementHistory::sendShown()
     const QJsonObject additions = profileAdditions_();
     for (auto section = additions.begin(); section != additions.end(); ++section)
         profile.insert(section.key(), section.value());
-    link_.sendRoomProfile(profile,
-                          [self = QPointer(this)](const std::optional<StudioFailure>& failure) {
-                              if (self)
-                                  self->finishSend(failure ? failure->message()
-                                                           : QStringLiteral("Medición enviada al estudio"));
-                          });
+    link_.sendRoomProfile(profile, [self = QPointer(this)](const std::optional<StudioFailure>& failure) {
+        if (self)
+            self->finishSend(failure ? failure->message() : QStringLiteral("Medición enviada al estudio"));
+    });
 }
 
 void MeasurementHistory::finishSend(const QString& message)

@@ -22,7 +22,7 @@ struct RoomMeasurement {
     QString micProfile;
     QString inputDevice; // the capture device's id; empty for the system's default
     int inputChannel = 0;
-    double sampleRate = 0; // Hz; 0 when not known
+    double sampleRate = 0;           // Hz; 0 when not known
     Monitor monitor = Monitor::Both; // what the sweep played through
     std::vector<SineSweep::CurvePoint> points;
     bool operator==(const RoomMeasurement&) const = default;

@@ -260,9 +260,8 @@ void RoomSweep::finish(const std::shared_ptr<Run>& run)
     // the sweep lasts until its recording is analysed, off the main thread.
     tasks_.run([this, run, samples = run->recording ? run->recording->take() : std::vector<float>()]() mutable {
         Analysis analysis = analyse(*run, std::move(samples));
-        scheduler_.post(this, [this, run, analysis = std::move(analysis)]() mutable {
-            publish(run, std::move(analysis));
-        });
+        scheduler_.post(this,
+                        [this, run, analysis = std::move(analysis)]() mutable { publish(run, std::move(analysis)); });
     });
 }
 

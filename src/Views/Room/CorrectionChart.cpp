@@ -56,7 +56,8 @@ std::vector<QPointF> pointsOf(const QVariantList& curve)
     std::vector<QPointF> points;
     for (const QVariant& point : curve) {
         const QVariantMap values = point.toMap();
-        points.emplace_back(values.value(QStringLiteral("freq")).toDouble(), values.value(QStringLiteral("db")).toDouble());
+        points.emplace_back(values.value(QStringLiteral("freq")).toDouble(),
+                            values.value(QStringLiteral("db")).toDouble());
     }
     return points;
 }
@@ -102,7 +103,8 @@ void CorrectionChart::paint(QPainter* painter)
     // The units: left of the first frequency, above the levels.
     painter->drawText(QRectF(0, y(bottomDb) + 2, scaleWidth - 16, labelHeight - 2), Qt::AlignLeft | Qt::AlignTop,
                       QStringLiteral("Hz"));
-    painter->drawText(QRectF(0, 0, scaleWidth - 4, unitHeight - 2), Qt::AlignRight | Qt::AlignTop, QStringLiteral("dB"));
+    painter->drawText(QRectF(0, 0, scaleWidth - 4, unitHeight - 2), Qt::AlignRight | Qt::AlignTop,
+                      QStringLiteral("dB"));
 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(Qt::NoBrush);

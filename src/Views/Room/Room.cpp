@@ -86,8 +86,8 @@ QVariantList monitorOptions()
 {
     QVariantList options;
     for (const Monitor monitor : Monitors::all)
-        options.append(
-            QVariantMap{{QStringLiteral("value"), Monitors::key(monitor)}, {QStringLiteral("label"), Monitors::name(monitor)}});
+        options.append(QVariantMap{{QStringLiteral("value"), Monitors::key(monitor)},
+                                   {QStringLiteral("label"), Monitors::name(monitor)}});
     return options;
 }
 
@@ -105,9 +105,8 @@ QVariantList optionsOf(std::initializer_list<std::pair<QVariant, QString>> optio
 
 QVariantList correctionTargetOptions()
 {
-    return optionsOf({{0.0, QStringLiteral("Plana")},
-                      {-0.5, QStringLiteral("−0.5 dB/oct")},
-                      {-1.0, QStringLiteral("−1 dB/oct")}});
+    return optionsOf(
+        {{0.0, QStringLiteral("Plana")}, {-0.5, QStringLiteral("−0.5 dB/oct")}, {-1.0, QStringLiteral("−1 dB/oct")}});
 }
 
 QVariantList correctionRangeOptions()
@@ -119,7 +118,8 @@ QVariantList correctionRangeOptions()
 
 QVariantList correctionFilterOptions()
 {
-    return optionsOf({{4, QStringLiteral("4 filtros")}, {8, QStringLiteral("8 filtros")}, {12, QStringLiteral("12 filtros")}});
+    return optionsOf(
+        {{4, QStringLiteral("4 filtros")}, {8, QStringLiteral("8 filtros")}, {12, QStringLiteral("12 filtros")}});
 }
 
 QVariantList fineSmoothingOptions()
