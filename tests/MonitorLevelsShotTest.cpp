@@ -67,6 +67,11 @@ TEST_F(MonitorLevelsShotTest, TheCardWhileTheNoisePlaysAndWithBothMonitorsMeasur
     expectEveryPartDrawn(measured, {"leftLevelText", "rightLevelText", "levelDifferenceText"});
     EXPECT_LT(colourShare(measured, region(measured, "leftNoiseButton"), VornTheme::accent(), 60), 0.05)
         << "nothing plays";
+    harness->root()->setSize(QSize(1280, 800));
+    scrollTo("monitorLevelsCard");
+    const QImage desktop = shoot("room-monitor-levels-measured-desktop");
+    expectEveryPartDrawn(desktop, {"leftLevelText", "rightLevelText", "levelDifferenceText"}, 0.01);
+    harness->root()->setSize(QSize(390, 844));
 
     // Without an offset the levels are in dBFS, and the reference says what it needs.
     audio().microphone()->setProfile("Lineal Plano");

@@ -74,7 +74,7 @@ public:
     // Shown: live monitoring of the microphone, and a calibration that
     // could not be read is read again.
     Q_INVOKABLE void appear();
-    // Removed: monitoring stops, and a running sweep with it.
+    // Removed: monitoring stops, and a running sweep or the monitors' noise with it.
     Q_INVOKABLE void disappear();
     Q_INVOKABLE void startSweep();
     Q_INVOKABLE void toggleMonitoring();
