@@ -91,7 +91,7 @@ TEST(LevelerMathTest, SignedTargetAndDegreeTexts)
     EXPECT_EQ(LevelerMath::signedTarget(3, "left"), 3);
     EXPECT_EQ(LevelerMath::signedTarget(3, "right"), -3);
     EXPECT_EQ(LevelerMath::signedTarget(3, "Left"), -3) << "only the exact text is left";
-    const std::pair<double, const char*> texts[] = {{0, "+0.0°"},    {6, "+6.0°"},   {-1.6, "-1.6°"}, {-0.04, "-0.0°"},
+    const std::pair<double, const char*> texts[] = {{0, "+0.0°"},    {6, "+6.0°"},   {-1.6, "-1.6°"}, {-0.04, "+0.0°"},
                                                     {0.04, "+0.0°"}, {30, "+30.0°"}, {1.25, "+1.2°"}};
     for (const auto& [value, text] : texts)
         EXPECT_EQ(LevelerMath::signedDegrees(value), QString::fromUtf8(text)) << value;
@@ -189,7 +189,7 @@ TEST(LevelerReticleTest, TheDrawingTintsItsOuterCircleWhenCentred)
 
 TEST(LevelerReticleTest, TileTexts)
 {
-    EXPECT_EQ(GyroReticleView::tileValue(-0.04), "-0.0°");
+    EXPECT_EQ(GyroReticleView::tileValue(-0.04), "+0.0°") << "what rounds to zero has no sign of its own";
     EXPECT_EQ(GyroReticleView::tileAccessibleName("Δ ÁNGULO (ROLL)", 1.5), "Δ ÁNGULO (ROLL): 1.5 grados");
     EXPECT_EQ(GyroReticleView::tileAccessibleName("Δ INCLINACIÓN (PITCH)", -6.04),
               "Δ INCLINACIÓN (PITCH): -6.0 grados");

@@ -19,7 +19,7 @@ TEST(StudioFailureTest, EachCaseHasItsSentenceAndSettingsShortcut)
         {StudioFailure::hostNotFound("studio.local"),
          "No conectado: host no encontrado (studio.local) — usa la IP del Mac o un nombre .local", false},
         {StudioFailure::connectionRefused("10.0.0.5", 8080),
-         "No conectado: conexión rechazada en 10.0.0.5:8080 — ¿está arrancado server?", false},
+         "No conectado: conexión rechazada en 10.0.0.5:8080 — ¿está arrancado el servidor?", false},
         {StudioFailure::timeout("10.0.0.5", 9000),
          "No conectado: tiempo de espera agotado (10.0.0.5:9000) — ¿iPhone y Mac en la misma Wi-Fi?", false},
         {StudioFailure::notVornStudio("10.0.0.7", 80), "10.0.0.7:80 responde, pero no es VORN Studio Pro", false},
@@ -89,7 +89,7 @@ TEST(StatusTextsTest, UseTheEllipsisCharacterAndNoSpaceBeforeMs)
     EXPECT_EQ(StatusTexts::reconnecting("studio.local", 9000).toStdString(), "Reconectando con studio.local:9000…");
     EXPECT_EQ(StatusTexts::noKnownServer().toStdString(), "Sin Mac conocido: buscando en la red local…");
     EXPECT_EQ(StatusTexts::connecting("10.0.0.5", 8080).toStdString(), "Conectando a 10.0.0.5:8080…");
-    EXPECT_EQ(StatusTexts::connected(12).toStdString(), "Conectado al Estudio Mac (12ms)");
+    EXPECT_EQ(StatusTexts::connected(12).toStdString(), "Conectado al Estudio Mac (12 ms)");
     EXPECT_EQ(StatusTexts::forgotten().toStdString(), "Host olvidado. Buscando de nuevo en la red local…");
     EXPECT_EQ(StatusTexts::scanning().toStdString(), "Escaneando red local Wi-Fi…");
     EXPECT_EQ(StatusTexts::probing(253, "10.77.0.0/24").toStdString(), "Sondeando 253 direcciones de 10.77.0.0/24…");

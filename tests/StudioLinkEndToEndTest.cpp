@@ -45,7 +45,7 @@ TEST_F(StudioLinkEndToEndTest, ConnectsKeepsTheLinkAndReconnectsWhenTheServerCom
     ASSERT_TRUE(service->connect("127.0.0.1", server.port()));
     ASSERT_TRUE(waitFor([&] { return service->isConnected(); }, 5));
     EXPECT_TRUE(service->statusMessage().startsWith("Conectado al Estudio Mac ("));
-    EXPECT_TRUE(service->statusMessage().endsWith("ms)"));
+    EXPECT_TRUE(service->statusMessage().endsWith(" ms)"));
     EXPECT_EQ(SavedServer::read(settings), (HostDiscovery::Endpoint{"127.0.0.1", server.port()}));
     EXPECT_TRUE(service->remoteSummary().startsWith(QStringLiteral("Mac 127.0.0.1:%1").arg(server.port())));
 

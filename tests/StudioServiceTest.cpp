@@ -133,7 +133,7 @@ TEST_F(StudioServiceTest, SuccessfulConnectMarksConnectedAndSavesTheServer)
     EXPECT_TRUE(reported);
     EXPECT_TRUE(service->isConnected());
     EXPECT_EQ(service->latencyMs(), 15);
-    EXPECT_EQ(service->statusMessage(), "Conectado al Estudio Mac (15ms)");
+    EXPECT_EQ(service->statusMessage(), "Conectado al Estudio Mac (15 ms)");
     EXPECT_FALSE(service->lastFailure());
     EXPECT_EQ(service->remoteSummary(), "Mac 10.0.0.5:8080 • sin sensor activo");
     EXPECT_EQ(SavedServer::read(settings), (HostDiscovery::Endpoint{"studio.local", 9001}));
@@ -201,7 +201,7 @@ TEST_F(StudioServiceTest, HeartbeatRefreshesThenReconnectsEveryTwoSecondsWhileDo
     scheduler.advance(0.0625);
     http.answerStatus(last(), 200, R"({"localIp":"10.0.0.5","clientIp":"10.0.0.9"})");
     scheduler.runPending();
-    EXPECT_EQ(service->statusMessage(), "Conectado al Estudio Mac (2062ms)");
+    EXPECT_EQ(service->statusMessage(), "Conectado al Estudio Mac (2062 ms)");
     EXPECT_EQ(service->remoteSummary(), "Mac 10.0.0.5:8080 • último cliente 10.0.0.9 • sin sensor activo");
 
     scheduler.advance(2.0);

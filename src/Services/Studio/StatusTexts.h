@@ -19,7 +19,7 @@ inline QString connecting(const QString& host, qint64 port)
 }
 inline QString connected(qint64 latencyMs)
 {
-    return QStringLiteral("Conectado al Estudio Mac (") + QString::number(latencyMs) + QStringLiteral("ms)");
+    return QStringLiteral("Conectado al Estudio Mac (") + QString::number(latencyMs) + QStringLiteral(" ms)");
 }
 inline QString forgotten() { return QStringLiteral("Host olvidado. Buscando de nuevo en la red local…"); }
 inline QString scanning() { return QStringLiteral("Escaneando red local Wi-Fi…"); }

@@ -30,7 +30,7 @@ QString StudioFailure::message() const
             },
             [](const ConnectionRefused& f) {
                 return QStringLiteral("No conectado: conexión rechazada en ") + hostPort(f.host, f.port) +
-                       QStringLiteral(" — ¿está arrancado server?");
+                       QStringLiteral(" — ¿está arrancado el servidor?");
             },
             [](const Timeout& f) {
                 return QStringLiteral("No conectado: tiempo de espera agotado (") + hostPort(f.host, f.port) +

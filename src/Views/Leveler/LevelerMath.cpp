@@ -4,7 +4,6 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 
 namespace LevelerMath {
 
@@ -23,7 +22,10 @@ QString oneDecimal(double value)
 
 QString signedDegrees(double value)
 {
-    return (std::signbit(value) ? QString() : QStringLiteral("+")) + oneDecimal(value) + QStringLiteral("°");
+    QString figure = oneDecimal(value);
+    if (figure == QStringLiteral("-0.0")) // what rounds to zero reads +0.0°
+        figure.remove(0, 1);
+    return (figure.startsWith(u'-') ? QString() : QStringLiteral("+")) + figure + QStringLiteral("°");
 }
 
 } // namespace LevelerMath

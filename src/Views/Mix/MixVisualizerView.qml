@@ -86,7 +86,7 @@ ColumnLayout {
                 VornCardTitle {
                     Layout.fillWidth: true
                     emoji: "🔮"
-                    text: "Vectorscopio • Goniometro Lissajous"
+                    text: "Vectorscopio • Goniómetro Lissajous"
                     size: 13
                     elide: Text.ElideRight
                 }
@@ -188,7 +188,7 @@ ColumnLayout {
             }
             VornText {
                 Layout.fillWidth: true
-                text: "Las bandas en rojo superan el umbral de enmascaramiento típico. Reduce o corte con sidechain."
+                text: "Las bandas en rojo superan el umbral de enmascaramiento típico. Reduce o corta con sidechain."
                 size: 10
                 italic: true
                 color: VornTheme.inkMuted

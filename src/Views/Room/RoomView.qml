@@ -143,7 +143,7 @@ VornScreen {
             spacing: 6
             VornCardTitle {
                 emoji: "📈"
-                text: "Respuesta Medida (normalizada a 1kHz)"
+                text: "Respuesta Medida (normalizada a 1 kHz)"
                 size: 12
             }
             VornSegmentedToggle {
