@@ -465,4 +465,25 @@ TEST_F(MeasurementHistoryTest, SendingNeedsALinkAndAShownMeasurementAndGoesOnceA
     EXPECT_TRUE(measurements->canSend());
 }
 
+// The profile carries, beside the measurement, what the shell adds: the
+// monitors' timing and levels, the correction.
+TEST_F(MeasurementHistoryTest, TheProfileSentCarriesItsAdditions)
+{
+    const QJsonObject monitors{{"left", QJsonObject{{"arrivalMs", 6.25}, {"levelDb", 78.6}}}, {"differenceMs", 0.15}};
+    measurements.reset();
+    measurements = std::make_unique<MeasurementHistory>(MeasurementHistory::Sources{
+        *service->sweep(), *service->microphone(), link, folder, [this] { return now; },
+        [&] {
+            return QJsonObject{{"monitors", monitors}};
+        }});
+    linkUp();
+    sweepOf("left");
+    measurements->sendShown();
+    ASSERT_EQ(http.count(), 1u);
+    QJsonObject expected = MeasurementExport::studioProfile(*measurements->shown());
+    EXPECT_EQ(expected.value("monitor").toString(), "left");
+    expected.insert("monitors", monitors);
+    EXPECT_EQ(QJsonDocument::fromJson(http.request(0).body).object(), expected);
+}
+
 } // namespace
