@@ -105,12 +105,9 @@ QString RoomCorrection::note() const
     if (!available_)
         return QStringLiteral("La corrección se calcula con la curva fina de la última medición de esta sesión: "
                               "mide la sala.");
-    const QStringList notes{CorrectionTexts::outcomeNote(result_), CorrectionTexts::narrowDipsNote(result_)};
-    QStringList said;
-    for (const QString& note : notes)
-        if (!note.isEmpty())
-            said.append(note);
-    return said.join(u'\n');
+    QStringList notes{CorrectionTexts::outcomeNote(result_), CorrectionTexts::narrowDipsNote(result_)};
+    notes.removeAll(QString());
+    return notes.join(u'\n');
 }
 
 QVariantList RoomCorrection::measuredCurve() const { return curveOf(measured_, settings_.lowHz, settings_.highHz); }

@@ -17,13 +17,11 @@ std::optional<PcmBuffer> stream(const PcmBuffer& sweep, Monitor monitor)
     const std::optional<PcmBuffer> reference = SineSweep::generate(referenceSeconds, rate);
     if (monitor == Monitor::Both || !reference)
         return std::nullopt;
-    const std::size_t lead = leadFrames(rate);
-    PcmBuffer played{{2, rate}, std::vector<float>(2 * (lead + sweep.samples.size()), 0.0f)};
+    PcmBuffer played{{2, rate}, std::vector<float>(2 * leadFrames(rate), 0.0f)};
     for (std::size_t n = 0; n < reference->samples.size(); ++n)
         played.samples[2 * n] = reference->samples[n];
-    const std::size_t channel = monitor == Monitor::Left ? 0 : 1;
-    for (std::size_t n = 0; n < sweep.samples.size(); ++n)
-        played.samples[2 * (lead + n) + channel] = sweep.samples[n];
+    const PcmBuffer measured = Monitors::routed(sweep, monitor);
+    played.samples.insert(played.samples.end(), measured.samples.begin(), measured.samples.end());
     return played;
 }
 
